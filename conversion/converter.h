@@ -1,0 +1,32 @@
+// The conversion of a test file into its listing.
+//
+// Four markers matter, searched anywhere in a line, byte for byte:
+//  A. "Title=": the line from its 7th byte on is a title, written at once.
+//  B. "[Question]" or "[End]": the question gathered so far is written,
+//     numbered 1, 2, 3 ... through the whole file.
+//  C. "QuestionLine": the line from its 14th byte on is added to the
+//     question, after one space.
+// Runs of spaces in an item shrink to one; items with no text are skipped.
+// A line is handled by the first of A, B, C that it matches; other lines are
+// ignored. A question that no B line closes is dropped.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "line_reader.h"
+
+class FileSystem;
+class InputFile;
+class OutputFile;
+
+// Converts the test file at `path` into the listing beside it (see
+// OutputNameFor) and returns the listing's path. Throws EInOutError when a
+// file operation fails; the input file is never changed.
+std::string ConvertTestFile(const std::string& path);
+std::string ConvertTestFile(const std::string& path, FileSystem& files);
+
+// Converts all of `input` into the listing on `output`, through buffers of
+// `buffer_size` bytes. Leaves both open.
+void ConvertListing(InputFile& input, OutputFile& output,
+                    std::size_t buffer_size = LineReader::kDefaultBufferSize);

@@ -1,0 +1,48 @@
+// The seam between the conversion and the disk. Everything the conversion
+// does to files goes through these interfaces, so a test can put a fake in
+// their place and make any single operation fail.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// Every operation either succeeds or throws EInOutError with the code of
+// the failure. Destroying a file that was not closed closes it quietly:
+// that is the clean-up after a failure, which must not raise a second error.
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `capacity` bytes; returns how many came, 0 at the end.
+  virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
+  virtual void Close() = 0;
+};
+
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Writes all `size` bytes, or throws.
+  virtual void Write(const char* data, std::size_t size) = 0;
+  virtual void Close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens a file for reading. Others may read it meanwhile, not write it.
+  virtual std::unique_ptr<InputFile> OpenInput(const std::string& path) = 0;
+  // Creates (or empties) a file for writing. Others may read it meanwhile,
+  // not write it. Fails with code 32 (sharing violation), touching nothing,
+  // when `path` is the very file that `being_read` reads.
+  virtual std::unique_ptr<OutputFile> CreateOutput(
+      const std::string& path, const InputFile& being_read) = 0;
+};
+
+// The operating system's files. Paths are byte strings; on Windows they are
+// UTF-8, so that any file name can be named.
+FileSystem& RealFileSystem();
+
+// The process's standard streams, read and written as bytes.
+std::unique_ptr<InputFile> OpenStandardInput();
+std::unique_ptr<OutputFile> OpenStandardOutput();

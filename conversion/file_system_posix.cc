@@ -1,0 +1,206 @@
+// The file layer on POSIX systems.
+//
+// Windows gives the promises of the conversion through share modes; here
+// they are kept by hand: an advisory lock shared for the input and exclusive
+// for the output (so two conversions never write one file at once), and an
+// explicit check that the output is not the file being read, made before
+// the output is emptied.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_system.h"
+#include "in_out_error.h"
+#include "output_name.h"
+
+const std::string_view kPathSeparators = "/";
+
+namespace {
+
+constexpr int kSharingViolation = 32;
+
+// errno to the Windows code of the same meaning, which the messages are
+// keyed on. The README lists this table.
+int CodeForErrno(int error) {
+  switch (error) {
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
+    case EBADF: return 6;            // ERROR_INVALID_HANDLE
+    case ENOMEM: return 8;           // ERROR_NOT_ENOUGH_MEMORY
+    case ETXTBSY: case EWOULDBLOCK: return kSharingViolation;
+    case EEXIST: return 80;          // ERROR_FILE_EXISTS
+    case EINVAL: return 87;          // ERROR_INVALID_PARAMETER
+    case EPIPE: return 109;          // ERROR_BROKEN_PIPE
+    case EBUSY: return 170;          // ERROR_BUSY
+    case ENXIO: case ENODEV: return 21;  // ERROR_NOT_READY
+    case ENOSPC: case EDQUOT: case EFBIG: return kDiskFull;
+    case EIO: return 1117;           // ERROR_IO_DEVICE
+    default: return 31;              // ERROR_GEN_FAILURE
+  }
+}
+
+[[noreturn]] void ThrowErrno() { throw EInOutError(CodeForErrno(errno)); }
+
+// Owns a descriptor; closing it by hand reports the error, the destructor
+// closes quietly.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int get() const { return fd_; }
+
+  void Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
+  }
+
+ private:
+  int fd_;
+};
+
+std::size_t ReadSome(int fd, char* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, capacity);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) ThrowErrno();
+  }
+}
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    if (put == 0) throw EInOutError(kDiskFull);
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+// Takes an advisory lock without waiting; a holder of a conflicting lock is
+// another program using the file, as a sharing violation is on Windows.
+void Lock(int fd, int operation) {
+  if (::flock(fd, operation | LOCK_NB) == 0) return;
+  if (errno == EWOULDBLOCK) throw EInOutError(kSharingViolation);
+  // File systems without flock support keep no locks; carry on without.
+}
+
+class PosixInputFile : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    return ReadSome(fd_.get(), buffer, capacity);
+  }
+  void Close() override { fd_.Close(); }
+
+  int fd() const { return fd_.get(); }
+
+ private:
+  Descriptor fd_;
+};
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+
+  void Write(const char* data, std::size_t size) override {
+    WriteAll(fd_.get(), data, size);
+  }
+  void Close() override { fd_.Close(); }
+
+ private:
+  Descriptor fd_;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
+    // O_NONBLOCK keeps the open of a FIFO with no writer from hanging; the
+    // reads that follow block as usual.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) ThrowErrno();
+    auto input = std::make_unique<PosixInputFile>(fd);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) ThrowErrno();
+    // A folder opens for reading here but cannot be read; Windows refuses
+    // it at the open with "access denied", and so do we.
+    if (S_ISDIR(info.st_mode)) throw EInOutError(5);
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+      ThrowErrno();
+    Lock(fd, LOCK_SH);
+    return input;
+  }
+
+  std::unique_ptr<OutputFile> CreateOutput(
+      const std::string& path, const InputFile& being_read) override {
+    // Open without truncating: if this is the file being read (the same
+    // path, a hard link or a symbolic link to it), it must stay untouched.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) ThrowErrno();
+    auto output = std::make_unique<PosixOutputFile>(fd);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) ThrowErrno();
+    if (IsBeingRead(info, being_read)) throw EInOutError(kSharingViolation);
+    Lock(fd, LOCK_EX);
+    // Devices such as /dev/null or /dev/full are written as they are.
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) ThrowErrno();
+    return output;
+  }
+
+ private:
+  static bool IsBeingRead(const struct stat& output,
+                          const InputFile& being_read) {
+    auto* input = dynamic_cast<const PosixInputFile*>(&being_read);
+    struct stat input_info;
+    return input != nullptr && ::fstat(input->fd(), &input_info) == 0 &&
+           SameFile(output, input_info);
+  }
+};
+
+class StandardInput : public InputFile {
+ public:
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    return ReadSome(STDIN_FILENO, buffer, capacity);
+  }
+  void Close() override {}
+};
+
+class StandardOutput : public OutputFile {
+ public:
+  void Write(const char* data, std::size_t size) override {
+    WriteAll(STDOUT_FILENO, data, size);
+  }
+  void Close() override {}
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
+
+std::unique_ptr<InputFile> OpenStandardInput() {
+  return std::make_unique<StandardInput>();
+}
+
+std::unique_ptr<OutputFile> OpenStandardOutput() {
+  return std::make_unique<StandardOutput>();
+}

@@ -1,0 +1,198 @@
+// The real file layer on POSIX systems, failing for real: each case sets up
+// the failure on disk and checks the code, the message and that the input
+// file is unchanged.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "converter.h"
+#include "in_out_error.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTestFile = "Title=T\r\nQuestionLine=q\r\n[End]\r\n";
+const std::string kListing = "T\r\n1.  q\r\n";
+
+// The code that converting `path` fails with, or 0 if it succeeds.
+int CodeOfConverting(const std::string& path) {
+  try {
+    ConvertTestFile(path);
+    return 0;
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.what(), InOutErrorMessage(error.ErrorCode()));
+    return error.ErrorCode();
+  }
+}
+
+// Root reads and writes whatever the permission bits say, so a case that
+// needs "access denied" converts as an unprivileged user, in a child.
+int CodeOfConvertingUnprivileged(const std::string& path) {
+  if (::geteuid() != 0) return CodeOfConverting(path);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
+    ::_exit(CodeOfConverting(path) & 0xFF);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) {
+    ADD_FAILURE() << "could not drop privileges to set up the case";
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+class PosixFileSystemTest : public testing::Test {
+ protected:
+  std::string Input(const std::string& name = "quiz.tst") {
+    const std::string path = dir_ / name;
+    WriteFileBytes(path, kTestFile);
+    return path;
+  }
+  void ExpectUnchanged(const std::string& path) {
+    EXPECT_EQ(ReadFileBytes(path), kTestFile) << path;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(PosixFileSystemTest, ConvertsBesideTheInput) {
+  const std::string input = Input("quiz.part1.tst");
+  EXPECT_EQ(ConvertTestFile(input), dir_ / "quiz.txt");
+  EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), kListing);
+  ExpectUnchanged(input);
+}
+
+TEST_F(PosixFileSystemTest, ReplacesAnExistingLongerListing) {
+  const std::string input = Input();
+  WriteFileBytes(dir_ / "quiz.txt", std::string(10000, 'o'));
+  ConvertTestFile(input);
+  EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), kListing);
+}
+
+TEST_F(PosixFileSystemTest, MissingInput) {
+  EXPECT_EQ(CodeOfConverting(dir_ / "missing.tst"), 2);
+  EXPECT_FALSE(FileExists(dir_ / "missing.txt"));
+}
+
+TEST_F(PosixFileSystemTest, MissingFolderIsNotFound) {
+  EXPECT_EQ(CodeOfConverting(dir_ / "no/such/quiz.tst"), 2);
+}
+
+TEST_F(PosixFileSystemTest, FileUsedAsFolderIsInvalidFilename) {
+  const std::string input = Input();
+  EXPECT_EQ(CodeOfConverting(input + "/quiz.tst"), 3);
+  ExpectUnchanged(input);
+}
+
+TEST_F(PosixFileSystemTest, FolderAsInputIsAccessDeniedAndMakesNoOutput) {
+  fs::create_directory(dir_.path() / "folder.tst");
+  EXPECT_EQ(CodeOfConverting(dir_ / "folder.tst"), 5);
+  EXPECT_FALSE(FileExists(dir_ / "folder.txt"));
+}
+
+TEST_F(PosixFileSystemTest, UnreadableInputMakesNoOutput) {
+  const std::string input = Input();
+  ::chmod(dir_.path().c_str(), 0777);
+  ::chmod(input.c_str(), 0);
+  EXPECT_EQ(CodeOfConvertingUnprivileged(input), 5);
+  EXPECT_FALSE(FileExists(dir_ / "quiz.txt"));
+  ::chmod(input.c_str(), 0644);
+  ExpectUnchanged(input);
+}
+
+TEST_F(PosixFileSystemTest, OutputFolderNotWritable) {
+  const std::string input = Input();
+  ::chmod(input.c_str(), 0644);
+  ::chmod(dir_.path().c_str(), 0555);
+  EXPECT_EQ(CodeOfConvertingUnprivileged(input), 5);
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_FALSE(FileExists(dir_ / "quiz.txt"));
+  ExpectUnchanged(input);
+}
+
+TEST_F(PosixFileSystemTest, ReadOnlyExistingListing) {
+  const std::string input = Input();
+  const std::string listing = dir_ / "quiz.txt";
+  WriteFileBytes(listing, "old");
+  ::chmod(dir_.path().c_str(), 0777);
+  ::chmod(input.c_str(), 0644);
+  ::chmod(listing.c_str(), 0444);
+  EXPECT_EQ(CodeOfConvertingUnprivileged(input), 5);
+  EXPECT_EQ(ReadFileBytes(listing), "old");
+  ExpectUnchanged(input);
+}
+
+TEST(PosixSameFileTest, TheFileBeingReadIsNeverWrittenOver) {
+  // Each setup writes the test file and returns the path to convert, whose
+  // listing path leads back to that same file.
+  const struct {
+    const char* how;
+    std::function<std::string(const TempDir&)> setup;
+  } cases[] = {
+      {"by path",
+       [](const TempDir& dir) {
+         WriteFileBytes(dir / "list.txt", kTestFile);
+         return dir / "list.txt";
+       }},
+      {"by a hard link at the listing's name",
+       [](const TempDir& dir) {
+         WriteFileBytes(dir / "quiz.tst", kTestFile);
+         fs::create_hard_link(dir / "quiz.tst", dir / "quiz.txt");
+         return dir / "quiz.tst";
+       }},
+      {"by a symbolic link at the listing's name",
+       [](const TempDir& dir) {
+         WriteFileBytes(dir / "quiz.tst", kTestFile);
+         fs::create_symlink(dir / "quiz.tst", dir / "quiz.txt");
+         return dir / "quiz.tst";
+       }},
+      {"by a symbolic link as the input",
+       [](const TempDir& dir) {
+         WriteFileBytes(dir / "quiz.txt", kTestFile);
+         fs::create_symlink(dir / "quiz.txt", dir / "quiz.tst");
+         return dir / "quiz.tst";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    const std::string input = c.setup(dir);
+    EXPECT_EQ(CodeOfConverting(input), 32);
+    EXPECT_EQ(ReadFileBytes(input), kTestFile);
+  }
+}
+
+TEST_F(PosixFileSystemTest, DiskFullOnWrite) {
+  const std::string input = Input();
+  fs::create_symlink("/dev/full", dir_ / "quiz.txt");
+  EXPECT_EQ(CodeOfConverting(input), 101);
+  ExpectUnchanged(input);
+}
+
+TEST_F(PosixFileSystemTest, ADeviceIsWrittenAsItIs) {
+  const std::string input = Input();
+  fs::create_symlink("/dev/null", dir_ / "quiz.txt");
+  EXPECT_EQ(CodeOfConverting(input), 0);
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "quiz.txt"));
+  ExpectUnchanged(input);
+}
+
+TEST_F(PosixFileSystemTest, AFifoWithNoWriterReadsAsEmpty) {
+  const std::string fifo = dir_ / "pipe.tst";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(CodeOfConverting(fifo), 0);
+  EXPECT_EQ(ReadFileBytes(dir_ / "pipe.txt"), "");
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The file layer on Windows: wide-character paths, and share modes that let
+// others read, never write, the files a conversion has open.
+#include <windows.h>
+
+#include "file_system.h"
+#include "in_out_error.h"
+#include "output_name.h"
+
+const std::string_view kPathSeparators = "\\/";
+
+namespace {
+
+[[noreturn]] void ThrowLastError() {
+  throw EInOutError(static_cast<int>(::GetLastError()));
+}
+
+std::wstring Widen(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
+                                         utf8.data(), static_cast<int>(utf8.size()),
+                                         nullptr, 0);
+  // A name that is not UTF-8 cannot name any file.
+  if (size <= 0) throw EInOutError(ERROR_INVALID_NAME);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                        static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+// Owns a file handle; closing it by hand reports the error, the destructor
+// closes quietly.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+
+  HANDLE get() const { return handle_; }
+
+  void Close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!::CloseHandle(handle)) ThrowLastError();
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// ReadFile and WriteFile take 32-bit counts.
+constexpr DWORD kMaxTransfer = 1u << 30;
+
+DWORD Clamp(std::size_t size) {
+  return size > kMaxTransfer ? kMaxTransfer : static_cast<DWORD>(size);
+}
+
+std::size_t ReadSome(HANDLE handle, char* buffer, std::size_t capacity) {
+  DWORD got = 0;
+  if (::ReadFile(handle, buffer, Clamp(capacity), &got, nullptr)) return got;
+  // The writer of a pipe closing it is the end of the input, not an error.
+  if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  ThrowLastError();
+}
+
+void WriteAll(HANDLE handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD put = 0;
+    if (!::WriteFile(handle, data, Clamp(size), &put, nullptr))
+      ThrowLastError();
+    if (put == 0) throw EInOutError(kDiskFull);
+    data += put;
+    size -= put;
+  }
+}
+
+class WindowsInputFile : public InputFile {
+ public:
+  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    return ReadSome(handle_.get(), buffer, capacity);
+  }
+  void Close() override { handle_.Close(); }
+
+ private:
+  Handle handle_;
+};
+
+class WindowsOutputFile : public OutputFile {
+ public:
+  explicit WindowsOutputFile(HANDLE handle) : handle_(handle) {}
+  void Write(const char* data, std::size_t size) override {
+    WriteAll(handle_.get(), data, size);
+  }
+  void Close() override { handle_.Close(); }
+
+ private:
+  Handle handle_;
+};
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
+    const HANDLE handle = ::CreateFileW(
+        Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+        nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
+    return std::make_unique<WindowsInputFile>(handle);
+  }
+
+  // The input is open without write sharing, so asking to write the very
+  // file being read fails here with a sharing violation, touching nothing.
+  std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
+                                           const InputFile&) override {
+    const HANDLE handle = ::CreateFileW(
+        Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
+    return std::make_unique<WindowsOutputFile>(handle);
+  }
+};
+
+class StandardInput : public InputFile {
+ public:
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    return ReadSome(::GetStdHandle(STD_INPUT_HANDLE), buffer, capacity);
+  }
+  void Close() override {}
+};
+
+class StandardOutput : public OutputFile {
+ public:
+  void Write(const char* data, std::size_t size) override {
+    WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), data, size);
+  }
+  void Close() override {}
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static WindowsFileSystem files;
+  return files;
+}
+
+std::unique_ptr<InputFile> OpenStandardInput() {
+  return std::make_unique<StandardInput>();
+}
+
+std::unique_ptr<OutputFile> OpenStandardOutput() {
+  return std::make_unique<StandardOutput>();
+}

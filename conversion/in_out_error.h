@@ -1,0 +1,31 @@
+// The failure of a file operation, and the words the user sees for it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A file operation failed. ErrorCode is the operating system's code for it
+// (Windows' numbering on every system: 2 not found, 5 access denied, 32
+// sharing violation, ...) or one of the run-time codes 100 to 106.
+class EInOutError : public std::runtime_error {
+ public:
+  explicit EInOutError(int code);
+
+  int ErrorCode() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// The run-time codes that are not the operating system's.
+inline constexpr int kReadBeyondEndOfFile = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kInvalidNumericInput = 106;
+
+// The message for an error code: "File not found" for 2, "I/O error 32" for
+// a code without a message of its own.
+std::string InOutErrorMessage(int code);
+
+// A message as an error report shows it: a period is added unless the text
+// already ends in one (or in a character that sorts at or below it).
+std::string WithFinalPeriod(std::string message);

@@ -1,0 +1,56 @@
+// Files held in memory, for tests that feed the conversion bytes directly.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "file_system.h"
+
+// Serves its bytes in pieces of at most `piece_size`, the way a pipe or a
+// short read would, to reach the reader's buffer boundaries.
+class MemoryInputFile : public InputFile {
+ public:
+  explicit MemoryInputFile(std::string_view bytes,
+                           std::size_t piece_size = std::string::npos)
+      : bytes_(bytes), piece_size_(std::max<std::size_t>(piece_size, 1)) {}
+
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    const std::size_t n =
+        std::min({capacity, piece_size_, bytes_.size() - position_});
+    bytes_.copy(buffer, n, position_);
+    position_ += n;
+    return n;
+  }
+  void Close() override { closed_ = true; }
+
+  std::size_t position() const { return position_; }
+  bool closed() const { return closed_; }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_size_;
+  std::size_t position_ = 0;
+  bool closed_ = false;
+};
+
+class MemoryOutputFile : public OutputFile {
+ public:
+  void Write(const char* data, std::size_t size) override {
+    bytes_.append(data, size);
+  }
+  void Close() override { closed_ = true; }
+
+  const std::string& bytes() const { return bytes_; }
+  bool closed() const { return closed_; }
+
+ private:
+  std::string bytes_;
+  bool closed_ = false;
+};
+
+// The listing of `test_file`, converted entirely in memory.
+std::string ListingOf(std::string_view test_file,
+                      std::size_t buffer_size = 256 * 1024,
+                      std::size_t piece_size = std::string::npos);
