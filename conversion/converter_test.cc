@@ -73,6 +73,9 @@ const Case kCases[] = {
      "1.  x\r\n"},
 };
 
+// Keeps test names short: the cases hold long inputs.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ConverterTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ConverterTest, ListingIsExactForEveryBufferSize) {

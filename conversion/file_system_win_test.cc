@@ -1,0 +1,143 @@
+// The real file layer on Windows (run under Wine here), failing for real:
+// each case checks the code, the message and that the input is unchanged.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "converter.h"
+#include "in_out_error.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTestFile = "Title=T\r\nQuestionLine=q\r\n[End]\r\n";
+const std::string kListing = "T\r\n1.  q\r\n";
+
+int CodeOfConverting(const std::string& path) {
+  try {
+    ConvertTestFile(path);
+    return 0;
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.what(), InOutErrorMessage(error.ErrorCode()));
+    return error.ErrorCode();
+  }
+}
+
+class WindowsFileSystemTest : public testing::Test {
+ protected:
+  std::string Input(const std::string& name = "quiz.tst") {
+    const std::string path = dir_ / name;
+    WriteFileBytes(path, kTestFile);
+    return path;
+  }
+  void ExpectUnchanged(const std::string& path) {
+    EXPECT_EQ(ReadFileBytes(path), kTestFile) << path;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(WindowsFileSystemTest, ConvertsBesideTheInput) {
+  const std::string input = Input("quiz.part1.tst");
+  EXPECT_EQ(ConvertTestFile(input), dir_ / "quiz.txt");
+  EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), kListing);
+  ExpectUnchanged(input);
+}
+
+TEST_F(WindowsFileSystemTest, NamesOutsideTheAnsiCodePage) {
+  // "Тест 测验" in UTF-8: no single ANSI code page holds both.
+  const std::string name = "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82 \xE6\xB5\x8B\xE9\xAA\x8C";
+  const std::string input = Input(name + ".tst");
+  EXPECT_EQ(ConvertTestFile(input), dir_ / (name + ".txt"));
+  EXPECT_EQ(ReadFileBytes(dir_ / (name + ".txt")), kListing);
+  ExpectUnchanged(input);
+}
+
+TEST_F(WindowsFileSystemTest, MissingInputMakesNoOutput) {
+  EXPECT_EQ(CodeOfConverting(dir_ / "missing.tst"), 2);
+  EXPECT_FALSE(FileExists(dir_ / "missing.txt"));
+}
+
+TEST_F(WindowsFileSystemTest, MissingFolderIsInvalidFilename) {
+  EXPECT_EQ(CodeOfConverting(dir_ / "no\\such\\quiz.tst"), 3);
+}
+
+TEST_F(WindowsFileSystemTest, FolderAsInputIsAccessDenied) {
+  fs::create_directory(dir_.path() / "folder.tst");
+  EXPECT_EQ(CodeOfConverting(dir_ / "folder.tst"), 5);
+  EXPECT_FALSE(FileExists(dir_ / "folder.txt"));
+}
+
+TEST_F(WindowsFileSystemTest, InputLockedByAnotherProgram) {
+  const std::string input = Input();
+  const std::wstring wide = (dir_.path() / "quiz.tst").wstring();
+  HANDLE lock = ::CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CodeOfConverting(input), 32);
+  ::CloseHandle(lock);
+  EXPECT_FALSE(FileExists(dir_ / "quiz.txt"));
+  ExpectUnchanged(input);
+}
+
+TEST_F(WindowsFileSystemTest, TheFileBeingReadIsNeverWrittenOver) {
+  const std::string input = Input("list.txt");
+  EXPECT_EQ(CodeOfConverting(input), 32);
+  ExpectUnchanged(input);
+}
+
+TEST_F(WindowsFileSystemTest, ListingOpenInAnotherProgramForWriting) {
+  const std::string input = Input();
+  WriteFileBytes(dir_ / "quiz.txt", "old");
+  const std::wstring wide = (dir_.path() / "quiz.txt").wstring();
+  HANDLE other = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CodeOfConverting(input), 32);
+  ::CloseHandle(other);
+  EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), "old");
+  ExpectUnchanged(input);
+}
+
+// The cases below need a folder prepared from outside (an immutable file or
+// folder, a link to /dev/full), which wine_prepared_test.sh makes before it
+// runs them; they are disabled in the plain run. The folder comes in
+// TST2TXT_PREPARED as a Windows path.
+std::string Prepared(const std::string& name) {
+  const char* folder = std::getenv("TST2TXT_PREPARED");
+  if (folder == nullptr) {
+    ADD_FAILURE() << "TST2TXT_PREPARED is not set";
+    return name;
+  }
+  return std::string(folder) + "\\" + name;
+}
+
+TEST(PreparedWindowsFileSystemTest, DISABLED_ReadOnlyExistingListing) {
+  const std::string input = Prepared("readonly\\quiz.tst");
+  EXPECT_EQ(CodeOfConverting(input), 5);
+  EXPECT_EQ(ReadFileBytes(Prepared("readonly\\quiz.txt")), "old");
+  EXPECT_EQ(ReadFileBytes(input), kTestFile);
+}
+
+TEST(PreparedWindowsFileSystemTest, DISABLED_OutputFolderNotWritable) {
+  const std::string input = Prepared("lockedfolder\\quiz.tst");
+  EXPECT_EQ(CodeOfConverting(input), 5);
+  EXPECT_FALSE(FileExists(Prepared("lockedfolder\\quiz.txt")));
+  EXPECT_EQ(ReadFileBytes(input), kTestFile);
+}
+
+TEST(PreparedWindowsFileSystemTest, DISABLED_DiskFull) {
+  const std::string input = Prepared("full\\quiz.tst");
+  const int code = CodeOfConverting(input);
+  EXPECT_TRUE(code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ||
+              code == 101)
+      << code;
+  EXPECT_EQ(ReadFileBytes(input), kTestFile);
+}
+
+}  // namespace
