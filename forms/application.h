@@ -1,0 +1,46 @@
+// The application object: makes the forms, runs the message loop, and
+// reports an exception that escapes a form's OnCreate.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "component.h"
+#include "form.h"
+
+class TApplication : public TComponent {
+ public:
+  TApplication() : TComponent(nullptr) {}
+
+  // Takes the title from the executable's name.
+  void Initialize();
+
+  // Makes a form owned by the application and sets `reference` to it
+  // before its OnCreate runs; the first form made is the main form.
+  template <class Form>
+  void CreateForm(Form*& reference) {
+    reference = new Form(this);
+    if (!main_form_) main_form_ = reference;
+    reference->DoCreate();
+  }
+
+  // Shows the main form and handles messages until it is closed.
+  void Run();
+
+  // The error box for `error`: its message with a final period, under the
+  // application's title.
+  void ShowException(const std::exception& error);
+
+  TForm* MainForm() const { return main_form_; }
+
+  std::string Title;
+
+ private:
+  TForm* main_form_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// The title for an executable: its file name cut at the first ".", every
+// character after the first in lower case ("CONVERT.EXE" gives "Convert").
+std::string ApplicationTitleFor(const std::string& executable_path);
