@@ -5,6 +5,8 @@
 //   e2e_driver --app=PATH\Tst2Txt.exe [--prepared=FOLDER] [gtest flags]
 // FOLDER holds quiz.tst beside a quiz.txt that cannot be written, made
 // ready from outside (see run_e2e.sh).
+//   e2e_driver --app=PATH --pose=FOLDER --signals=DIR
+// runs no tests but holds the program still for screenshots (pose.h).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "case_folder.h"
+#include "pose.h"
 #include "program.h"
 #include "ui.h"
 
@@ -265,13 +268,17 @@ std::wstring OptionValue(const wchar_t* argument, const std::wstring& name) {
 
 int wmain(int argc, wchar_t** argv) {
   testing::InitGoogleTest(&argc, argv);
+  std::wstring pose, signals;
   for (int i = 1; i < argc; ++i) {
     if (auto app = OptionValue(argv[i], L"--app="); !app.empty()) g_app = app;
     if (auto dir = OptionValue(argv[i], L"--prepared="); !dir.empty()) g_prepared = dir;
+    if (auto dir = OptionValue(argv[i], L"--pose="); !dir.empty()) pose = dir;
+    if (auto dir = OptionValue(argv[i], L"--signals="); !dir.empty()) signals = dir;
   }
   if (g_app.empty()) {
     fprintf(stderr, "e2e_driver: --app=PATH is needed\n");
     return 2;
   }
+  if (!pose.empty()) return PoseForScreenshots(g_app, pose, signals) == 255 ? 0 : 1;
   return RUN_ALL_TESTS();
 }
