@@ -10,16 +10,32 @@ namespace {
 
 const wchar_t kDialogClass[] = L"#32770";
 
+BOOL CALLBACK AddChild(HWND child, LPARAM children) {
+  reinterpret_cast<std::vector<HWND>*>(children)->push_back(child);
+  return TRUE;
+}
+
 std::vector<HWND> ChildrenOf(HWND parent) {
   std::vector<HWND> children;
-  ::EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM found) {
-        reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
+  ::EnumChildWindows(parent, AddChild, reinterpret_cast<LPARAM>(&children));
   return children;
+}
+
+struct WindowSearch {
+  DWORD process_id;
+  const std::function<bool(HWND)>* wanted;
+  HWND found;
+};
+
+BOOL CALLBACK CheckWindow(HWND window, LPARAM state) {
+  auto& search = *reinterpret_cast<WindowSearch*>(state);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != search.process_id || !::IsWindowVisible(window) ||
+      !(*search.wanted)(window))
+    return TRUE;
+  search.found = window;
+  return FALSE;
 }
 
 HWND FirstChildOfClass(HWND parent, const std::wstring& window_class) {
@@ -127,26 +143,10 @@ RECT RectOf(HWND window) {
 
 HWND WaitForWindow(DWORD process_id, const std::function<bool(HWND)>& wanted,
                    DWORD timeout_ms) {
-  struct Search {
-    DWORD process_id;
-    const std::function<bool(HWND)>* wanted;
-    HWND found;
-  };
   const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
   for (;;) {
-    Search search = {process_id, &wanted, nullptr};
-    ::EnumWindows(
-        [](HWND window, LPARAM state) {
-          auto& search = *reinterpret_cast<Search*>(state);
-          DWORD owner = 0;
-          ::GetWindowThreadProcessId(window, &owner);
-          if (owner != search.process_id || !::IsWindowVisible(window) ||
-              !(*search.wanted)(window))
-            return TRUE;
-          search.found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search = {process_id, &wanted, nullptr};
+    ::EnumWindows(CheckWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found || ::GetTickCount64() >= deadline) return search.found;
     ::Sleep(50);
   }
