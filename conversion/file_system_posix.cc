@@ -19,6 +19,7 @@ const std::string_view kPathSeparators = "/";
 
 namespace {
 
+constexpr int kAccessDenied = 5;
 constexpr int kSharingViolation = 32;
 
 // errno to the Windows code of the same meaning, which the messages are
@@ -129,19 +130,31 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A test file is a regular file or a pipe. A folder opens for reading here
+// but cannot be read; Windows refuses it at the open with "access denied",
+// and so do we. So are devices: /dev/zero or /dev/urandom would never end,
+// a terminal would wait for typing, and none of them is a test file.
+void RefuseAllButFilesAndPipes(const struct stat& info) {
+  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))
+    throw EInOutError(kAccessDenied);
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
+    // A device is refused before it is opened, since opening some devices
+    // does something; the check after the open closes the race with a file
+    // swapped in meanwhile.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) ThrowErrno();
+    RefuseAllButFilesAndPipes(info);
     // O_NONBLOCK keeps the open of a FIFO with no writer from hanging; the
     // reads that follow block as usual.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) ThrowErrno();
     auto input = std::make_unique<PosixInputFile>(fd);
-    struct stat info;
     if (::fstat(fd, &info) != 0) ThrowErrno();
-    // A folder opens for reading here but cannot be read; Windows refuses
-    // it at the open with "access denied", and so do we.
-    if (S_ISDIR(info.st_mode)) throw EInOutError(5);
+    RefuseAllButFilesAndPipes(info);
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
       ThrowErrno();
     Lock(fd, LOCK_SH);

@@ -1,0 +1,3 @@
+[Question]
+[End]
+[Question]

@@ -1,0 +1,1 @@
+Title=tQuestionLine=q[End]

@@ -1,0 +1,2 @@
+Title=a
+Title=b

@@ -1,0 +1,3 @@
+QuestionLine=q
+[End]
+Title=after

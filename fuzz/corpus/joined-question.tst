@@ -1,0 +1,4 @@
+[Question]
+QuestionLine=first part   
+QuestionLine=   second part
+[End]

@@ -1,0 +1,3 @@
+Title=t
+QuestionLine=q
+[End]

@@ -1,0 +1,4 @@
+Title=[Question]
+[End]QuestionLine=x
+QuestionLine=y
+[End]

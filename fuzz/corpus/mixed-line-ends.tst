@@ -1,0 +1,7 @@
+Title=a
+
+QuestionLine=b
+
+[End]
+
+

@@ -1,0 +1,7 @@
+[End]
+QuestionLine=a
+[End]
+[End]
+Title=t
+QuestionLine=b
+[Question]

@@ -1,0 +1,4 @@
+QuestionLine1=abc
+QuestionLine
+123QuestionLine=x
+[End]

@@ -1,0 +1,3 @@
+QuestionLine=                                        a         b  
+QuestionLine=  c
+[End]

@@ -1,0 +1,4 @@
+QuestionLine=	
+[End]
+QuestionLine= 
+[End]

@@ -1,0 +1,4 @@
+Title=
+Title=   
+Title=  Intro
+  Title=Quiz

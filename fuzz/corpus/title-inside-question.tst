@@ -1,0 +1,4 @@
+QuestionLine=dropped
+Title=Kept
+QuestionLine=q
+[Question]

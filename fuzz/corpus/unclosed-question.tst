@@ -1,0 +1,3 @@
+QuestionLine=a
+[End]
+QuestionLine=never written

@@ -1,0 +1,6 @@
+title=a
+questionline=b
+[question]
+[end]
+Questionline=c
+[END]

@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the real converter, read through its buffered
+// path in several shapes, and to the reference model; any difference in the
+// listings is a crash, so that libFuzzer keeps the input that shows it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "differential.h"
+#include "line_reader.h"
+
+namespace {
+
+constexpr std::size_t kWhole = std::string::npos;
+
+// A fixed spread of small and odd buffers, read whole and in pieces; a
+// buffer larger than any input, read a byte at a time; the default buffer;
+// and one shape picked by the input itself, so that the fuzzer can steer a
+// boundary onto any byte. (The default buffer is used once only: a fresh
+// large buffer per run costs more than all the small shapes together.)
+std::vector<ReadShape> ShapesFor(std::string_view bytes) {
+  std::vector<ReadShape> shapes = {
+      {1, kWhole}, {2, 1},      {3, kWhole},  {4, 3},
+      {5, 2},      {7, kWhole}, {8, 5},       {13, kWhole},
+      {16, 7},     {64, kWhole}, {bytes.size() + 1, 1},
+      {LineReader::kDefaultBufferSize, kWhole},
+  };
+  std::size_t hash = bytes.size();
+  for (unsigned char c : bytes) hash = hash * 31 + c;
+  shapes.push_back({1 + hash % 97, 1 + (hash / 97) % 13});
+  return shapes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (const ReadShape& shape : ShapesFor(bytes)) {
+    const std::string difference = DifferenceFromModel(bytes, shape);
+    if (!difference.empty()) {
+      std::fprintf(stderr, "%s\n", difference.c_str());
+      std::abort();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,86 @@
+#include "differential.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "converter.h"
+#include "memory_files.h"
+#include "reference_model.h"
+
+namespace {
+
+constexpr std::size_t kWhole = std::string::npos;
+
+// Printable bytes as they are, the rest as \xNN, cut short for a report.
+std::string Quoted(std::string_view bytes) {
+  constexpr std::size_t kShown = 120;
+  std::ostringstream out;
+  out << '"';
+  for (unsigned char c : bytes.substr(0, kShown)) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out << c;
+    } else {
+      const char* digits = "0123456789ABCDEF";
+      out << "\\x" << digits[c >> 4] << digits[c & 0xF];
+    }
+  }
+  out << '"';
+  if (bytes.size() > kShown) out << "... (" << bytes.size() << " bytes)";
+  return out.str();
+}
+
+// The part of a listing from a little before `position` on.
+std::string_view Around(std::string_view listing, std::size_t position) {
+  constexpr std::size_t kBefore = 40;
+  return listing.substr(position > kBefore ? position - kBefore : 0);
+}
+
+}  // namespace
+
+std::string Describe(const ReadShape& shape) {
+  std::ostringstream out;
+  out << "buffer " << shape.buffer_size << ", reads of ";
+  if (shape.piece_size == kWhole) {
+    out << "any size";
+  } else {
+    out << shape.piece_size;
+  }
+  return out.str();
+}
+
+const std::vector<ReadShape>& TrickyReadShapes() {
+  static const std::vector<ReadShape> shapes = [] {
+    std::vector<ReadShape> list;
+    for (std::size_t buffer = 1; buffer <= 17; ++buffer) {
+      for (std::size_t piece : {kWhole, std::size_t{1}, std::size_t{3}})
+        list.push_back({buffer, piece});
+    }
+    for (std::size_t buffer : {31, 32, 64, 255, 256, 257, 4096})
+      list.push_back({buffer, kWhole});
+    constexpr std::size_t kDefault = LineReader::kDefaultBufferSize;
+    for (std::size_t piece : {kWhole, std::size_t{1}, std::size_t{7}})
+      list.push_back({kDefault, piece});
+    return list;
+  }();
+  return shapes;
+}
+
+std::string DifferenceFromModel(std::string_view test_file,
+                                const ReadShape& shape) {
+  MemoryInputFile input(test_file, shape.piece_size);
+  MemoryOutputFile output;
+  ConvertListing(input, output, shape.buffer_size);
+  const std::string expected = ReferenceListing(test_file);
+  const std::string& actual = output.bytes();
+  if (actual == expected) return "";
+
+  const std::size_t first = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.end(), expected.begin(),
+                    expected.end()).first - actual.begin());
+  std::ostringstream out;
+  out << "listings differ (" << Describe(shape) << ") at byte " << first
+      << "\n  input:     " << Quoted(test_file)
+      << "\n  converter: " << Quoted(Around(actual, first))
+      << "\n  model:     " << Quoted(Around(expected, first));
+  return out.str();
+}

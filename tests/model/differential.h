@@ -1,0 +1,26 @@
+// Compares the real conversion, read through the buffered path in a given
+// shape, with the reference model.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the bytes reach the converter: the size of its read and write buffers,
+// and the most bytes one read of the input hands out (as a pipe would).
+struct ReadShape {
+  std::size_t buffer_size;
+  std::size_t piece_size;
+};
+
+std::string Describe(const ReadShape& shape);
+
+// Shapes that put buffer and read boundaries everywhere a few lines can
+// reach, plus the default buffer read whole and in small pieces.
+const std::vector<ReadShape>& TrickyReadShapes();
+
+// Empty when the converter, read in `shape`, gives the model's listing for
+// `test_file`; otherwise a description of the first difference.
+std::string DifferenceFromModel(std::string_view test_file,
+                                const ReadShape& shape);

@@ -1,0 +1,124 @@
+// The reference model checked against listings worked out by hand, then the
+// real conversion checked against the model on inputs chosen to land lines,
+// line ends and markers on every buffer and read boundary.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "differential.h"
+#include "reference_model.h"
+
+namespace {
+
+struct Case {
+  const char* what;
+  std::string test_file;
+  std::string listing;
+};
+
+const Case kHandWorkedCases[] = {
+    {"worked example",
+     "[Test]\r\nTitle=Arithmetic   quiz\r\n[Question]\r\n"
+     "QuestionLine=What is\r\nQuestionLine=2+2?\r\nAnswer1=4\r\n[Question]\r\n"
+     "QuestionLine=Name a prime\r\n[End]\r\n",
+     "Arithmetic quiz\r\n1.  What is 2+2?\r\n2.  Name a prime\r\n"},
+    {"empty file", "", ""},
+    {"only CR LF", "\r\n", ""},
+    {"boundaries without question lines", "[Question]\r\n[End]\r\n[End]", ""},
+    {"title with nothing or only spaces", "Title=\r\nTitle=   \r\nTitle", ""},
+    {"leading spaces of a title shrink to one", "Title=  Intro", " Intro\r\n"},
+    {"copy starts at byte 7 wherever the marker is", "  Title=Quiz",
+     "e=Quiz\r\n"},
+    {"copy starts at byte 14 wherever the marker is",
+     "QuestionLine1=abc\r[End]", "1.  =abc\r\n"},
+    {"question lines join with single spaces",
+     "QuestionLine=a  \r\nQuestionLine=   b\r\n[End]\r\n", "1.  a b\r\n"},
+    {"a title drops the question being gathered",
+     "QuestionLine=lost\r\nTitle=T\r\n[End]\r\n", "T\r\n"},
+    {"title and boundary on one line: the title rule only",
+     "QuestionLine=q\r\nTitle=[Question]\r\n[End]\r\n", "[Question]\r\n"},
+    {"boundary and question line on one line: the boundary rule only",
+     "QuestionLine=q\r\n[End]QuestionLine=x\r\n[End]\r\n", "1.  q\r\n"},
+    {"an unclosed question is dropped", "QuestionLine=q\r\n[End]\r\nQuestionLine=r",
+     "1.  q\r\n"},
+    {"CR alone ends a line", "QuestionLine=q\r[End]\r", "1.  q\r\n"},
+    {"LF alone is an ordinary byte", "QuestionLine=q\n[End]\nTitle=t",
+     "onLine=q\n[End]\nTitle=t\r\n"},
+    {"LF only after its own CR is skipped", "QuestionLine=q\r\n\n[End]\r\n",
+     "1.  q\r\n"},
+    {"Ctrl-Z ends the input mid line", "QuestionLine=q\r\n[End]\x1A\r\nTitle=x",
+     "1.  q\r\n"},
+    {"a tab is text", "QuestionLine=\t\r\n[End]\r\n", "1.  \t\r\n"},
+    {"markers are case-sensitive", "questionline=q\r\n[question]\r\n[end]\r\n",
+     ""},
+    {"empty boundaries use up no number",
+     "[End]\r\nQuestionLine=a\r\n[End]\r\n[End]\r\nQuestionLine=b\r\n[End]\r\n",
+     "1.  a\r\n2.  b\r\n"},
+    {"titles neither use up nor reset numbers",
+     "QuestionLine=a\r\n[End]\r\nTitle=t\r\nQuestionLine=b\r\n[End]\r\n",
+     "1.  a\r\nt\r\n2.  b\r\n"},
+    {"a long line is read whole",
+     "Title=" + std::string(1000, 'x') + "\r\n", std::string(1000, 'x') + "\r\n"},
+};
+
+TEST(ReferenceModelTest, GivesTheHandWorkedListings) {
+  for (const Case& c : kHandWorkedCases) {
+    EXPECT_EQ(ReferenceListing(c.test_file), c.listing) << c.what;
+  }
+}
+
+struct TrickyInput {
+  const char* what;
+  std::string test_file;
+};
+
+// Inputs whose line ends, Ctrl-Zs, runs of spaces and markers fall on
+// boundaries of small buffers: a marker, CR LF or space pair split across
+// two loads, a line longer than the buffer, several loads with no CR.
+const TrickyInput kTrickyInputs[] = {
+    {"CR at the end of a load, LF at the start of the next",
+     "Title=ab\r\nTitle=cd\r\n\r\nTitle=ef\r\r\n\n"},
+    {"CR as the very last byte", "QuestionLine=q\r[End]\r"},
+    {"lone LFs after CR CR", "Title=a\r\r\n\nTitle=b\n\r\n"},
+    {"Ctrl-Z right after a CR", "QuestionLine=q\r\n[End]\r\x1A\nTitle=x"},
+    {"Ctrl-Z right before an LF", "Title=a\r\x1A\nTitle=b"},
+    {"Ctrl-Z first", "\x1ATitle=a\r\n"},
+    {"Ctrl-Z at the end", "Title=a\x1A"},
+    {"two Ctrl-Zs", "Title=a\x1A\x1ATitle=b"},
+    {"markers split everywhere",
+     "xxTitle=yy\r\nQuestionLineQuestionLine\r\n[Question][End]\r\n"
+     "QuestionLine\r\n[Question]\r\n"},
+    {"runs of spaces across loads",
+     "QuestionLine=" + std::string(40, ' ') + "a" + std::string(33, ' ') +
+         "\r\nQuestionLine=  " + std::string(20, ' ') + "\r\n[End]\r\n"},
+    {"lines longer than any small buffer",
+     "Title=" + std::string(300, 'L') + "\r\nQuestionLine=" +
+         std::string(700, 'Q') + "\r" + std::string(500, '\n') + "[End]"},
+    {"no CR at all", "QuestionLine=q\n[End]\nTitle=" + std::string(100, 't')},
+    {"only line ends", "\r\n\r\r\n\n\r\n\r"},
+    {"NUL and high bytes are ordinary",
+     std::string("Title=\0\xFF\x80 \xE9\r\nQuestionLine=\0\0\r\n[End]", 35)},
+    {"marker at byte 14 exactly", "123456789012QuestionLine\r\n[End]\r\n"},
+    {"many questions",
+     [] {
+       std::string file;
+       for (int i = 0; i < 120; ++i)
+         file += "QuestionLine=q" + std::to_string(i) + "\r\n[Question]\r\n";
+       return file;
+     }()},
+};
+
+TEST(ModelComparisonTest, ConverterAgreesWithTheModelInEveryReadShape) {
+  for (const TrickyInput& c : kTrickyInputs) {
+    for (const ReadShape& shape : TrickyReadShapes()) {
+      EXPECT_EQ(DifferenceFromModel(c.test_file, shape), "") << c.what;
+    }
+  }
+  for (const Case& c : kHandWorkedCases) {
+    for (const ReadShape& shape : TrickyReadShapes()) {
+      EXPECT_EQ(DifferenceFromModel(c.test_file, shape), "") << c.what;
+    }
+  }
+}
+
+}  // namespace
