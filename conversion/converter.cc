@@ -1,5 +1,6 @@
 #include "converter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -7,67 +8,164 @@
 #include "file_system.h"
 #include "item_text.h"
 #include "listing_writer.h"
+#include "markers.h"
 #include "output_name.h"
 
 namespace {
-
-constexpr std::string_view kTitleMarker = "Title=";
-constexpr std::string_view kQuestionMarker = "[Question]";
-constexpr std::string_view kEndMarker = "[End]";
-constexpr std::string_view kQuestionLineMarker = "QuestionLine";
 
 // The copy positions are fixed, wherever in the line the marker stood.
 constexpr std::size_t kTitleTextStart = 6;          // the 7th byte
 constexpr std::size_t kQuestionLineTextStart = 13;  // the 14th byte
 
-bool Contains(std::string_view line, std::string_view marker) {
-  return line.find(marker) != std::string_view::npos;
-}
-
 std::string_view TailFrom(std::string_view line, std::size_t start) {
   return line.size() > start ? line.substr(start) : std::string_view();
 }
 
+enum class Rule { kNone, kTitle, kQuestionBoundary, kQuestionLine };
+
+// A line is handled by the first rule whose marker it holds.
+Rule RuleFor(const Markers& found) {
+  if (found.title) return Rule::kTitle;
+  if (found.question || found.end) return Rule::kQuestionBoundary;
+  if (found.question_line) return Rule::kQuestionLine;
+  return Rule::kNone;
+}
+
+// The item text is squeezed as it is gathered (AppendSqueezed), not when it
+// is written: the result is the same, since squeezing a text in parts and
+// then the joins equals squeezing it whole, and a question of a million
+// lines of spaces then holds one space, not a million.
 class Conversion {
  public:
   explicit Conversion(ListingWriter& listing) : listing_(listing) {}
 
-  void TakeLine(std::string_view line) {
-    if (Contains(line, kTitleMarker)) {
-      WriteTitle(TailFrom(line, kTitleTextStart));
-    } else if (Contains(line, kQuestionMarker) || Contains(line, kEndMarker)) {
-      CloseQuestion();
-    } else if (Contains(line, kQuestionLineMarker)) {
-      item_ += ' ';
-      item_.append(TailFrom(line, kQuestionLineTextStart));
+  void TakePiece(const LineReader::Piece& piece) {
+    if (piece.ends_line && !in_long_line_) {
+      // Most lines hold no byte that could start a marker: no rule for them.
+      if (piece.may_hold_marker) TakeLine(piece.bytes);
+    } else {
+      TakeLongLinePiece(piece);
     }
   }
 
  private:
+  void TakeLine(std::string_view line) {
+    switch (RuleFor(FindMarkers(line))) {
+      case Rule::kTitle:
+        WriteTitle(TailFrom(line, kTitleTextStart));
+        break;
+      case Rule::kQuestionBoundary:
+        CloseQuestion();
+        break;
+      case Rule::kQuestionLine:
+        AddQuestionLine(TailFrom(line, kQuestionLineTextStart));
+        break;
+      case Rule::kNone:
+        break;
+    }
+  }
+
+  // Rule A. A question still being gathered is dropped.
   void WriteTitle(std::string_view title) {
-    item_.assign(title);  // a question still being gathered is dropped
-    SqueezeSpaces(item_);
+    item_.clear();
+    AppendSqueezed(item_, title);
     WriteItem(listing_, item_);
   }
 
+  // Rule B. The item is squeezed already (see above).
   void CloseQuestion() {
-    SqueezeSpaces(item_);
     if (HasText(item_)) {
       ++question_no_;
-      char digits[24];
-      auto [end, error] = std::to_chars(digits, digits + sizeof digits,
-                                        question_no_);
-      std::string number(digits, end);
-      number += ". ";
-      item_.insert(0, number);
+      char number[32];
+      auto [end, error] =
+          std::to_chars(number, number + sizeof number - 2, question_no_);
+      *end++ = '.';
+      *end++ = ' ';
+      listing_.WriteLine(std::string_view(number, end - number), item_);
     }
-    WriteItem(listing_, item_);
+    item_.clear();
+  }
+
+  // Rule C.
+  void AddQuestionLine(std::string_view text) {
+    AppendSqueezed(item_, " ");
+    AppendSqueezed(item_, text);
+  }
+
+  // A line longer than the buffer comes in pieces, and which rule it falls
+  // under is known only at its end. Meanwhile its text from the 14th byte
+  // on is gathered, squeezed, for rule C, and its 7th to 13th bytes are
+  // kept aside: with that text they make the title of rule A.
+  void TakeLongLinePiece(const LineReader::Piece& piece) {
+    if (!in_long_line_) BeginLongLine();
+    long_line_markers_.Add(piece.bytes);
+    const std::size_t at = long_line_size_;
+    const std::size_t title_head_end =
+        std::min(kQuestionLineTextStart, at + piece.bytes.size());
+    if (at < title_head_end) {
+      const std::size_t from = std::max(at, kTitleTextStart);
+      if (from < title_head_end) {
+        title_head_.append(piece.bytes.substr(from - at, title_head_end - from));
+      }
+    }
+    if (at + piece.bytes.size() > kQuestionLineTextStart) {
+      const std::size_t from = std::max(at, kQuestionLineTextStart) - at;
+      AppendSqueezed(long_line_text_, piece.bytes.substr(from));
+    }
+    long_line_size_ += piece.bytes.size();
+    if (piece.ends_line) EndLongLine();
+  }
+
+  void BeginLongLine() {
+    in_long_line_ = true;
+    long_line_markers_ = MarkerScan();
+    long_line_size_ = 0;
+    title_head_.clear();
+    long_line_text_.clear();
+  }
+
+  void EndLongLine() {
+    in_long_line_ = false;
+    switch (RuleFor(long_line_markers_.found())) {
+      case Rule::kTitle:
+        long_line_text_.insert(0, title_head_);
+        SqueezeSpaces(long_line_text_);  // the join of the two parts
+        item_.swap(long_line_text_);
+        WriteItem(listing_, item_);
+        break;
+      case Rule::kQuestionBoundary:
+        CloseQuestion();
+        break;
+      case Rule::kQuestionLine:
+        AddLongQuestionLine();
+        break;
+      case Rule::kNone:
+        break;
+    }
+    long_line_text_ = std::string();  // give a long line's memory back
+  }
+
+  // Rule C for a long line's text, without copying it when it starts the
+  // question.
+  void AddLongQuestionLine() {
+    if (!item_.empty()) {
+      AddQuestionLine(long_line_text_);
+      return;
+    }
+    if (!long_line_text_.starts_with(' ')) long_line_text_.insert(0, 1, ' ');
+    item_.swap(long_line_text_);
   }
 
   ListingWriter& listing_;
-  std::string item_;
+  std::string item_;  // never holds two spaces in a row
   // 64 bits: no file is large enough to make it wrap.
   std::int64_t question_no_ = 0;
+
+  bool in_long_line_ = false;
+  MarkerScan long_line_markers_;
+  std::size_t long_line_size_ = 0;
+  std::string title_head_;      // the long line's 7th to 13th bytes
+  std::string long_line_text_;  // its 14th byte on, squeezed
 };
 
 }  // namespace
@@ -77,8 +175,8 @@ void ConvertListing(InputFile& input, OutputFile& output,
   LineReader lines(input, buffer_size);
   ListingWriter listing(output, buffer_size);
   Conversion conversion(listing);
-  std::string_view line;
-  while (lines.ReadLine(&line)) conversion.TakeLine(line);
+  LineReader::Piece piece;
+  while (lines.ReadPiece(&piece)) conversion.TakePiece(piece);
   listing.Flush();
 }
 

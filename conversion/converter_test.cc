@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <random>
 
+#include "item_text.h"
 #include "memory_files.h"
 
 namespace {
@@ -16,7 +18,8 @@ struct Case {
 
 // The same listing must come out whatever the buffer size, so that a line,
 // a CR LF pair or a marker split across two buffer loads changes nothing.
-constexpr std::size_t kBufferSizes[] = {1, 2, 3, 5, 7, 16, 256 * 1024};
+constexpr std::size_t kBufferSizes[] = {1,  2,  3,  5,  7,   16,
+                                        63, 64, 65, 200, 256 * 1024};
 
 std::string S(const char* bytes, std::size_t size) { return {bytes, size}; }
 
@@ -68,6 +71,37 @@ const Case kCases[] = {
     {"line longer than any buffer",
      "Title=" + std::string(300000, 'x') + "\r\n",
      std::string(300000, 'x') + "\r\n"},
+    {"long title line in pieces, its 7th to 13th bytes split",
+     "Title=ab  cd  " + std::string(100, ' ') + "ef  gh\r\n",
+     "ab cd ef gh\r\n"},
+    {"long title line of spaces writes nothing",
+     "QuestionLine=q\r\nTitle=" + std::string(200, ' ') + "\r\n[End]\r\n",
+     ""},
+    {"long line whose marker comes last",
+     "QuestionLine=q\r\n" + std::string(150, 'x') + "[End]\r\n", "1.  q\r\n"},
+    {"long line whose title marker comes after a question line marker",
+     "QuestionLine=" + std::string(150, 'x') + "Title=\r\n",
+     "onLine=" + std::string(150, 'x') + "Title=\r\n"},
+    {"long question line starts a question",
+     "QuestionLine=  " + std::string(150, 'x') + "  \r\n[End]\r\n",
+     "1.  " + std::string(150, 'x') + " \r\n"},
+    {"long question line joins the question",
+     "QuestionLine=a  \r\nQuestionLine=   " + std::string(150, 'y') +
+         "\r\n[End]\r\n",
+     "1.  a " + std::string(150, 'y') + "\r\n"},
+    {"long line without a marker changes nothing",
+     "QuestionLine=a\r\n" + std::string(150, 'Q') + "uestionLin\r\n[End]\r\n",
+     "1.  a\r\n"},
+    {"marker split across every load boundary",
+     std::string(61, 'x') + "Title=" + std::string(61, 'y') + "\r\n",
+     std::string(55, 'x') + "Title=" + std::string(61, 'y') + "\r\n"},
+    {"question of many lines of spaces",
+     [] {
+       std::string file;
+       for (int i = 0; i < 1000; ++i) file += "QuestionLine=     \r\n";
+       return file + "QuestionLine= x\r\n[End]\r\n";
+     }(),
+     "1.  x\r\n"},
     {"spaces-only question uses no number",
      "QuestionLine=   \r\n[End]\r\nQuestionLine=x\r\n[End]\r\n",
      "1.  x\r\n"},
@@ -91,6 +125,68 @@ TEST_P(ConverterTest, ListingIsExactWhenReadsComeInSmallPieces) {
   for (std::size_t piece : {1, 2, 3, 13}) {
     EXPECT_EQ(ListingOf(c.test_file, 64 * 1024, piece), c.listing)
         << "piece size " << piece;
+  }
+}
+
+// The rules as they read, on whole lines, with nothing done for speed: the
+// item is squeezed when it is written, numbers are put in front of it.
+std::string ListingByTheRules(std::string file) {
+  file = file.substr(0, file.find('\x1A'));
+  std::string listing, item;
+  long long question_no = 0;
+  auto write_item = [&] {
+    if (HasText(item)) listing += item + "\r\n";
+    item.clear();
+  };
+  auto tail = [](const std::string& line, std::size_t start) {
+    return line.size() > start ? line.substr(start) : std::string();
+  };
+  std::size_t at = 0;
+  while (at < file.size()) {
+    const std::size_t cr = std::min(file.find('\r', at), file.size());
+    const std::string line = file.substr(at, cr - at);
+    at = cr + 1;
+    if (at < file.size() && file[at] == '\n') ++at;
+    if (line.find("Title=") != std::string::npos) {
+      item = tail(line, 6);
+      SqueezeSpaces(item);
+      write_item();
+    } else if (line.find("[Question]") != std::string::npos ||
+               line.find("[End]") != std::string::npos) {
+      SqueezeSpaces(item);
+      if (HasText(item)) item = std::to_string(++question_no) + ". " + item;
+      write_item();
+    } else if (line.find("QuestionLine") != std::string::npos) {
+      item += " " + tail(line, 13);
+    }
+  }
+  return listing;
+}
+
+// Random files made of markers, their pieces, runs of spaces and line
+// ends: the fast paths (lines skipped on a hint, items squeezed as they
+// are gathered, long lines taken in pieces, markers split between loads)
+// must give what the rules give.
+TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheRulesGive) {
+  const std::string fragments[] = {
+      "Title=", "[Question]", "[End]", "QuestionLine", "QuestionLine=",
+      "Quest",  "ionLine",    "Tit",   "le=",          "[En",
+      "d]",     " ",          "  ",    std::string(70, ' '), "\r",
+      "\n",     "\r\n",       "x",     "yz",           "\t",
+      "T",      "[",          "Q",     std::string(80, 'w'),
+  };
+  constexpr std::size_t kCount = std::size(fragments);
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 400; ++round) {
+    std::string file;
+    const int length = static_cast<int>(random() % 80);
+    for (int i = 0; i < length; ++i) file += fragments[random() % kCount];
+    if (random() % 10 == 0) file.insert(random() % (file.size() + 1), "\x1A");
+    const std::string expected = ListingByTheRules(file);
+    for (std::size_t buffer_size : kBufferSizes) {
+      ASSERT_EQ(ListingOf(file, buffer_size), expected)
+          << testing::PrintToString(file) << " buffer " << buffer_size;
+    }
   }
 }
 

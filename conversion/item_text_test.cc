@@ -25,6 +25,46 @@ TEST(SqueezeSpacesTest, ShrinksEveryRunToOneSpace) {
   }
 }
 
+// Gathering a text squeezed, part by part, gives what squeezing the whole
+// text at the end gives: what lets the conversion keep an item small.
+TEST(AppendSqueezedTest, EqualsSqueezingTheWholeText) {
+  const std::string parts[] = {"",   " ",    "  ",  "a",   " a ",  "a  b",
+                               "  a", "a   ", "\t ", " \t", "   ", "ab"};
+  for (const auto& first : parts) {
+    for (const auto& second : parts) {
+      for (const auto& third : parts) {
+        std::string whole = first + second + third;
+        SqueezeSpaces(whole);
+        std::string gathered;
+        AppendSqueezed(gathered, first);
+        AppendSqueezed(gathered, second);
+        AppendSqueezed(gathered, third);
+        EXPECT_EQ(gathered, whole)
+            << '"' << first << "\" + \"" << second << "\" + \"" << third
+            << '"';
+      }
+    }
+  }
+}
+
+TEST(AppendSqueezedTest, LongRunsAndRunsAtBlockEdges) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (std::size_t run = 1; run < 40; ++run) {
+      const std::string more =
+          std::string(at, 'x') + std::string(run, ' ') + "y";
+      std::string whole = "a " + more;
+      SqueezeSpaces(whole);
+      std::string gathered = "a ";
+      AppendSqueezed(gathered, more);
+      ASSERT_EQ(gathered, whole) << at << " " << run;
+    }
+  }
+  std::string text = " ";
+  AppendSqueezed(text, std::string(1'000'000, ' ') + "x" +
+                           std::string(1'000'000, ' '));
+  EXPECT_EQ(text, " x ");
+}
+
 TEST(HasTextTest, OnlyTheSpaceIsNotText) {
   EXPECT_FALSE(HasText(""));
   EXPECT_FALSE(HasText("    "));

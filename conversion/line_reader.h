@@ -4,12 +4,20 @@
 // LF anywhere else is an ordinary byte. A Ctrl-Z (0x1A) ends the input: the
 // bytes before it on its line still make a line, nothing after it is read.
 // The physical end of the file ends the last line, with or without a CR.
+//
+// A line that fits in the buffer is handed over where it lies, never
+// copied: the unfinished line at the end of a load is moved to the front of
+// the buffer and the next load is read in behind it. A line longer than the
+// buffer comes in pieces of at most the buffer's size, so that memory stays
+// the buffer's whatever the line.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+
+#include "byte_scan.h"
 #include <string>
 #include <string_view>
-#include <vector>
 
 class InputFile;
 
@@ -17,24 +25,48 @@ class LineReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
 
+  struct Piece {
+    std::string_view bytes;
+    bool ends_line = false;  // false: the line goes on in the next piece
+    // False when no byte of the piece can start a marker ('T', '[', 'Q'):
+    // the scan for line ends notes those bytes on the way, for free.
+    bool may_hold_marker = true;
+  };
+
   explicit LineReader(InputFile& input,
                       std::size_t buffer_size = kDefaultBufferSize);
 
-  // Reads the next line. Returns false, leaving `line` alone, when the input
-  // is at its end. The view stays valid until the next call.
+  // Reads the next piece of a line: a whole line when it fits in the
+  // buffer. Returns false, leaving `piece` alone, when the input is at its
+  // end. The bytes stay valid until the next call.
+  bool ReadPiece(Piece* piece);
+
+  // Reads the next whole line, joining its pieces when it is longer than
+  // the buffer. Returns false, leaving `line` alone, at the end. The view
+  // stays valid until the next call.
   bool ReadLine(std::string_view* line);
 
  private:
-  // True when no byte is left before the end of the input.
-  bool AtEnd();
-  // Refills the buffer; returns false when the input has nothing more.
-  bool Fill();
+  // Moves the unread bytes to the front and reads more behind them.
+  void Refill();
+  void Hand(Piece* piece, std::size_t size, bool ends_line);
+  // The first CR from begin_ + scanned_ on, or end_ when there is none
+  // before it; notes marker starts on the way in may_hold_marker_.
+  std::size_t FindLineEnd();
 
   InputFile& input_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // first unread byte in buffer_
-  std::size_t end_ = 0;    // one past the last valid byte in buffer_
-  bool input_ended_ = false;      // nothing more will come from input_
-  bool skip_leading_lf_ = false;  // the last line ended in a CR at end_
-  std::string long_line_;  // a line that did not fit in one buffer load
+  std::size_t capacity_;
+  // Not zeroed, as a small file reads little of it; zeros follow the data
+  // up to the next 64-byte block, so that a block scan finds nothing there.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;    // first unread byte in buffer_
+  std::size_t end_ = 0;      // one past the last valid byte in buffer_
+  std::size_t scanned_ = 0;  // bytes after begin_ known to hold no CR
+  bool input_ended_ = false;  // nothing more will come from input_
+  bool skip_next_lf_ = false;  // a line ended in a CR that was the last byte
+  bool mid_line_ = false;  // pieces of an unfinished line were handed over
+  bool may_hold_marker_ = false;  // of the bytes scanned for the next piece
+  std::size_t block_at_;  // the offset of the block whose bits are cached
+  BlockBits block_bits_;
+  std::string long_line_;  // ReadLine's joined pieces
 };

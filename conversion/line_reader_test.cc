@@ -68,6 +68,113 @@ TEST(LineReaderTest, BufferBoundaries) {
   }
 }
 
+struct PieceRecord {
+  std::string bytes;
+  bool ends_line;
+  bool operator==(const PieceRecord&) const = default;
+};
+
+void PrintTo(const PieceRecord& p, std::ostream* os) {
+  *os << testing::PrintToString(p.bytes) << (p.ends_line ? " end" : " more");
+}
+
+std::vector<PieceRecord> PiecesOf(const std::string& bytes,
+                                  std::size_t buffer_size,
+                                  std::size_t read_size = std::string::npos) {
+  MemoryInputFile input(bytes, read_size);
+  LineReader reader(input, buffer_size);
+  std::vector<PieceRecord> pieces;
+  LineReader::Piece piece;
+  while (reader.ReadPiece(&piece)) {
+    pieces.push_back({std::string(piece.bytes), piece.ends_line});
+  }
+  return pieces;
+}
+
+TEST(LineReaderTest, LineLongerThanTheBufferComesInBufferSizedPieces) {
+  using Pieces = std::vector<PieceRecord>;
+  const struct {
+    std::string bytes;
+    Pieces pieces;
+  } cases[] = {
+      {"abcd", {{"abcd", false}, {"", true}}},
+      {"abcdef\r\nxy", {{"abcd", false}, {"ef", true}, {"xy", true}}},
+      {"abcd\r\n", {{"abcd", false}, {"", true}}},
+      {"ab\r\ncdefgh\rz", {{"ab", true}, {"cdef", false}, {"gh", true},
+                            {"z", true}}},
+      {"abcdefgh\x1Axyz", {{"abcd", false}, {"efgh", false}, {"", true}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PiecesOf(c.bytes, 4), c.pieces) << testing::PrintToString(c.bytes);
+  }
+}
+
+// A line that fits is handed whole even when it straddles two loads: the
+// unfinished part is moved to the front and the next load read behind it.
+TEST(LineReaderTest, LineThatFitsIsWholeWhereverTheLoadsEnd) {
+  const std::string bytes = "abc\r\ndefgh\r\nij\r\n";
+  for (std::size_t read_size = 1; read_size <= 8; ++read_size) {
+    EXPECT_EQ(PiecesOf(bytes, 8, read_size),
+              (std::vector<PieceRecord>{{"abc", true}, {"defgh", true},
+                                        {"ij", true}}))
+        << "reads of " << read_size;
+  }
+}
+
+// Line ends are found 64 bytes at a time: CRs at every place around block
+// edges, in loads that end anywhere, and old CRs left behind in the buffer
+// by a longer earlier load must not be seen after a short last one.
+TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
+  for (std::size_t first : {0, 1, 62, 63, 64, 65, 127, 128, 129}) {
+    for (std::size_t buffer_size : {64, 100, 128, 1024}) {
+      for (std::size_t read_size : {1000, 129, 64, 63, 7}) {
+        const std::string line(first, 'x');
+        std::string bytes = line + "\r" + std::string(first % 7, 'y') +
+                            "\r\r\n" + line + "z";
+        Lines expected = {line, std::string(first % 7, 'y'), "", line + "z"};
+        MemoryInputFile input(bytes, read_size);
+        LineReader reader(input, buffer_size);
+        Lines lines;
+        std::string_view read;
+        while (reader.ReadLine(&read)) lines.emplace_back(read);
+        EXPECT_EQ(lines, expected) << first << " " << buffer_size << " "
+                                   << read_size;
+      }
+    }
+  }
+  // The first load fills the buffer with CRs; the last holds none.
+  MemoryInputFile input(std::string(20, '\r') + "z" + "abc", 21);
+  LineReader reader(input, 64);
+  std::string_view line;
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(reader.ReadLine(&line));
+  ASSERT_TRUE(reader.ReadLine(&line));
+  EXPECT_EQ(line, "zabc");
+  EXPECT_FALSE(reader.ReadLine(&line));
+}
+
+// The hint that lets the conversion skip a line must never be wrong: a
+// line with a 'T', '[' or 'Q' anywhere, at a block edge or in a piece of a
+// long line, is flagged.
+TEST(LineReaderTest, MarkerHintIsTrueExactlyForMarkerStartBytes) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) {
+    std::string line(i % 97, 'a');
+    if (!line.empty() && i % 3 == 0) line[i % line.size()] = "T[Q"[i / 3 % 3];
+    bytes += line + (i % 2 ? "\r\n" : "\r");
+  }
+  for (std::size_t buffer_size : {16, 64, 65, 200, 4096}) {
+    MemoryInputFile input(bytes, 77);
+    LineReader reader(input, buffer_size);
+    LineReader::Piece piece;
+    while (reader.ReadPiece(&piece)) {
+      const bool has_start =
+          piece.bytes.find_first_of("T[Q") != std::string_view::npos;
+      ASSERT_EQ(piece.may_hold_marker, has_start)
+          << piece.bytes << " buffer " << buffer_size;
+    }
+  }
+}
+
 TEST(LineReaderTest, ReadsNothingAfterCtrlZ) {
   MemoryInputFile input("a\x1A" + std::string(100, 'b'));
   LineReader reader(input, 4);

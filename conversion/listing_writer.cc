@@ -1,32 +1,45 @@
 #include "listing_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "file_system.h"
 
+namespace {
+constexpr std::string_view kLineEnd = "\r\n";
+}  // namespace
+
 ListingWriter::ListingWriter(OutputFile& output, std::size_t buffer_size)
-    : output_(output), capacity_(std::max<std::size_t>(buffer_size, 1)) {
-  buffer_.reserve(capacity_);
-}
+    : output_(output),
+      capacity_(std::max<std::size_t>(buffer_size, 1)),
+      buffer_(new char[capacity_]) {}
 
 void ListingWriter::WriteLine(std::string_view line) {
   Append(line);
-  Append("\r\n");
+  Append(kLineEnd);
+}
+
+void ListingWriter::WriteLine(std::string_view start, std::string_view rest) {
+  Append(start);
+  Append(rest);
+  Append(kLineEnd);
 }
 
 void ListingWriter::Append(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > capacity_) Flush();
+  if (bytes.empty()) return;
+  if (size_ + bytes.size() > capacity_) Flush();
   if (bytes.size() >= capacity_) {
     // A line larger than the buffer goes straight out rather than being
     // copied through it piece by piece.
     output_.Write(bytes.data(), bytes.size());
     return;
   }
-  buffer_.append(bytes);
+  std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
 }
 
 void ListingWriter::Flush() {
-  if (buffer_.empty()) return;
-  output_.Write(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (size_ == 0) return;
+  output_.Write(buffer_.get(), size_);
+  size_ = 0;
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <memory>
 #include <string_view>
 
 class OutputFile;
@@ -15,6 +15,9 @@ class ListingWriter {
                          std::size_t buffer_size = kDefaultBufferSize);
 
   void WriteLine(std::string_view line);
+  // Writes `start` and `rest` as one line: a numbered question without
+  // copying its text behind the number first.
+  void WriteLine(std::string_view start, std::string_view rest);
   // Hands everything buffered to the output file.
   void Flush();
 
@@ -22,6 +25,7 @@ class ListingWriter {
   void Append(std::string_view bytes);
 
   OutputFile& output_;
-  std::string buffer_;
   std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;  // not zeroed: a small listing fills little
+  std::size_t size_ = 0;
 };

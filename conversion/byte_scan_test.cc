@@ -1,0 +1,68 @@
+#include "byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The fast scans must agree with the plain loops wherever the byte sits:
+// in a whole block, in the tail after the last whole block, at a block's
+// first or last byte, and wherever the scan starts.
+TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
+  for (std::size_t size = 0; size <= 70; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      for (char c : {'T', '[', 'Q', ' ', 'x'}) {
+        std::string text(size, 'a');
+        if (at < size) text[at] = c;
+        if (c == ' ' && at + 1 < size) text[at + 1] = ' ';
+        for (std::size_t from = 0; from <= size; ++from) {
+          SCOPED_TRACE(testing::Message() << "size " << size << " byte '"
+                                          << c << "' at " << at << " from "
+                                          << from);
+          ASSERT_EQ(FindMarkerStart(text, from),
+                    FindMarkerStartPlain(text, from));
+          ASSERT_EQ(FindSpacePair(text, from), FindSpacePairPlain(text, from));
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteScanTest, SpacePairAtTheVeryEndAndLoneSpaces) {
+  const struct {
+    std::string text;
+    std::size_t pair;
+  } cases[] = {
+      {"", 0},
+      {" ", 1},
+      {"  ", 0},
+      {std::string(40, 'a') + "  ", 40},
+      {std::string(16, 'a') + " a", 18},
+      {" a a a a a a a a a a a a a a a a a ", 35},
+      {std::string(17, 'a') + "  ", 17},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindSpacePair(c.text, 0), c.pair) << '"' << c.text << '"';
+  }
+}
+
+TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStart) {
+  char block[kBlockSize];
+  for (std::size_t at = 0; at < kBlockSize; ++at) {
+    for (char c : {'\r', 'T', '[', 'Q', '\n', 'q', '\x8D'}) {
+      std::fill(block, block + kBlockSize, 'a');
+      block[at] = c;
+      const BlockBits fast = ScanBlock(block);
+      const BlockBits plain = ScanBlockPlain(block);
+      const std::uint64_t bit = std::uint64_t{1} << at;
+      EXPECT_EQ(fast.line_ends, c == '\r' ? bit : 0) << at;
+      EXPECT_EQ(fast.marker_starts,
+                (c == 'T' || c == '[' || c == 'Q') ? bit : 0) << at;
+      EXPECT_EQ(fast.line_ends, plain.line_ends);
+      EXPECT_EQ(fast.marker_starts, plain.marker_starts);
+    }
+  }
+}
+
+}  // namespace
