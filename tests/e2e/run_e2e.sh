@@ -26,5 +26,5 @@ printf 'Title=T\r\nQuestionLine=q\r\n[End]\r\n' > "$readonly_dir/quiz.tst"
 printf 'old listing\r\n' > "$readonly_dir/quiz.txt"
 chattr +i "$readonly_dir/quiz.txt" || die "chattr +i failed: cannot make a listing read-only"
 
-"$wine_run" "$wine" "$driver" "--app=$(to_windows "$app")" \
+run_windows "$driver" "--app=$(to_windows "$app")" \
   "--prepared=$(to_windows "$readonly_dir")" "$@"

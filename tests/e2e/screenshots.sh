@@ -24,7 +24,7 @@ cp "$example" "$folder/quiz.tst"
 cp "$example" "$folder/geography.tst"
 cp "$example" "$folder/history.tst"
 
-"$wine_run" "$wine" "$driver" "--app=$(to_windows "$app")" \
+run_windows "$driver" "--app=$(to_windows "$app")" \
   '--pose=C:\Tests' "--signals=$(to_windows "$work/signals")" &
 driver_pid=$!
 

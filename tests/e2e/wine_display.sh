@@ -12,12 +12,16 @@ use_e2e_prefix() {
   flock 8
 }
 
+# Runs a Windows program without handing it the lock: Wine's server, which
+# outlives the programs a while, would hold it on.
+run_windows() { "$wine_run" "$wine" "$@" 8>&-; }
+
 # Xvfb on a display no one uses, and Wine told that no window manager
 # will frame its windows, so that it draws their frames itself.
 xvfb_pid=
 start_display() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
+    2>"$work/xvfb.log" 8>&- &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s $work/display ]] && break
@@ -27,7 +31,7 @@ start_display() {
   [[ -s $work/display ]] || die "Xvfb gave no display"
   export DISPLAY=":$(head -n1 "$work/display")"
   if ! grep -qs '"Managed"="N"' "$TST2TXT_WINEPREFIX/user.reg"; then
-    "$wine_run" "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    run_windows reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
       >/dev/null || die "cannot set Wine's X11 driver to unmanaged windows"
   fi
 }
