@@ -41,16 +41,16 @@ class Conversion {
 
   void TakePiece(const LineReader::Piece& piece) {
     if (piece.ends_line && !in_long_line_) {
-      // Most lines hold no byte that could start a marker: no rule for them.
-      if (piece.may_hold_marker) TakeLine(piece.bytes);
+      TakeLine(piece.bytes, FindMarkers(piece.bytes, piece.first_marker_start,
+                                        piece.last_marker_start));
     } else {
       TakeLongLinePiece(piece);
     }
   }
 
  private:
-  void TakeLine(std::string_view line) {
-    switch (RuleFor(FindMarkers(line))) {
+  void TakeLine(std::string_view line, const Markers& found) {
+    switch (RuleFor(found)) {
       case Rule::kTitle:
         WriteTitle(TailFrom(line, kTitleTextStart));
         break;
@@ -88,7 +88,7 @@ class Conversion {
 
   // Rule C.
   void AddQuestionLine(std::string_view text) {
-    AppendSqueezed(item_, " ");
+    if (item_.empty() || item_.back() != ' ') item_ += ' ';
     AppendSqueezed(item_, text);
   }
 

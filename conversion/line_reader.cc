@@ -57,11 +57,25 @@ void LineReader::Refill() {
 void LineReader::Hand(Piece* piece, std::size_t size, bool ends_line) {
   piece->bytes = std::string_view(buffer_.get() + begin_, size);
   piece->ends_line = ends_line;
-  begin_ += size;
-  piece->may_hold_marker = may_hold_marker_;
+  if (first_marker_start_ == kNone) {
+    piece->first_marker_start = piece->last_marker_start = size;
+  } else {
+    piece->first_marker_start = first_marker_start_;
+    piece->last_marker_start = last_marker_start_;
+  }
   scanned_ = 0;
-  may_hold_marker_ = false;
+  first_marker_start_ = last_marker_start_ = kNone;
   mid_line_ = !ends_line;
+  begin_ += size;
+}
+
+void LineReader::NoteMarkerStarts(std::size_t block, std::uint64_t starts) {
+  if (starts == 0) return;
+  if (first_marker_start_ == kNone) {
+    first_marker_start_ = block + std::countr_zero(starts) - begin_;
+  }
+  last_marker_start_ =
+      block + (kBlockSize - 1) - std::countl_zero(starts) - begin_;
 }
 
 std::size_t LineReader::FindLineEnd() {
@@ -76,12 +90,10 @@ std::size_t LineReader::FindLineEnd() {
     const std::uint64_t ends = block_bits_.line_ends & wanted;
     if (ends != 0) {
       const std::uint64_t before_end = (ends & (0 - ends)) - 1;
-      if (block_bits_.marker_starts & wanted & before_end) {
-        may_hold_marker_ = true;
-      }
+      NoteMarkerStarts(block, block_bits_.marker_starts & wanted & before_end);
       return block + std::countr_zero(ends);
     }
-    if (block_bits_.marker_starts & wanted) may_hold_marker_ = true;
+    NoteMarkerStarts(block, block_bits_.marker_starts & wanted);
   }
   return end_;
 }

@@ -28,9 +28,12 @@ class LineReader {
   struct Piece {
     std::string_view bytes;
     bool ends_line = false;  // false: the line goes on in the next piece
-    // False when no byte of the piece can start a marker ('T', '[', 'Q'):
-    // the scan for line ends notes those bytes on the way, for free.
-    bool may_hold_marker = true;
+    // Where the bytes that can start a marker ('T', '[', 'Q') lie: the
+    // first and the last of them, or both bytes.size() when there is none.
+    // The scan for line ends notes them on the way, so that a line need
+    // not be scanned again for its markers.
+    std::size_t first_marker_start = 0;
+    std::size_t last_marker_start = 0;
   };
 
   explicit LineReader(InputFile& input,
@@ -51,7 +54,7 @@ class LineReader {
   void Refill();
   void Hand(Piece* piece, std::size_t size, bool ends_line);
   // The first CR from begin_ + scanned_ on, or end_ when there is none
-  // before it; notes marker starts on the way in may_hold_marker_.
+  // before it; notes marker starts on the way.
   std::size_t FindLineEnd();
 
   InputFile& input_;
@@ -65,7 +68,13 @@ class LineReader {
   bool input_ended_ = false;  // nothing more will come from input_
   bool skip_next_lf_ = false;  // a line ended in a CR that was the last byte
   bool mid_line_ = false;  // pieces of an unfinished line were handed over
-  bool may_hold_marker_ = false;  // of the bytes scanned for the next piece
+  // The first and last marker starts scanned for the next piece, counted
+  // from begin_ (so that moving the bytes leaves them right); kNone when
+  // there is none.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t first_marker_start_ = kNone;
+  std::size_t last_marker_start_ = kNone;
+  void NoteMarkerStarts(std::size_t block, std::uint64_t starts);
   std::size_t block_at_;  // the offset of the block whose bits are cached
   BlockBits block_bits_;
   std::string long_line_;  // ReadLine's joined pieces

@@ -152,14 +152,15 @@ TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
   EXPECT_FALSE(reader.ReadLine(&line));
 }
 
-// The hint that lets the conversion skip a line must never be wrong: a
-// line with a 'T', '[' or 'Q' anywhere, at a block edge or in a piece of a
-// long line, is flagged.
-TEST(LineReaderTest, MarkerHintIsTrueExactlyForMarkerStartBytes) {
+// The marker starts noted while looking for line ends must be exact: the
+// conversion looks for markers only between them. Lines with none, one or
+// two of them, at block edges, across loads and in pieces of long lines.
+TEST(LineReaderTest, NotesTheFirstAndLastMarkerStartOfEachPiece) {
   std::string bytes;
-  for (int i = 0; i < 300; ++i) {
-    std::string line(i % 97, 'a');
-    if (!line.empty() && i % 3 == 0) line[i % line.size()] = "T[Q"[i / 3 % 3];
+  for (int i = 0; i < 400; ++i) {
+    std::string line(i % 131, 'a');
+    if (!line.empty() && i % 3 != 0) line[i * 7 % line.size()] = "T[Q"[i % 3];
+    if (!line.empty() && i % 4 == 0) line[i * 5 % line.size()] = 'Q';
     bytes += line + (i % 2 ? "\r\n" : "\r");
   }
   for (std::size_t buffer_size : {16, 64, 65, 200, 4096}) {
@@ -167,9 +168,12 @@ TEST(LineReaderTest, MarkerHintIsTrueExactlyForMarkerStartBytes) {
     LineReader reader(input, buffer_size);
     LineReader::Piece piece;
     while (reader.ReadPiece(&piece)) {
-      const bool has_start =
-          piece.bytes.find_first_of("T[Q") != std::string_view::npos;
-      ASSERT_EQ(piece.may_hold_marker, has_start)
+      const std::size_t first = piece.bytes.find_first_of("T[Q");
+      const std::size_t last = piece.bytes.find_last_of("T[Q");
+      const std::size_t none = piece.bytes.size();
+      ASSERT_EQ(piece.first_marker_start, first == piece.bytes.npos ? none : first)
+          << piece.bytes << " buffer " << buffer_size;
+      ASSERT_EQ(piece.last_marker_start, last == piece.bytes.npos ? none : last)
           << piece.bytes << " buffer " << buffer_size;
     }
   }

@@ -23,9 +23,13 @@ void NoteMarkersAt(std::string_view rest, Markers* found) {
   }
 }
 
-void AddMarkers(std::string_view line, Markers* found) {
-  for (std::size_t at = FindMarkerStart(line, 0); at < line.size();
-       at = FindMarkerStart(line, at + 1)) {
+void AddMarkers(std::string_view line, Markers* found,
+                std::size_t first_start = 0,
+                std::size_t last_start = std::string_view::npos) {
+  const std::string_view starts =
+      line.substr(0, std::min(last_start, line.size() - 1) + 1);
+  for (std::size_t at = FindMarkerStart(starts, first_start);
+       at < starts.size(); at = FindMarkerStart(starts, at + 1)) {
     NoteMarkersAt(line.substr(at), found);
   }
 }
@@ -35,6 +39,17 @@ void AddMarkers(std::string_view line, Markers* found) {
 Markers FindMarkers(std::string_view line) {
   Markers found;
   AddMarkers(line, &found);
+  return found;
+}
+
+Markers FindMarkers(std::string_view line, std::size_t first_start,
+                    std::size_t last_start) {
+  Markers found;
+  if (first_start >= line.size()) return found;  // most lines
+  NoteMarkersAt(line.substr(first_start), &found);
+  if (last_start > first_start) {
+    AddMarkers(line, &found, first_start + 1, last_start);
+  }
   return found;
 }
 

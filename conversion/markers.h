@@ -19,6 +19,10 @@ struct Markers {
 };
 
 Markers FindMarkers(std::string_view line);
+// The same, knowing that no marker starts before `first_start` or after
+// `last_start`.
+Markers FindMarkers(std::string_view line, std::size_t first_start,
+                    std::size_t last_start);
 
 // The markers of a line that comes in pieces, a marker possibly split
 // between two pieces (or more, when pieces are shorter than a marker).
