@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -28,11 +29,11 @@ class RandomBytes {
  public:
   void Next(std::string& block) {
     block.resize(kBlock);
-    for (std::size_t i = 0; i < kBlock; i += 8) {
+    for (std::size_t i = 0; i < kBlock; i += sizeof state_) {
       state_ ^= state_ << 13;
       state_ ^= state_ >> 7;
       state_ ^= state_ << 17;
-      for (int b = 0; b < 8; ++b) block[i + b] = static_cast<char>(state_ >> (8 * b));
+      std::memcpy(&block[i], &state_, sizeof state_);
     }
   }
 
@@ -124,9 +125,7 @@ TEST(HugeInputTest, RandomBytesAreReadUpToTheirFirstCtrlZ) {
   const BlockShape as_is = [](std::size_t, std::string&) {};
   WriteTestFile(input, as_is);
   std::string first_block;
-  ForEachBlock(as_is, [&](const std::string& block) {
-    if (first_block.empty()) first_block = block;
-  });
+  RandomBytes().Next(first_block);
   ASSERT_NE(first_block.find(kCtrlZ), std::string::npos);
 
   EXPECT_EQ(ListingOrError(input), ReferenceListing(first_block));
