@@ -1,7 +1,7 @@
 // Fast scans over bytes that the conversion makes on every line: SSE2 where
-// the compiler targets it (every x86-64 build, and the 32-bit Windows build,
-// which is compiled for SSE2), a plain loop elsewhere. Both give the same
-// answers; the tests run the plain loop too.
+// the compiler targets it (every x86-64 build, Linux and Windows alike), a
+// plain loop elsewhere (the 32-bit Windows build, compiled for any i686).
+// Both give the same answers; the tests compare them.
 #pragma once
 
 #include <cstddef>

@@ -93,9 +93,10 @@ class Conversion {
   }
 
   // A line longer than the buffer comes in pieces, and which rule it falls
-  // under is known only at its end. Meanwhile its text from the 14th byte
-  // on is gathered, squeezed, for rule C, and its 7th to 13th bytes are
-  // kept aside: with that text they make the title of rule A.
+  // under is known only at its end. Meanwhile what rule C would add to the
+  // question is gathered, squeezed: a space and the line from its 14th
+  // byte on. The 7th to 13th bytes are kept aside: with that text they
+  // make the title of rule A.
   void TakeLongLinePiece(const LineReader::Piece& piece) {
     if (!in_long_line_) BeginLongLine();
     long_line_markers_.Add(piece.bytes);
@@ -110,6 +111,9 @@ class Conversion {
     }
     if (at + piece.bytes.size() > kQuestionLineTextStart) {
       const std::size_t from = std::max(at, kQuestionLineTextStart) - at;
+      if (at + from == kQuestionLineTextStart) {
+        text_starts_with_space_ = piece.bytes[from] == ' ';
+      }
       AppendSqueezed(long_line_text_, piece.bytes.substr(from));
     }
     long_line_size_ += piece.bytes.size();
@@ -121,14 +125,18 @@ class Conversion {
     long_line_markers_ = MarkerScan();
     long_line_size_ = 0;
     title_head_.clear();
-    long_line_text_.clear();
+    long_line_text_.assign(1, ' ');
+    text_starts_with_space_ = false;
   }
 
   void EndLongLine() {
     in_long_line_ = false;
     switch (RuleFor(long_line_markers_.found())) {
       case Rule::kTitle:
-        long_line_text_.insert(0, title_head_);
+        // The space put in front stands for the text's own leading spaces
+        // when it has some; otherwise it is not part of the title.
+        long_line_text_.replace(0, text_starts_with_space_ ? 0 : 1,
+                                title_head_);
         SqueezeSpaces(long_line_text_);  // the join of the two parts
         item_.swap(long_line_text_);
         WriteItem(listing_, item_);
@@ -145,15 +153,14 @@ class Conversion {
     long_line_text_ = std::string();  // give a long line's memory back
   }
 
-  // Rule C for a long line's text, without copying it when it starts the
+  // Rule C for a long line, without copying its text when it starts the
   // question.
   void AddLongQuestionLine() {
-    if (!item_.empty()) {
-      AddQuestionLine(long_line_text_);
-      return;
+    if (item_.empty()) {
+      item_.swap(long_line_text_);
+    } else {
+      AppendSqueezed(item_, long_line_text_);
     }
-    if (!long_line_text_.starts_with(' ')) long_line_text_.insert(0, 1, ' ');
-    item_.swap(long_line_text_);
   }
 
   ListingWriter& listing_;
@@ -165,7 +172,8 @@ class Conversion {
   MarkerScan long_line_markers_;
   std::size_t long_line_size_ = 0;
   std::string title_head_;      // the long line's 7th to 13th bytes
-  std::string long_line_text_;  // its 14th byte on, squeezed
+  std::string long_line_text_;  // a space and its 14th byte on, squeezed
+  bool text_starts_with_space_ = false;  // its 14th byte is a space
 };
 
 }  // namespace

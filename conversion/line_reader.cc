@@ -15,7 +15,7 @@ constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
 LineReader::LineReader(InputFile& input, std::size_t buffer_size)
     : input_(input),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
-      buffer_(new char[capacity_ + kBlockSize]),
+      buffer_(TakeBuffer(capacity_ + kBlockSize)),
       block_at_(kNoBlock) {
   std::memset(buffer_.get(), 0, kBlockSize);
 }

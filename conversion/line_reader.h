@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "buffer_cache.h"
 #include "byte_scan.h"
 #include <string>
 #include <string_view>
@@ -61,7 +62,7 @@ class LineReader {
   std::size_t capacity_;
   // Not zeroed, as a small file reads little of it; zeros follow the data
   // up to the next 64-byte block, so that a block scan finds nothing there.
-  std::unique_ptr<char[]> buffer_;
+  CachedBuffer buffer_;
   std::size_t begin_ = 0;    // first unread byte in buffer_
   std::size_t end_ = 0;      // one past the last valid byte in buffer_
   std::size_t scanned_ = 0;  // bytes after begin_ known to hold no CR

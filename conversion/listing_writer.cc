@@ -12,7 +12,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 ListingWriter::ListingWriter(OutputFile& output, std::size_t buffer_size)
     : output_(output),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
-      buffer_(new char[capacity_]) {}
+      buffer_(TakeBuffer(capacity_)) {}
 
 void ListingWriter::WriteLine(std::string_view line) {
   Append(line);

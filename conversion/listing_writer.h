@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "buffer_cache.h"
+
 class OutputFile;
 
 class ListingWriter {
@@ -26,6 +28,6 @@ class ListingWriter {
 
   OutputFile& output_;
   std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;  // not zeroed: a small listing fills little
+  CachedBuffer buffer_;  // not zeroed: a small listing fills little
   std::size_t size_ = 0;
 };
