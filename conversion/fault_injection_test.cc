@@ -112,6 +112,11 @@ TEST(FaultInjectionTest, EachOperationFailingStopsTheConversionWithItsCode) {
         if (created_output) {
           EXPECT_TRUE(IsPrefix(files.files.at(kOutputPath), clean_listing));
         }
+        // Nothing of the failed conversion lingers into the next one.
+        FakeFileSystem next(scenario.read_piece);
+        next.files[kInputPath] = scenario.test_file;
+        ConvertTestFile(kInputPath, next);
+        EXPECT_EQ(next.files.at(kOutputPath), clean_listing);
       }
     }
   }

@@ -3,9 +3,12 @@
 // line ends and markers on every buffer and read boundary.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "differential.h"
+#include "line_reader.h"
 #include "reference_model.h"
 
 namespace {
@@ -117,6 +120,50 @@ TEST(ModelComparisonTest, ConverterAgreesWithTheModelInEveryReadShape) {
   for (const Case& c : kHandWorkedCases) {
     for (const ReadShape& shape : TrickyReadShapes()) {
       EXPECT_EQ(DifferenceFromModel(c.test_file, shape), "") << c.what;
+    }
+  }
+}
+
+// A test file of about `size` bytes made of the pieces that matter, in a
+// random but repeatable order: markers, line ends, runs of spaces, text,
+// and, when `with_ctrl_z`, a rare Ctrl-Z.
+std::string GeneratedTestFile(std::size_t size, unsigned seed,
+                              bool with_ctrl_z) {
+  static const char* const kPieces[] = {
+      "Title=", "QuestionLine", "QuestionLine=", "[Question]", "[End]",
+      "\r", "\n", "\r\n", " ", "  ", "     ", "\t", "x", "text ", "=",
+      "Answer1=4", "\xE9\xFF", "Titl", "[Quest", "ion]"};
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
+  std::string file;
+  bool ctrl_z_due = with_ctrl_z;
+  while (file.size() < size) {
+    file += kPieces[pick(random)];
+    if (random() % 600 == 0) file.append(random() % 3000, 'L');
+    if (ctrl_z_due && file.size() > size - size / 10) {
+      file += '\x1A';
+      ctrl_z_due = false;
+    }
+  }
+  return file;
+}
+
+TEST(ModelComparisonTest, LargeFilesAgreeAcrossTheDefaultBuffersBoundaries) {
+  // Larger than the default buffer, which the fuzzer's small inputs never
+  // fill: lines and markers straddle its refills.
+  constexpr std::size_t kDefault = LineReader::kDefaultBufferSize;
+  const ReadShape shapes[] = {{kDefault, std::string::npos},
+                              {kDefault, 4099},
+                              {kDefault, kDefault - 1},
+                              {65536, std::string::npos},
+                              {1000, 777}};
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    const std::string file =
+        GeneratedTestFile(3 * kDefault / 2 + seed * 1000, seed, seed % 2 == 0);
+    ASSERT_NE(ReferenceListing(file).find("\r\n100.  "), std::string::npos)
+        << "the generated file holds too few questions to tell anything";
+    for (const ReadShape& shape : shapes) {
+      EXPECT_EQ(DifferenceFromModel(file, shape), "") << "seed " << seed;
     }
   }
 }
