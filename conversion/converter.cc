@@ -1,8 +1,7 @@
 #include "converter.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "file_system.h"
@@ -20,6 +19,32 @@ constexpr std::size_t kQuestionLineTextStart = 13;  // the 14th byte
 std::string_view TailFrom(std::string_view line, std::size_t start) {
   return line.size() > start ? line.substr(start) : std::string_view();
 }
+
+// The number of the last question, as the decimal text that starts its
+// line ("12. "), counted up in place rather than formatted anew each time.
+class QuestionNumber {
+ public:
+  QuestionNumber() {
+    std::fill(std::begin(text_), std::end(text_), '0');
+    text_[kDigitsEnd] = '.';
+    text_[kDigitsEnd + 1] = ' ';
+  }
+
+  // Adds one and returns the new number's text.
+  std::string_view Next() {
+    std::size_t digit = kDigitsEnd - 1;
+    while (text_[digit] == '9') text_[digit--] = '0';
+    ++text_[digit];
+    first_ = std::min(first_, digit);
+    return std::string_view(text_ + first_, kDigitsEnd + 2 - first_);
+  }
+
+ private:
+  // Room for more questions than any file can hold: it never wraps.
+  static constexpr std::size_t kDigitsEnd = 24;
+  char text_[kDigitsEnd + 2];      // zeros before the first digit
+  std::size_t first_ = kDigitsEnd;  // the first digit of the number
+};
 
 enum class Rule { kNone, kTitle, kQuestionBoundary, kQuestionLine };
 
@@ -74,15 +99,7 @@ class Conversion {
 
   // Rule B. The item is squeezed already (see above).
   void CloseQuestion() {
-    if (HasText(item_)) {
-      ++question_no_;
-      char number[32];
-      auto [end, error] =
-          std::to_chars(number, number + sizeof number - 2, question_no_);
-      *end++ = '.';
-      *end++ = ' ';
-      listing_.WriteLine(std::string_view(number, end - number), item_);
-    }
+    if (HasText(item_)) listing_.WriteLine(question_number_.Next(), item_);
     item_.clear();
   }
 
@@ -165,8 +182,7 @@ class Conversion {
 
   ListingWriter& listing_;
   std::string item_;  // never holds two spaces in a row
-  // 64 bits: no file is large enough to make it wrap.
-  std::int64_t question_no_ = 0;
+  QuestionNumber question_number_;
 
   bool in_long_line_ = false;
   MarkerScan long_line_markers_;

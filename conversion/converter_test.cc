@@ -128,6 +128,15 @@ TEST_P(ConverterTest, ListingIsExactWhenReadsComeInSmallPieces) {
   }
 }
 
+TEST(ConverterTest, NumbersRunOnThroughEveryCarry) {
+  std::string file, listing;
+  for (int n = 1; n <= 1001; ++n) {
+    file += "QuestionLine=q\r\n[Question]\r\n[End]\r\n";
+    listing += std::to_string(n) + ".  q\r\n";
+  }
+  EXPECT_EQ(ListingOf(file), listing);
+}
+
 // The rules as they read, on whole lines, with nothing done for speed: the
 // item is squeezed when it is written, numbers are put in front of it.
 std::string ListingByTheRules(std::string file) {
