@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 #include <string_view>
 
 #include "file_system.h"
@@ -44,6 +45,48 @@ class QuestionNumber {
   static constexpr std::size_t kDigitsEnd = 24;
   char text_[kDigitsEnd + 2];      // zeros before the first digit
   std::size_t first_ = kDigitsEnd;  // the first digit of the number
+};
+
+// A text gathered squeezed, in chunks that are joined once at its end. A
+// string that doubles its room as it grows holds the text twice over at
+// its last growth; this copies it once, a chunk at a time, and so keeps a
+// line of any length within about its own size.
+class ChunkedText {
+ public:
+  void Append(std::string_view more) {
+    if (ends_with_space_) {
+      more.remove_prefix(std::min(more.find_first_not_of(' '), more.size()));
+    }
+    if (more.empty()) return;
+    if (last_.size() >= kChunkSize) {
+      full_.push_back(std::move(last_));
+      last_.clear();  // a moved-from string is only valid, not empty
+    }
+    AppendSqueezed(last_, more);
+    ends_with_space_ = last_.back() == ' ';
+  }
+
+  // The whole text; leaves this empty.
+  std::string Join() {
+    std::size_t size = last_.size();
+    for (const std::string& chunk : full_) size += chunk.size();
+    std::string text;
+    text.reserve(size + 16);  // and room for the bytes a title puts in front
+    for (std::string& chunk : full_) {
+      text += chunk;
+      std::string().swap(chunk);  // its memory goes back at once
+    }
+    text += last_;
+    *this = ChunkedText();
+    return text;
+  }
+
+ private:
+  static constexpr std::size_t kChunkSize = 1 << 20;
+
+  std::vector<std::string> full_;
+  std::string last_;
+  bool ends_with_space_ = false;
 };
 
 enum class Rule { kNone, kTitle, kQuestionBoundary, kQuestionLine };
@@ -131,7 +174,7 @@ class Conversion {
       if (at + from == kQuestionLineTextStart) {
         text_starts_with_space_ = piece.bytes[from] == ' ';
       }
-      AppendSqueezed(long_line_text_, piece.bytes.substr(from));
+      long_line_text_.Append(piece.bytes.substr(from));
     }
     long_line_size_ += piece.bytes.size();
     if (piece.ends_line) EndLongLine();
@@ -142,41 +185,41 @@ class Conversion {
     long_line_markers_ = MarkerScan();
     long_line_size_ = 0;
     title_head_.clear();
-    long_line_text_.assign(1, ' ');
+    long_line_text_ = ChunkedText();
+    long_line_text_.Append(" ");
     text_starts_with_space_ = false;
   }
 
   void EndLongLine() {
     in_long_line_ = false;
+    std::string text = long_line_text_.Join();
     switch (RuleFor(long_line_markers_.found())) {
       case Rule::kTitle:
         // The space put in front stands for the text's own leading spaces
         // when it has some; otherwise it is not part of the title.
-        long_line_text_.replace(0, text_starts_with_space_ ? 0 : 1,
-                                title_head_);
-        SqueezeSpaces(long_line_text_);  // the join of the two parts
-        item_.swap(long_line_text_);
+        text.replace(0, text_starts_with_space_ ? 0 : 1, title_head_);
+        SqueezeSpaces(text);  // the join of the two parts
+        item_.swap(text);
         WriteItem(listing_, item_);
         break;
       case Rule::kQuestionBoundary:
         CloseQuestion();
         break;
       case Rule::kQuestionLine:
-        AddLongQuestionLine();
+        AddLongQuestionLine(text);
         break;
       case Rule::kNone:
         break;
     }
-    long_line_text_ = std::string();  // give a long line's memory back
   }
 
   // Rule C for a long line, without copying its text when it starts the
   // question.
-  void AddLongQuestionLine() {
+  void AddLongQuestionLine(std::string& text) {
     if (item_.empty()) {
-      item_.swap(long_line_text_);
+      item_.swap(text);
     } else {
-      AppendSqueezed(item_, long_line_text_);
+      AppendSqueezed(item_, text);
     }
   }
 
@@ -188,7 +231,7 @@ class Conversion {
   MarkerScan long_line_markers_;
   std::size_t long_line_size_ = 0;
   std::string title_head_;      // the long line's 7th to 13th bytes
-  std::string long_line_text_;  // a space and its 14th byte on, squeezed
+  ChunkedText long_line_text_;  // a space and its 14th byte on, squeezed
   bool text_starts_with_space_ = false;  // its 14th byte is a space
 };
 

@@ -199,6 +199,25 @@ TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheRulesGive) {
   }
 }
 
+// Lines of some megabytes, so that their text is gathered in several
+// chunks, with runs of spaces across the chunks' edges; one ends in spaces.
+TEST(ConverterEquivalenceTest, LinesOfMegabytesGiveWhatTheRulesGive) {
+  std::string body;
+  for (int i = 0; body.size() < (5u << 19); ++i) {
+    body += std::string(1 + i % 7, 'w') + std::string(i % 5, ' ');
+  }
+  const std::string lines[] = {
+      "Title=  " + body, "QuestionLine=" + body, "QuestionLine=   " + body,
+      "xx" + body + "[End]", body, "QuestionLine=" + std::string(3 << 20, ' '),
+  };
+  for (const std::string& line : lines) {
+    const std::string file =
+        "QuestionLine=a \r\n" + line + "\r\nQuestionLine=  b\r\n[End]\r\n";
+    EXPECT_EQ(ListingOf(file, 4096), ListingByTheRules(file))
+        << line.substr(0, 20);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, ConverterTest, testing::ValuesIn(kCases),
                          [](const auto& info) {
                            std::string name;
