@@ -244,15 +244,17 @@ TEST_F(RealFileFaultTest, AFifoIsReadToItsWritersEnd) {
 
 TEST_F(RealFileFaultTest, DevicesAreRefusedBeforeAnythingIsWritten) {
   // Through a link, so that the listing's name falls in the test's folder:
-  // an endless device, an empty one, and one that fails every read.
-  for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom",
+  // an empty device, endless ones, one that fails writes, a terminal. The
+  // empty one comes first and the first failure stops the case: were
+  // devices read, the endless ones would never finish.
+  for (const char* device : {"/dev/null", "/dev/zero", "/dev/urandom",
                              "/dev/full", "/dev/tty"}) {
     SCOPED_TRACE(device);
     if (!fs::exists(device)) continue;
     const std::string link = dir_ / "device.tst";
     fs::remove(link);
     fs::create_symlink(device, link);
-    EXPECT_EQ(CodeOfConverting(link), 5);
+    ASSERT_EQ(CodeOfConverting(link), 5);
     EXPECT_FALSE(FileExists(dir_ / "device.txt"));
   }
 }
