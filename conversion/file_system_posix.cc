@@ -172,8 +172,12 @@ class PosixFileSystem : public FileSystem {
     if (::fstat(fd, &info) != 0) ThrowErrno();
     if (IsBeingRead(info, being_read)) throw EInOutError(kSharingViolation);
     Lock(fd, LOCK_EX);
-    // Devices such as /dev/null or /dev/full are written as they are.
-    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) ThrowErrno();
+    // Devices such as /dev/null or /dev/full are written as they are. A new,
+    // empty file is not truncated: ext4 takes a truncate to zero as a file
+    // being replaced and flushes it to disk at close, which doubles the cost
+    // of converting a folder of small files.
+    if (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(fd, 0) != 0)
+      ThrowErrno();
     return output;
   }
 
