@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <vector>
 #include <string_view>
 
 #include "file_system.h"
+#include "in_out_error.h"
 #include "item_text.h"
 #include "listing_writer.h"
 #include "markers.h"
@@ -239,12 +241,20 @@ class Conversion {
 
 void ConvertListing(InputFile& input, OutputFile& output,
                     std::size_t buffer_size) {
-  LineReader lines(input, buffer_size);
-  ListingWriter listing(output, buffer_size);
-  Conversion conversion(listing);
-  LineReader::Piece piece;
-  while (lines.ReadPiece(&piece)) conversion.TakePiece(piece);
-  listing.Flush();
+  // A line or a question is held whole, so an endless one (a pipe that
+  // never sends a CR) can exhaust memory. That is a failure of this
+  // conversion like any other, reported with the system's code for it,
+  // not a crash.
+  try {
+    LineReader lines(input, buffer_size);
+    ListingWriter listing(output, buffer_size);
+    Conversion conversion(listing);
+    LineReader::Piece piece;
+    while (lines.ReadPiece(&piece)) conversion.TakePiece(piece);
+    listing.Flush();
+  } catch (const std::bad_alloc&) {
+    throw EInOutError(kNotEnoughMemory);
+  }
 }
 
 std::string ConvertTestFile(const std::string& path, FileSystem& files) {

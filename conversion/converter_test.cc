@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <new>
 #include <random>
 
 #include "item_text.h"
+#include "in_out_error.h"
 #include "memory_files.h"
 
 namespace {
@@ -215,6 +218,31 @@ TEST(ConverterEquivalenceTest, LinesOfMegabytesGiveWhatTheRulesGive) {
         "QuestionLine=a \r\n" + line + "\r\nQuestionLine=  b\r\n[End]\r\n";
     EXPECT_EQ(ListingOf(file, 4096), ListingByTheRules(file))
         << line.substr(0, 20);
+  }
+}
+
+// Memory running out while a line is held (an endless line from a pipe)
+// must come out as a file error the callers report, not as a crash.
+TEST(ConverterFailureTest, RunningOutOfMemoryIsAFileError) {
+  class ExhaustingInput : public InputFile {
+   public:
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+      if (++reads_ > 3) throw std::bad_alloc();
+      std::fill_n(buffer, capacity, 'x');
+      return capacity;
+    }
+    void Close() override {}
+
+   private:
+    int reads_ = 0;
+  } input;
+  MemoryOutputFile output;
+  try {
+    ConvertListing(input, output, 64);
+    ADD_FAILURE() << "no error raised";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), 8);
+    EXPECT_STREQ(error.what(), "I/O error 8");
   }
 }
 

@@ -108,7 +108,12 @@ class WindowsFileSystem : public FileSystem {
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
         nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
-    return std::make_unique<WindowsInputFile>(handle);
+    auto input = std::make_unique<WindowsInputFile>(handle);
+    // A device such as CON or NUL is not a test file: the console would wait
+    // for typing. Refused as the system refuses a folder.
+    if (::GetFileType(handle) == FILE_TYPE_CHAR)
+      throw EInOutError(ERROR_ACCESS_DENIED);
+    return input;
   }
 
   // The input is open without write sharing, so asking to write the very

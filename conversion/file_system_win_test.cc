@@ -73,6 +73,16 @@ TEST_F(WindowsFileSystemTest, FolderAsInputIsAccessDenied) {
   EXPECT_FALSE(FileExists(dir_ / "folder.txt"));
 }
 
+TEST_F(WindowsFileSystemTest, DeviceAsInputIsAccessDenied) {
+  for (const char* device : {"NUL", "\\\\.\\NUL"}) {
+    EXPECT_EQ(CodeOfConverting(device), 5) << device;
+  }
+  // The console is refused too, or cannot even be opened where the process
+  // has none (5 or 6): never read, never waited on.
+  const int console = CodeOfConverting("CON");
+  EXPECT_TRUE(console == 5 || console == 6) << console;
+}
+
 TEST_F(WindowsFileSystemTest, InputLockedByAnotherProgram) {
   const std::string input = Input();
   const std::wstring wide = (dir_.path() / "quiz.tst").wstring();

@@ -17,6 +17,9 @@ class EInOutError : public std::runtime_error {
   int code_;
 };
 
+// The operating system's code for running out of memory.
+inline constexpr int kNotEnoughMemory = 8;
+
 // The run-time codes that are not the operating system's.
 inline constexpr int kReadBeyondEndOfFile = 100;
 inline constexpr int kDiskFull = 101;
