@@ -13,25 +13,15 @@
 
 #include "converter.h"
 #include "in_out_error.h"
+#include "real_file_test.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTestFile = "Title=T\r\nQuestionLine=q\r\n[End]\r\n";
-const std::string kListing = "T\r\n1.  q\r\n";
-
-// The code that converting `path` fails with, or 0 if it succeeds.
-int CodeOfConverting(const std::string& path) {
-  try {
-    ConvertTestFile(path);
-    return 0;
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.what(), InOutErrorMessage(error.ErrorCode()));
-    return error.ErrorCode();
-  }
-}
+const std::string& kTestFile = kSmallTestFile;
+const std::string& kListing = kSmallListing;
 
 // Root reads and writes whatever the permission bits say, so a case that
 // needs "access denied" converts as an unprivileged user, in a child.
@@ -52,19 +42,7 @@ int CodeOfConvertingUnprivileged(const std::string& path) {
   return WEXITSTATUS(status);
 }
 
-class PosixFileSystemTest : public testing::Test {
- protected:
-  std::string Input(const std::string& name = "quiz.tst") {
-    const std::string path = dir_ / name;
-    WriteFileBytes(path, kTestFile);
-    return path;
-  }
-  void ExpectUnchanged(const std::string& path) {
-    EXPECT_EQ(ReadFileBytes(path), kTestFile) << path;
-  }
-
-  TempDir dir_;
-};
+using PosixFileSystemTest = RealFileTest;
 
 TEST_F(PosixFileSystemTest, ConvertsBesideTheInput) {
   const std::string input = Input("quiz.part1.tst");
@@ -78,6 +56,7 @@ TEST_F(PosixFileSystemTest, ReplacesAnExistingLongerListing) {
   WriteFileBytes(dir_ / "quiz.txt", std::string(10000, 'o'));
   ConvertTestFile(input);
   EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), kListing);
+  ExpectUnchanged(input);
 }
 
 TEST_F(PosixFileSystemTest, MissingInput) {

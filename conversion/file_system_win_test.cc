@@ -9,38 +9,17 @@
 
 #include "converter.h"
 #include "in_out_error.h"
+#include "real_file_test.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTestFile = "Title=T\r\nQuestionLine=q\r\n[End]\r\n";
-const std::string kListing = "T\r\n1.  q\r\n";
+const std::string& kTestFile = kSmallTestFile;
+const std::string& kListing = kSmallListing;
 
-int CodeOfConverting(const std::string& path) {
-  try {
-    ConvertTestFile(path);
-    return 0;
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.what(), InOutErrorMessage(error.ErrorCode()));
-    return error.ErrorCode();
-  }
-}
-
-class WindowsFileSystemTest : public testing::Test {
- protected:
-  std::string Input(const std::string& name = "quiz.tst") {
-    const std::string path = dir_ / name;
-    WriteFileBytes(path, kTestFile);
-    return path;
-  }
-  void ExpectUnchanged(const std::string& path) {
-    EXPECT_EQ(ReadFileBytes(path), kTestFile) << path;
-  }
-
-  TempDir dir_;
-};
+using WindowsFileSystemTest = RealFileTest;
 
 TEST_F(WindowsFileSystemTest, ConvertsBesideTheInput) {
   const std::string input = Input("quiz.part1.tst");
