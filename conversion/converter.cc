@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "file_system.h"
 #include "in_out_error.h"

@@ -126,19 +126,3 @@ bool LineReader::ReadPiece(Piece* piece) {
     Refill();
   }
 }
-
-bool LineReader::ReadLine(std::string_view* line) {
-  Piece piece;
-  if (!ReadPiece(&piece)) return false;
-  if (piece.ends_line) {
-    *line = piece.bytes;
-    return true;
-  }
-  long_line_.assign(piece.bytes);
-  do {
-    ReadPiece(&piece);
-    long_line_.append(piece.bytes);
-  } while (!piece.ends_line);
-  *line = long_line_;
-  return true;
-}

@@ -15,10 +15,10 @@
 #include <cstddef>
 #include <memory>
 
+#include <string_view>
+
 #include "buffer_cache.h"
 #include "byte_scan.h"
-#include <string>
-#include <string_view>
 
 class InputFile;
 
@@ -44,11 +44,6 @@ class LineReader {
   // buffer. Returns false, leaving `piece` alone, when the input is at its
   // end. The bytes stay valid until the next call.
   bool ReadPiece(Piece* piece);
-
-  // Reads the next whole line, joining its pieces when it is longer than
-  // the buffer. Returns false, leaving `line` alone, at the end. The view
-  // stays valid until the next call.
-  bool ReadLine(std::string_view* line);
 
  private:
   // Moves the unread bytes to the front and reads more behind them.
@@ -78,5 +73,4 @@ class LineReader {
   void NoteMarkerStarts(std::size_t block, std::uint64_t starts);
   std::size_t block_at_;  // the offset of the block whose bits are cached
   BlockBits block_bits_;
-  std::string long_line_;  // ReadLine's joined pieces
 };

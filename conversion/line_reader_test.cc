@@ -8,13 +8,25 @@
 
 namespace {
 
+// The next whole line, its pieces joined; false at the end of the input.
+bool ReadLine(LineReader& reader, std::string* line) {
+  LineReader::Piece piece;
+  if (!reader.ReadPiece(&piece)) return false;
+  line->assign(piece.bytes);
+  while (!piece.ends_line) {
+    reader.ReadPiece(&piece);
+    line->append(piece.bytes);
+  }
+  return true;
+}
+
 std::vector<std::string> LinesOf(const std::string& bytes,
                                  std::size_t buffer_size) {
   MemoryInputFile input(bytes);
   LineReader reader(input, buffer_size);
   std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.ReadLine(&line)) lines.emplace_back(line);
+  std::string line;
+  while (ReadLine(reader, &line)) lines.push_back(line);
   return lines;
 }
 
@@ -135,8 +147,8 @@ TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
         MemoryInputFile input(bytes, read_size);
         LineReader reader(input, buffer_size);
         Lines lines;
-        std::string_view read;
-        while (reader.ReadLine(&read)) lines.emplace_back(read);
+        std::string read;
+        while (ReadLine(reader, &read)) lines.push_back(read);
         EXPECT_EQ(lines, expected) << first << " " << buffer_size << " "
                                    << read_size;
       }
@@ -145,11 +157,11 @@ TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
   // The first load fills the buffer with CRs; the last holds none.
   MemoryInputFile input(std::string(20, '\r') + "z" + "abc", 21);
   LineReader reader(input, 64);
-  std::string_view line;
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(reader.ReadLine(&line));
-  ASSERT_TRUE(reader.ReadLine(&line));
+  std::string line;
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(ReadLine(reader, &line));
+  ASSERT_TRUE(ReadLine(reader, &line));
   EXPECT_EQ(line, "zabc");
-  EXPECT_FALSE(reader.ReadLine(&line));
+  EXPECT_FALSE(ReadLine(reader, &line));
 }
 
 // The marker starts noted while looking for line ends must be exact: the
@@ -182,8 +194,8 @@ TEST(LineReaderTest, NotesTheFirstAndLastMarkerStartOfEachPiece) {
 TEST(LineReaderTest, ReadsNothingAfterCtrlZ) {
   MemoryInputFile input("a\x1A" + std::string(100, 'b'));
   LineReader reader(input, 4);
-  std::string_view line;
-  while (reader.ReadLine(&line)) {
+  std::string line;
+  while (ReadLine(reader, &line)) {
   }
   EXPECT_EQ(input.position(), 4u);  // the load that held the Ctrl-Z, no more
 }

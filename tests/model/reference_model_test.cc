@@ -10,63 +10,13 @@
 #include "differential.h"
 #include "line_reader.h"
 #include "reference_model.h"
+#include "rule_cases.h"
 
 namespace {
 
-struct Case {
-  const char* what;
-  std::string test_file;
-  std::string listing;
-};
-
-const Case kHandWorkedCases[] = {
-    {"worked example",
-     "[Test]\r\nTitle=Arithmetic   quiz\r\n[Question]\r\n"
-     "QuestionLine=What is\r\nQuestionLine=2+2?\r\nAnswer1=4\r\n[Question]\r\n"
-     "QuestionLine=Name a prime\r\n[End]\r\n",
-     "Arithmetic quiz\r\n1.  What is 2+2?\r\n2.  Name a prime\r\n"},
-    {"empty file", "", ""},
-    {"only CR LF", "\r\n", ""},
-    {"boundaries without question lines", "[Question]\r\n[End]\r\n[End]", ""},
-    {"title with nothing or only spaces", "Title=\r\nTitle=   \r\nTitle", ""},
-    {"leading spaces of a title shrink to one", "Title=  Intro", " Intro\r\n"},
-    {"copy starts at byte 7 wherever the marker is", "  Title=Quiz",
-     "e=Quiz\r\n"},
-    {"copy starts at byte 14 wherever the marker is",
-     "QuestionLine1=abc\r[End]", "1.  =abc\r\n"},
-    {"question lines join with single spaces",
-     "QuestionLine=a  \r\nQuestionLine=   b\r\n[End]\r\n", "1.  a b\r\n"},
-    {"a title drops the question being gathered",
-     "QuestionLine=lost\r\nTitle=T\r\n[End]\r\n", "T\r\n"},
-    {"title and boundary on one line: the title rule only",
-     "QuestionLine=q\r\nTitle=[Question]\r\n[End]\r\n", "[Question]\r\n"},
-    {"boundary and question line on one line: the boundary rule only",
-     "QuestionLine=q\r\n[End]QuestionLine=x\r\n[End]\r\n", "1.  q\r\n"},
-    {"an unclosed question is dropped", "QuestionLine=q\r\n[End]\r\nQuestionLine=r",
-     "1.  q\r\n"},
-    {"CR alone ends a line", "QuestionLine=q\r[End]\r", "1.  q\r\n"},
-    {"LF alone is an ordinary byte", "QuestionLine=q\n[End]\nTitle=t",
-     "onLine=q\n[End]\nTitle=t\r\n"},
-    {"LF only after its own CR is skipped", "QuestionLine=q\r\n\n[End]\r\n",
-     "1.  q\r\n"},
-    {"Ctrl-Z ends the input mid line", "QuestionLine=q\r\n[End]\x1A\r\nTitle=x",
-     "1.  q\r\n"},
-    {"a tab is text", "QuestionLine=\t\r\n[End]\r\n", "1.  \t\r\n"},
-    {"markers are case-sensitive", "questionline=q\r\n[question]\r\n[end]\r\n",
-     ""},
-    {"empty boundaries use up no number",
-     "[End]\r\nQuestionLine=a\r\n[End]\r\n[End]\r\nQuestionLine=b\r\n[End]\r\n",
-     "1.  a\r\n2.  b\r\n"},
-    {"titles neither use up nor reset numbers",
-     "QuestionLine=a\r\n[End]\r\nTitle=t\r\nQuestionLine=b\r\n[End]\r\n",
-     "1.  a\r\nt\r\n2.  b\r\n"},
-    {"a long line is read whole",
-     "Title=" + std::string(1000, 'x') + "\r\n", std::string(1000, 'x') + "\r\n"},
-};
-
 TEST(ReferenceModelTest, GivesTheHandWorkedListings) {
-  for (const Case& c : kHandWorkedCases) {
-    EXPECT_EQ(ReferenceListing(c.test_file), c.listing) << c.what;
+  for (const RuleCase& c : kRuleCases) {
+    EXPECT_EQ(ReferenceListing(c.test_file), c.listing) << c.name;
   }
 }
 
@@ -117,9 +67,9 @@ TEST(ModelComparisonTest, ConverterAgreesWithTheModelInEveryReadShape) {
       EXPECT_EQ(DifferenceFromModel(c.test_file, shape), "") << c.what;
     }
   }
-  for (const Case& c : kHandWorkedCases) {
+  for (const RuleCase& c : kRuleCases) {
     for (const ReadShape& shape : TrickyReadShapes()) {
-      EXPECT_EQ(DifferenceFromModel(c.test_file, shape), "") << c.what;
+      EXPECT_EQ(DifferenceFromModel(c.test_file, shape), "") << c.name;
     }
   }
 }
