@@ -63,6 +63,11 @@ std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from) {
   return bytes.size();
 }
 
+std::size_t FindLastLineEndPlain(std::string_view bytes) {
+  const std::size_t at = bytes.rfind('\r');
+  return at == std::string_view::npos ? bytes.size() : at;
+}
+
 #if defined(__SSE2__)
 // Whole blocks go through SSE2, and so does the rest after them: as the
 // last block, ending at the last byte and overlapping the one before. Only
@@ -96,6 +101,21 @@ std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
   return pairs != 0 ? from + std::countr_zero(pairs) : size;
 }
 
+// Backwards a block at a time, the first one overlapping the next when the
+// size is not a multiple of a block: a line end is usually near the end of
+// a load, but a line longer than the buffer has none at all.
+std::size_t FindLastLineEnd(std::string_view bytes) {
+  const std::size_t size = bytes.size();
+  if (size < kBlock) return FindLastLineEndPlain(bytes);
+  for (std::size_t at = size; at > 0;) {
+    at = at >= kBlock ? at - kBlock : 0;
+    if (unsigned ends = LineEndsIn(Load(bytes.data() + at))) {
+      return at + (kBlock - 1) - std::countl_zero(ends << 16);
+    }
+  }
+  return size;
+}
+
 BlockBits ScanBlock(const char* block) {
   BlockBits bits = {0, 0};
   for (std::size_t i = 0; i < kBlockSize; i += kBlock) {
@@ -107,6 +127,10 @@ BlockBits ScanBlock(const char* block) {
 }
 #else
 BlockBits ScanBlock(const char* block) { return ScanBlockPlain(block); }
+
+std::size_t FindLastLineEnd(std::string_view bytes) {
+  return FindLastLineEndPlain(bytes);
+}
 
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
   return FindMarkerStartPlain(bytes, from);

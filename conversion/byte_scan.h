@@ -21,6 +21,10 @@ std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from);
 std::size_t FindSpacePair(std::string_view bytes, std::size_t from);
 std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from);
 
+// Index of the last CR in `bytes`, or bytes.size() when there is none.
+std::size_t FindLastLineEnd(std::string_view bytes);
+std::size_t FindLastLineEndPlain(std::string_view bytes);
+
 // The bytes of a block of 64 at `block`: bit i of `line_ends` is set when
 // block[i] is a CR, bit i of `marker_starts` when it starts a marker.
 struct BlockBits {

@@ -12,7 +12,7 @@ namespace {
 TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
   for (std::size_t size = 0; size <= 70; ++size) {
     for (std::size_t at = 0; at <= size; ++at) {
-      for (char c : {'T', '[', 'Q', ' ', 'x'}) {
+      for (char c : {'T', '[', 'Q', ' ', '\r', 'x'}) {
         std::string text(size, 'a');
         if (at < size) text[at] = c;
         if (c == ' ' && at + 1 < size) text[at + 1] = ' ';
@@ -23,6 +23,10 @@ TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
           ASSERT_EQ(FindMarkerStart(text, from),
                     FindMarkerStartPlain(text, from));
           ASSERT_EQ(FindSpacePair(text, from), FindSpacePairPlain(text, from));
+          // A second CR before the first, to see that the last one wins.
+          std::string ends = text.substr(from);
+          if (!ends.empty() && c == '\r') ends[ends.size() / 3] = '\r';
+          ASSERT_EQ(FindLastLineEnd(ends), FindLastLineEndPlain(ends));
         }
       }
     }

@@ -9,6 +9,7 @@
 #include "file_system.h"
 #include "in_out_error.h"
 #include "item_text.h"
+#include "line_run.h"
 #include "listing_writer.h"
 #include "markers.h"
 #include "output_name.h"
@@ -110,12 +111,22 @@ class Conversion {
   explicit Conversion(ListingWriter& listing) : listing_(listing) {}
 
   void TakePiece(const LineReader::Piece& piece) {
-    if (piece.ends_line && !in_long_line_) {
-      TakeLine(piece.bytes, FindMarkers(piece.bytes, piece.first_marker_start,
-                                        piece.last_marker_start));
-    } else {
-      TakeLongLinePiece(piece);
+    std::string_view run = piece.bytes;
+    if (in_long_line_) {
+      const std::size_t end = FirstLineEnd(run);
+      if (end == run.size()) {
+        TakeLongLinePiece(run, piece.ends_line);
+        return;
+      }
+      TakeLongLinePiece(run.substr(0, end), true);
+      run.remove_prefix(LineStartAfter(run, end));
+    } else if (!piece.ends_line) {
+      TakeLongLinePiece(run, false);
+      return;
     }
+    ForEachMarkedLine(run, [this](std::string_view line, const Markers& found) {
+      TakeLine(line, found);
+    });
   }
 
  private:
@@ -159,27 +170,27 @@ class Conversion {
   // question is gathered, squeezed: a space and the line from its 14th
   // byte on. The 7th to 13th bytes are kept aside: with that text they
   // make the title of rule A.
-  void TakeLongLinePiece(const LineReader::Piece& piece) {
+  void TakeLongLinePiece(std::string_view bytes, bool ends_line) {
     if (!in_long_line_) BeginLongLine();
-    long_line_markers_.Add(piece.bytes);
+    long_line_markers_.Add(bytes);
     const std::size_t at = long_line_size_;
     const std::size_t title_head_end =
-        std::min(kQuestionLineTextStart, at + piece.bytes.size());
+        std::min(kQuestionLineTextStart, at + bytes.size());
     if (at < title_head_end) {
       const std::size_t from = std::max(at, kTitleTextStart);
       if (from < title_head_end) {
-        title_head_.append(piece.bytes.substr(from - at, title_head_end - from));
+        title_head_.append(bytes.substr(from - at, title_head_end - from));
       }
     }
-    if (at + piece.bytes.size() > kQuestionLineTextStart) {
+    if (at + bytes.size() > kQuestionLineTextStart) {
       const std::size_t from = std::max(at, kQuestionLineTextStart) - at;
       if (at + from == kQuestionLineTextStart) {
-        text_starts_with_space_ = piece.bytes[from] == ' ';
+        text_starts_with_space_ = bytes[from] == ' ';
       }
-      long_line_text_.Append(piece.bytes.substr(from));
+      long_line_text_.Append(bytes.substr(from));
     }
-    long_line_size_ += piece.bytes.size();
-    if (piece.ends_line) EndLongLine();
+    long_line_size_ += bytes.size();
+    if (ends_line) EndLongLine();
   }
 
   void BeginLongLine() {

@@ -1,44 +1,46 @@
 #include "item_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "byte_scan.h"
 #include "listing_writer.h"
 
 namespace {
 
-// The number of spaces at the start of `bytes` from `from` on.
-std::size_t SpacesFrom(std::string_view bytes, std::size_t from) {
-  const std::size_t other = bytes.find_first_not_of(' ', from);
-  return (other == std::string_view::npos ? bytes.size() : other) - from;
+// Squeezes `text` from `from` on, where the bytes before `from` hold no two
+// spaces in a row. Nothing moves before the first pair, which most texts do
+// not have; from there the stretches between runs of spaces move down, each
+// with one space of the run after it.
+void SqueezeFrom(std::string& text, std::size_t from) {
+  const std::string_view bytes = text;  // read always ahead of the writes
+  std::size_t pair = FindSpacePair(bytes, from);
+  if (pair == bytes.size()) return;
+  char* data = text.data();
+  std::size_t kept = pair + 1;
+  for (;;) {
+    const std::size_t next = bytes.find_first_not_of(' ', pair + 1);
+    if (next == std::string_view::npos) break;  // the run ends the text
+    pair = FindSpacePair(bytes, next);
+    const std::size_t stretch = std::min(pair + 1, bytes.size()) - next;
+    std::memmove(data + kept, data + next, stretch);
+    kept += stretch;
+    if (pair == bytes.size()) break;
+  }
+  text.resize(kept);
 }
 
 }  // namespace
 
-void SqueezeSpaces(std::string& text) {
-  // Nothing moves before the first pair, which most texts do not have.
-  const std::size_t first_pair = FindSpacePair(text, 0);
-  if (first_pair == text.size()) return;
-  // One pass from there: keep a space only when the byte before is not one.
-  auto is_pair = [](char a, char b) { return a == ' ' && b == ' '; };
-  text.erase(std::unique(text.begin() + first_pair, text.end(), is_pair),
-             text.end());
-}
+void SqueezeSpaces(std::string& text) { SqueezeFrom(text, 0); }
 
+// Copied whole and then squeezed in place: one copy and one scan for the
+// usual text with no run of spaces. A run is squeezed from the last byte
+// before the join, where a pair may straddle it.
 void AppendSqueezed(std::string& text, std::string_view more) {
-  if (!text.empty() && text.back() == ' ') {
-    more.remove_prefix(SpacesFrom(more, 0));
-  }
-  // Copy the stretches between runs of spaces, each with one space of its
-  // run.
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t pair = FindSpacePair(more, from);
-    if (pair == more.size()) break;
-    text.append(more.substr(from, pair + 1 - from));
-    from = pair + 1 + SpacesFrom(more, pair + 1);
-  }
-  text.append(more.substr(from));
+  const std::size_t joint = text.empty() ? 0 : text.size() - 1;
+  text.append(more);
+  SqueezeFrom(text, joint);
 }
 
 bool HasText(const std::string& text) {

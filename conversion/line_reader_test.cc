@@ -4,33 +4,39 @@
 
 #include <vector>
 
+#include "line_run.h"
 #include "memory_files.h"
 
 namespace {
 
-// The next whole line, its pieces joined; false at the end of the input.
-bool ReadLine(LineReader& reader, std::string* line) {
-  LineReader::Piece piece;
-  if (!reader.ReadPiece(&piece)) return false;
-  line->assign(piece.bytes);
-  while (!piece.ends_line) {
-    reader.ReadPiece(&piece);
-    line->append(piece.bytes);
-  }
-  return true;
-}
+using Lines = std::vector<std::string>;
 
-std::vector<std::string> LinesOf(const std::string& bytes,
-                                 std::size_t buffer_size) {
-  MemoryInputFile input(bytes);
+// The lines that the reader's pieces hold, split at their line ends; a
+// piece that does not end its last line is joined with the next.
+Lines LinesOf(const std::string& bytes, std::size_t buffer_size,
+              std::size_t read_size = std::string::npos) {
+  MemoryInputFile input(bytes, read_size);
   LineReader reader(input, buffer_size);
-  std::vector<std::string> lines;
-  std::string line;
-  while (ReadLine(reader, &line)) lines.push_back(line);
+  Lines lines;
+  bool goes_on = false;  // the last line goes on in the next piece
+  LineReader::Piece piece;
+  while (reader.ReadPiece(&piece)) {
+    std::string_view run = piece.bytes;
+    for (bool first = true;; first = false) {
+      const std::size_t end = FirstLineEnd(run);
+      if (first && goes_on) {
+        lines.back().append(run.substr(0, end));
+      } else {
+        lines.emplace_back(run.substr(0, end));
+      }
+      if (end == run.size()) break;
+      run.remove_prefix(LineStartAfter(run, end));
+    }
+    goes_on = !piece.ends_line;
+  }
   return lines;
 }
 
-using Lines = std::vector<std::string>;
 
 TEST(LineReaderTest, SplitsAtCrAndSkipsTheLfAfterIt) {
   const struct {
@@ -126,76 +132,50 @@ TEST(LineReaderTest, LineLongerThanTheBufferComesInBufferSizedPieces) {
 TEST(LineReaderTest, LineThatFitsIsWholeWhereverTheLoadsEnd) {
   const std::string bytes = "abc\r\ndefgh\r\nij\r\n";
   for (std::size_t read_size = 1; read_size <= 8; ++read_size) {
-    EXPECT_EQ(PiecesOf(bytes, 8, read_size),
-              (std::vector<PieceRecord>{{"abc", true}, {"defgh", true},
-                                        {"ij", true}}))
+    for (const PieceRecord& piece : PiecesOf(bytes, 8, read_size)) {
+      EXPECT_TRUE(piece.ends_line) << piece.bytes << " reads of " << read_size;
+    }
+    EXPECT_EQ(LinesOf(bytes, 8, read_size), (Lines{"abc", "defgh", "ij"}))
         << "reads of " << read_size;
   }
 }
 
-// Line ends are found 64 bytes at a time: CRs at every place around block
-// edges, in loads that end anywhere, and old CRs left behind in the buffer
-// by a longer earlier load must not be seen after a short last one.
+// The whole lines of a load come in one piece, up to the last line end.
+TEST(LineReaderTest, HandsAllWholeLinesOfALoadAtOnce) {
+  EXPECT_EQ(PiecesOf("ab\rc\r\nd\r\ref", 64, 64),
+            (std::vector<PieceRecord>{{"ab\rc\r\nd\r", true}, {"ef", true}}));
+  EXPECT_EQ(PiecesOf("ab\rc\r\nd\r\n", 64, 64),
+            (std::vector<PieceRecord>{{"ab\rc\r\nd", true}}));
+}
+
+// Line ends are found 16 bytes at a time from the end of a load: CRs at
+// every place around block edges, in loads that end anywhere, and old CRs
+// left behind in the buffer by a longer earlier load must not be seen after
+// a short last one.
 TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
-  for (std::size_t first : {0, 1, 62, 63, 64, 65, 127, 128, 129}) {
+  for (std::size_t first : {0, 1, 15, 16, 17, 62, 63, 64, 65, 127, 128, 129}) {
     for (std::size_t buffer_size : {64, 100, 128, 1024}) {
-      for (std::size_t read_size : {1000, 129, 64, 63, 7}) {
+      for (std::size_t read_size : {1000, 129, 64, 63, 16, 7}) {
         const std::string line(first, 'x');
         std::string bytes = line + "\r" + std::string(first % 7, 'y') +
                             "\r\r\n" + line + "z";
         Lines expected = {line, std::string(first % 7, 'y'), "", line + "z"};
-        MemoryInputFile input(bytes, read_size);
-        LineReader reader(input, buffer_size);
-        Lines lines;
-        std::string read;
-        while (ReadLine(reader, &read)) lines.push_back(read);
-        EXPECT_EQ(lines, expected) << first << " " << buffer_size << " "
-                                   << read_size;
+        EXPECT_EQ(LinesOf(bytes, buffer_size, read_size), expected)
+            << first << " " << buffer_size << " " << read_size;
       }
     }
   }
   // The first load fills the buffer with CRs; the last holds none.
-  MemoryInputFile input(std::string(20, '\r') + "z" + "abc", 21);
-  LineReader reader(input, 64);
-  std::string line;
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(ReadLine(reader, &line));
-  ASSERT_TRUE(ReadLine(reader, &line));
-  EXPECT_EQ(line, "zabc");
-  EXPECT_FALSE(ReadLine(reader, &line));
-}
-
-// The marker starts noted while looking for line ends must be exact: the
-// conversion looks for markers only between them. Lines with none, one or
-// two of them, at block edges, across loads and in pieces of long lines.
-TEST(LineReaderTest, NotesTheFirstAndLastMarkerStartOfEachPiece) {
-  std::string bytes;
-  for (int i = 0; i < 400; ++i) {
-    std::string line(i % 131, 'a');
-    if (!line.empty() && i % 3 != 0) line[i * 7 % line.size()] = "T[Q"[i % 3];
-    if (!line.empty() && i % 4 == 0) line[i * 5 % line.size()] = 'Q';
-    bytes += line + (i % 2 ? "\r\n" : "\r");
-  }
-  for (std::size_t buffer_size : {16, 64, 65, 200, 4096}) {
-    MemoryInputFile input(bytes, 77);
-    LineReader reader(input, buffer_size);
-    LineReader::Piece piece;
-    while (reader.ReadPiece(&piece)) {
-      const std::size_t first = piece.bytes.find_first_of("T[Q");
-      const std::size_t last = piece.bytes.find_last_of("T[Q");
-      const std::size_t none = piece.bytes.size();
-      ASSERT_EQ(piece.first_marker_start, first == piece.bytes.npos ? none : first)
-          << piece.bytes << " buffer " << buffer_size;
-      ASSERT_EQ(piece.last_marker_start, last == piece.bytes.npos ? none : last)
-          << piece.bytes << " buffer " << buffer_size;
-    }
-  }
+  Lines expected(20, "");
+  expected.push_back("zabc");
+  EXPECT_EQ(LinesOf(std::string(20, '\r') + "z" + "abc", 64, 21), expected);
 }
 
 TEST(LineReaderTest, ReadsNothingAfterCtrlZ) {
   MemoryInputFile input("a\x1A" + std::string(100, 'b'));
   LineReader reader(input, 4);
-  std::string line;
-  while (ReadLine(reader, &line)) {
+  LineReader::Piece piece;
+  while (reader.ReadPiece(&piece)) {
   }
   EXPECT_EQ(input.position(), 4u);  // the load that held the Ctrl-Z, no more
 }

@@ -14,12 +14,8 @@ ListingWriter::ListingWriter(OutputFile& output, std::size_t buffer_size)
       capacity_(std::max<std::size_t>(buffer_size, 1)),
       buffer_(TakeBuffer(capacity_)) {}
 
-void ListingWriter::WriteLine(std::string_view line) {
-  Append(line);
-  Append(kLineEnd);
-}
-
-void ListingWriter::WriteLine(std::string_view start, std::string_view rest) {
+void ListingWriter::WriteLineInParts(std::string_view start,
+                                     std::string_view rest) {
   Append(start);
   Append(rest);
   Append(kLineEnd);

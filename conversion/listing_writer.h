@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -16,14 +17,46 @@ class ListingWriter {
   explicit ListingWriter(OutputFile& output,
                          std::size_t buffer_size = kDefaultBufferSize);
 
-  void WriteLine(std::string_view line);
+  void WriteLine(std::string_view line) {
+    if (Fits(line.size() + 2)) {
+      Put(line);
+      PutLineEnd();
+    } else {
+      WriteLineInParts({}, line);
+    }
+  }
+
   // Writes `start` and `rest` as one line: a numbered question without
   // copying its text behind the number first.
-  void WriteLine(std::string_view start, std::string_view rest);
+  void WriteLine(std::string_view start, std::string_view rest) {
+    if (Fits(start.size() + rest.size() + 2)) {
+      Put(start);
+      Put(rest);
+      PutLineEnd();
+    } else {
+      WriteLineInParts(start, rest);
+    }
+  }
+
   // Hands everything buffered to the output file.
   void Flush();
 
  private:
+  // A line that fits in what is left of the buffer is put there at once,
+  // inline: this is done for every line of the listing.
+  bool Fits(std::size_t size) const { return capacity_ - size_ >= size; }
+  void Put(std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view's data may be null
+    std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  void PutLineEnd() {
+    buffer_[size_] = '\r';
+    buffer_[size_ + 1] = '\n';
+    size_ += 2;
+  }
+
+  void WriteLineInParts(std::string_view start, std::string_view rest);
   void Append(std::string_view bytes);
 
   OutputFile& output_;

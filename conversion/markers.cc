@@ -7,29 +7,9 @@
 
 namespace {
 
-// Notes the markers that start at `rest`'s first byte.
-void NoteMarkersAt(std::string_view rest, Markers* found) {
-  switch (rest[0]) {
-    case 'T':
-      found->title |= rest.starts_with(kTitleMarker);
-      break;
-    case '[':
-      found->question |= rest.starts_with(kQuestionMarker);
-      found->end |= rest.starts_with(kEndMarker);
-      break;
-    case 'Q':
-      found->question_line |= rest.starts_with(kQuestionLineMarker);
-      break;
-  }
-}
-
-void AddMarkers(std::string_view line, Markers* found,
-                std::size_t first_start = 0,
-                std::size_t last_start = std::string_view::npos) {
-  const std::string_view starts =
-      line.substr(0, std::min(last_start, line.size() - 1) + 1);
-  for (std::size_t at = FindMarkerStart(starts, first_start);
-       at < starts.size(); at = FindMarkerStart(starts, at + 1)) {
+void AddMarkers(std::string_view line, Markers* found) {
+  for (std::size_t at = FindMarkerStart(line, 0); at < line.size();
+       at = FindMarkerStart(line, at + 1)) {
     NoteMarkersAt(line.substr(at), found);
   }
 }
@@ -39,17 +19,6 @@ void AddMarkers(std::string_view line, Markers* found,
 Markers FindMarkers(std::string_view line) {
   Markers found;
   AddMarkers(line, &found);
-  return found;
-}
-
-Markers FindMarkers(std::string_view line, std::size_t first_start,
-                    std::size_t last_start) {
-  Markers found;
-  if (first_start >= line.size()) return found;  // most lines
-  NoteMarkersAt(line.substr(first_start), &found);
-  if (last_start > first_start) {
-    AddMarkers(line, &found, first_start + 1, last_start);
-  }
   return found;
 }
 

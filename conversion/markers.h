@@ -2,8 +2,14 @@
 // that can start a marker ('T', '[', 'Q') are looked at closely.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "byte_scan.h"
+#include "line_run.h"
 
 constexpr std::string_view kTitleMarker = "Title=";
 constexpr std::string_view kQuestionMarker = "[Question]";
@@ -16,13 +22,80 @@ struct Markers {
   bool question = false;
   bool end = false;
   bool question_line = false;
+
+  bool any() const { return title || question || end || question_line; }
 };
 
 Markers FindMarkers(std::string_view line);
-// The same, knowing that no marker starts before `first_start` or after
-// `last_start`.
-Markers FindMarkers(std::string_view line, std::size_t first_start,
-                    std::size_t last_start);
+
+// Notes the markers that start at `rest`'s first byte.
+inline void NoteMarkersAt(std::string_view rest, Markers* found) {
+  switch (rest[0]) {
+    case 'T':
+      found->title |= rest.starts_with(kTitleMarker);
+      break;
+    case '[':
+      found->question |= rest.starts_with(kQuestionMarker);
+      found->end |= rest.starts_with(kEndMarker);
+      break;
+    case 'Q':
+      found->question_line |= rest.starts_with(kQuestionLineMarker);
+      break;
+  }
+}
+
+// Calls take(line, markers) for each line of a run (see line_run.h) that
+// holds a marker, in order; lines with none are passed over.
+//
+// This is where nearly all the time of a conversion goes, so it is one loop
+// over the run, 64 bytes at a time, with no work for a line as such: only
+// the bytes that can start a marker are looked at, and most lines have
+// none. A line is delimited only once a marker is found in it, from the
+// line ends seen on the way.
+template <typename Take>
+void ForEachMarkedLine(std::string_view run, Take&& take) {
+  constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
+  std::size_t last_end = kNoEnd;  // the CR before the current line, if any
+  Markers found;                  // in the current line
+  auto take_line_to = [&](std::size_t end) {
+    const std::size_t start =
+        last_end == kNoEnd ? 0 : LineStartAfter(run, last_end);
+    take(run.substr(start, end - start), found);
+    found = Markers();
+  };
+  auto last_bit = [](std::uint64_t bits) {
+    return kBlockSize - 1 - std::countl_zero(bits);
+  };
+  for (std::size_t block = 0; block < run.size(); block += kBlockSize) {
+    BlockBits bits;
+    if (run.size() - block >= kBlockSize) {
+      bits = ScanBlock(run.data() + block);
+    } else {
+      // The last bytes, on their own: the run may end where its memory does.
+      char tail[kBlockSize] = {};
+      std::memcpy(tail, run.data() + block, run.size() - block);
+      bits = ScanBlock(tail);
+    }
+    std::uint64_t ends = bits.line_ends;
+    for (std::uint64_t starts = bits.marker_starts; starts != 0;
+         starts &= starts - 1) {
+      const std::size_t at = std::countr_zero(starts);
+      const std::uint64_t ends_before = ends & ((std::uint64_t{1} << at) - 1);
+      if (ends_before != 0) {
+        if (found.any()) take_line_to(block + std::countr_zero(ends_before));
+        last_end = block + last_bit(ends_before);
+        ends ^= ends_before;
+      }
+      // A marker holds no CR, so one that fits in the run is in this line.
+      NoteMarkersAt(run.substr(block + at), &found);
+    }
+    if (ends != 0) {
+      if (found.any()) take_line_to(block + std::countr_zero(ends));
+      last_end = block + last_bit(ends);
+    }
+  }
+  if (found.any()) take_line_to(run.size());
+}
 
 // The markers of a line that comes in pieces, a marker possibly split
 // between two pieces (or more, when pieces are shorter than a marker).

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "line_run.h"
 
 namespace {
 
@@ -57,6 +61,80 @@ TEST(MarkersTest, LineInPiecesFindsWhatTheWholeLineHolds) {
         EXPECT_EQ(Describe(scan.found()), c.found)
             << c.line << " pieces of " << piece << " after " << first;
       }
+    }
+  }
+}
+
+struct MarkedLine {
+  std::string line;
+  std::string found;
+  bool operator==(const MarkedLine&) const = default;
+};
+
+void PrintTo(const MarkedLine& m, std::ostream* os) {
+  *os << testing::PrintToString(m.line) << " " << m.found;
+}
+
+// What ForEachMarkedLine must give: every line, split the plain way, that
+// FindMarkers finds a marker in.
+std::vector<MarkedLine> MarkedLinesSplitPlainly(std::string_view run) {
+  std::vector<MarkedLine> marked;
+  for (;;) {
+    const std::size_t end = FirstLineEnd(run);
+    const std::string_view line = run.substr(0, end);
+    const Markers found = FindMarkers(line);
+    if (found.any()) marked.push_back({std::string(line), Describe(found)});
+    if (end == run.size()) return marked;
+    run.remove_prefix(LineStartAfter(run, end));
+  }
+}
+
+std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
+  // A copy in memory of its exact size, so that the address sanitizer sees
+  // any read past the run's end.
+  std::unique_ptr<char[]> exact(new char[run.size()]);
+  std::copy(run.begin(), run.end(), exact.get());
+  std::vector<MarkedLine> marked;
+  ForEachMarkedLine(std::string_view(exact.get(), run.size()),
+                    [&](std::string_view line, const Markers& found) {
+                      marked.push_back({std::string(line), Describe(found)});
+                    });
+  return marked;
+}
+
+// Lines of every length and line end, markers at the start, the middle and
+// the end of a line and across the edges of the 64-byte blocks, LFs that
+// belong to a line end and LFs that belong to a line, a run that starts or
+// ends with a line end: the lines delimited from the block bits must be
+// the very lines a plain split gives.
+TEST(MarkersTest, EachMarkedLineOfARunIsFoundWhole) {
+  const std::string_view markers[] = {"Title=", "[Question]", "[End]",
+                                      "QuestionLine", "Titl", "[Q", "Q"};
+  const std::string_view line_ends[] = {"\r", "\r\n", "\r\n\n", "\n\r"};
+  std::string run;
+  for (int i = 0; run.size() < 20000; ++i) {
+    std::string line(i * 37 % 151, i % 5 == 0 ? ' ' : 'a');
+    if (i % 4 != 3) {
+      const std::string_view marker = markers[i % std::size(markers)];
+      line.insert(std::min(line.size(), std::size_t(i * 13 % 70)), marker);
+    }
+    if (i % 9 == 0) line += kCases[i % std::size(kCases)].line;
+    run += line;
+    run += line_ends[i % std::size(line_ends)];
+  }
+  for (std::size_t from : {0, 1, 2, 63, 64, 65}) {
+    for (std::size_t cut : {0, 1, 5, 64, 100}) {
+      const std::string_view part =
+          std::string_view(run).substr(from, run.size() - from - cut);
+      ASSERT_EQ(MarkedLinesOf(part), MarkedLinesSplitPlainly(part))
+          << "from " << from << " cut " << cut;
+    }
+  }
+  for (const auto& c : kCases) {
+    for (const char* around : {"", "\r", "\n", "\r\n"}) {
+      const std::string part = around + c.line + around;
+      EXPECT_EQ(MarkedLinesOf(part), MarkedLinesSplitPlainly(part))
+          << testing::PrintToString(part);
     }
   }
 }
