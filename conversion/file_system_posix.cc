@@ -107,10 +107,13 @@ class PosixInputFile : public InputFile {
   }
   void Close() override { fd_.Close(); }
 
-  int fd() const { return fd_.get(); }
+  // What fstat said of it once opened: which file it is.
+  const struct stat& info() const { return info_; }
+  struct stat* mutable_info() { return &info_; }
 
  private:
   Descriptor fd_;
+  struct stat info_ = {};
 };
 
 class PosixOutputFile : public OutputFile {
@@ -153,9 +156,12 @@ class PosixFileSystem : public FileSystem {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) ThrowErrno();
     auto input = std::make_unique<PosixInputFile>(fd);
-    if (::fstat(fd, &info) != 0) ThrowErrno();
-    RefuseAllButFilesAndPipes(info);
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    if (::fstat(fd, input->mutable_info()) != 0) ThrowErrno();
+    RefuseAllButFilesAndPipes(input->info());
+    // O_NONBLOCK does nothing to a regular file, so only a pipe needs it
+    // cleared; a folder of small files is converted with fewer calls.
+    if (!S_ISREG(input->info().st_mode) &&
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
       ThrowErrno();
     Lock(fd, LOCK_SH);
     return input;
@@ -185,9 +191,7 @@ class PosixFileSystem : public FileSystem {
   static bool IsBeingRead(const struct stat& output,
                           const InputFile& being_read) {
     auto* input = dynamic_cast<const PosixInputFile*>(&being_read);
-    struct stat input_info;
-    return input != nullptr && ::fstat(input->fd(), &input_info) == 0 &&
-           SameFile(output, input_info);
+    return input != nullptr && SameFile(output, input->info());
   }
 };
 
