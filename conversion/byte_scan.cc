@@ -2,22 +2,57 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#define TST2TXT_X86 1
+#include <immintrin.h>
+// The vector code is compiled for its instruction set whatever the build
+// targets, and run only where the processor has it.
+#define TST2TXT_SSE2 __attribute__((target("sse2")))
+#define TST2TXT_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace {
 
 bool IsMarkerStart(char c) { return c == 'T' || c == '[' || c == 'Q'; }
 
+ScanLevel DetectScanLevel() {
+#if defined(TST2TXT_X86)
+  __builtin_cpu_init();
+  // "avx2" is reported only when the system also saves the AVX registers.
+  if (__builtin_cpu_supports("avx2")) return ScanLevel::kAvx2;
+  if (__builtin_cpu_supports("sse2")) return ScanLevel::kSse2;
+#endif
+  return ScanLevel::kPlain;
+}
+
+// Whether the SSE2 scans can run: known at compile time on x86-64.
+bool HasSse2() {
 #if defined(__SSE2__)
+  return true;
+#else
+  return BestScanLevel() >= ScanLevel::kSse2;
+#endif
+}
+
+void ScanBlocksPlain(const char* data, std::size_t count, BlockBits* bits) {
+  for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
+    bits[block] = {0, 0};
+    for (std::size_t i = 0; i < kBlockSize; ++i) {
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (data[i] == '\r') bits[block].line_ends |= bit;
+      if (IsMarkerStart(data[i])) bits[block].marker_starts |= bit;
+    }
+  }
+}
+
+#if defined(TST2TXT_X86)
 constexpr std::size_t kBlock = 16;
 
-__m128i Load(const char* p) {
+TST2TXT_SSE2 __m128i Load(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-unsigned MarkerStartsIn(__m128i block) {
+TST2TXT_SSE2 unsigned MarkerStartsIn(__m128i block) {
   const __m128i hits = _mm_or_si128(
       _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('T')),
                    _mm_cmpeq_epi8(block, _mm_set1_epi8('['))),
@@ -26,29 +61,114 @@ unsigned MarkerStartsIn(__m128i block) {
 }
 
 // Bit i is set when bytes p[i] and p[i + 1] are both spaces.
-unsigned SpacePairsIn(const char* p) {
+TST2TXT_SSE2 unsigned SpacePairsIn(const char* p) {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i here = _mm_cmpeq_epi8(Load(p), space);
   const __m128i next = _mm_cmpeq_epi8(Load(p + 1), space);
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(here, next)));
 }
 
-unsigned LineEndsIn(__m128i block) {
+TST2TXT_SSE2 unsigned LineEndsIn(__m128i block) {
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+}
+
+// Whole blocks go through SSE2, and so does the rest after them: as the
+// last block, ending at the last byte and overlapping the one before. Only
+// a text shorter than a block takes the plain loop.
+TST2TXT_SSE2 std::size_t FindMarkerStartSse2(std::string_view bytes,
+                                             std::size_t from) {
+  const std::size_t size = bytes.size();
+  if (size - from < kBlock) return FindMarkerStartPlain(bytes, from);
+  for (; from + kBlock <= size; from += kBlock) {
+    if (unsigned hits = MarkerStartsIn(Load(bytes.data() + from))) {
+      return from + std::countr_zero(hits);
+    }
+  }
+  if (from == size) return size;
+  const std::size_t last = size - kBlock;
+  const unsigned hits = MarkerStartsIn(Load(bytes.data() + last)) >> (from - last);
+  return hits != 0 ? from + std::countr_zero(hits) : size;
+}
+
+TST2TXT_SSE2 std::size_t FindSpacePairSse2(std::string_view bytes,
+                                           std::size_t from) {
+  // A block looks at one byte beyond itself, for the second of the pair.
+  const std::size_t size = bytes.size();
+  if (size - from <= kBlock) return FindSpacePairPlain(bytes, from);
+  for (; from + kBlock < size; from += kBlock) {
+    if (unsigned pairs = SpacePairsIn(bytes.data() + from)) {
+      return from + std::countr_zero(pairs);
+    }
+  }
+  if (from + 1 >= size) return size;
+  const std::size_t last = size - kBlock - 1;
+  const unsigned pairs = SpacePairsIn(bytes.data() + last) >> (from - last);
+  return pairs != 0 ? from + std::countr_zero(pairs) : size;
+}
+
+// Backwards a block at a time, the first one overlapping the next when the
+// size is not a multiple of a block: a line end is usually near the end of
+// a load, but a line longer than the buffer has none at all.
+TST2TXT_SSE2 std::size_t FindLastLineEndSse2(std::string_view bytes) {
+  const std::size_t size = bytes.size();
+  if (size < kBlock) return FindLastLineEndPlain(bytes);
+  for (std::size_t at = size; at > 0;) {
+    at = at >= kBlock ? at - kBlock : 0;
+    if (unsigned ends = LineEndsIn(Load(bytes.data() + at))) {
+      return at + (kBlock - 1) - std::countl_zero(ends << 16);
+    }
+  }
+  return size;
+}
+
+TST2TXT_SSE2 void ScanBlocksSse2(const char* data, std::size_t count,
+                                 BlockBits* bits) {
+  for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
+    bits[block] = {0, 0};
+    for (std::size_t i = 0; i < kBlockSize; i += kBlock) {
+      const __m128i bytes = Load(data + i);
+      bits[block].line_ends |= std::uint64_t{LineEndsIn(bytes)} << i;
+      bits[block].marker_starts |= std::uint64_t{MarkerStartsIn(bytes)} << i;
+    }
+  }
+}
+
+// The 64 bits of a block from the byte masks of its two halves.
+TST2TXT_AVX2 std::uint64_t BitsOf(__m256i low_hits, __m256i high_hits) {
+  const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(low_hits));
+  const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(high_hits));
+  return low | std::uint64_t{high} << 32;
+}
+
+TST2TXT_AVX2 __m256i MarkerStartsIn(__m256i bytes) {
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('T')),
+                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('['))),
+      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('Q')));
+}
+
+TST2TXT_AVX2 void ScanBlocksAvx2(const char* data, std::size_t count,
+                                 BlockBits* bits) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
+    const __m256i low =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    const __m256i high =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
+    bits[block].line_ends =
+        BitsOf(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
+    bits[block].marker_starts =
+        BitsOf(MarkerStartsIn(low), MarkerStartsIn(high));
+  }
 }
 #endif
 
 }  // namespace
 
-BlockBits ScanBlockPlain(const char* block) {
-  BlockBits bits = {0, 0};
-  for (std::size_t i = 0; i < kBlockSize; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    if (block[i] == '\r') bits.line_ends |= bit;
-    if (IsMarkerStart(block[i])) bits.marker_starts |= bit;
-  }
-  return bits;
+ScanLevel BestScanLevel() {
+  static const ScanLevel level = DetectScanLevel();
+  return level;
 }
 
 std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from) {
@@ -68,70 +188,33 @@ std::size_t FindLastLineEndPlain(std::string_view bytes) {
   return at == std::string_view::npos ? bytes.size() : at;
 }
 
-#if defined(__SSE2__)
-// Whole blocks go through SSE2, and so does the rest after them: as the
-// last block, ending at the last byte and overlapping the one before. Only
-// a text shorter than a block takes the plain loop.
+#if defined(TST2TXT_X86)
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
-  const std::size_t size = bytes.size();
-  if (size - from < kBlock) return FindMarkerStartPlain(bytes, from);
-  for (; from + kBlock <= size; from += kBlock) {
-    if (unsigned hits = MarkerStartsIn(Load(bytes.data() + from))) {
-      return from + std::countr_zero(hits);
-    }
-  }
-  if (from == size) return size;
-  const std::size_t last = size - kBlock;
-  const unsigned hits = MarkerStartsIn(Load(bytes.data() + last)) >> (from - last);
-  return hits != 0 ? from + std::countr_zero(hits) : size;
+  return HasSse2() ? FindMarkerStartSse2(bytes, from)
+                   : FindMarkerStartPlain(bytes, from);
 }
 
 std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
-  // A block looks at one byte beyond itself, for the second of the pair.
-  const std::size_t size = bytes.size();
-  if (size - from <= kBlock) return FindSpacePairPlain(bytes, from);
-  for (; from + kBlock < size; from += kBlock) {
-    if (unsigned pairs = SpacePairsIn(bytes.data() + from)) {
-      return from + std::countr_zero(pairs);
-    }
-  }
-  if (from + 1 >= size) return size;
-  const std::size_t last = size - kBlock - 1;
-  const unsigned pairs = SpacePairsIn(bytes.data() + last) >> (from - last);
-  return pairs != 0 ? from + std::countr_zero(pairs) : size;
+  return HasSse2() ? FindSpacePairSse2(bytes, from)
+                   : FindSpacePairPlain(bytes, from);
 }
 
-// Backwards a block at a time, the first one overlapping the next when the
-// size is not a multiple of a block: a line end is usually near the end of
-// a load, but a line longer than the buffer has none at all.
 std::size_t FindLastLineEnd(std::string_view bytes) {
-  const std::size_t size = bytes.size();
-  if (size < kBlock) return FindLastLineEndPlain(bytes);
-  for (std::size_t at = size; at > 0;) {
-    at = at >= kBlock ? at - kBlock : 0;
-    if (unsigned ends = LineEndsIn(Load(bytes.data() + at))) {
-      return at + (kBlock - 1) - std::countl_zero(ends << 16);
-    }
-  }
-  return size;
+  return HasSse2() ? FindLastLineEndSse2(bytes) : FindLastLineEndPlain(bytes);
 }
 
-BlockBits ScanBlock(const char* block) {
-  BlockBits bits = {0, 0};
-  for (std::size_t i = 0; i < kBlockSize; i += kBlock) {
-    const __m128i bytes = Load(block + i);
-    bits.line_ends |= std::uint64_t{LineEndsIn(bytes)} << i;
-    bits.marker_starts |= std::uint64_t{MarkerStartsIn(bytes)} << i;
+void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
+                  BlockBits* bits) {
+  switch (level) {
+    case ScanLevel::kAvx2:
+      return ScanBlocksAvx2(data, count, bits);
+    case ScanLevel::kSse2:
+      return ScanBlocksSse2(data, count, bits);
+    case ScanLevel::kPlain:
+      return ScanBlocksPlain(data, count, bits);
   }
-  return bits;
 }
 #else
-BlockBits ScanBlock(const char* block) { return ScanBlockPlain(block); }
-
-std::size_t FindLastLineEnd(std::string_view bytes) {
-  return FindLastLineEndPlain(bytes);
-}
-
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
   return FindMarkerStartPlain(bytes, from);
 }
@@ -139,4 +222,17 @@ std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
 std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
   return FindSpacePairPlain(bytes, from);
 }
+
+std::size_t FindLastLineEnd(std::string_view bytes) {
+  return FindLastLineEndPlain(bytes);
+}
+
+void ScanBlocksAt(ScanLevel, const char* data, std::size_t count,
+                  BlockBits* bits) {
+  ScanBlocksPlain(data, count, bits);
+}
 #endif
+
+void ScanBlocks(const char* data, std::size_t count, BlockBits* bits) {
+  ScanBlocksAt(BestScanLevel(), data, count, bits);
+}

@@ -1,15 +1,14 @@
-// Fast scans over bytes that the conversion makes on every line: SSE2 where
-// the compiler targets it (every x86-64 build, Linux and Windows alike), a
-// plain loop elsewhere (the 32-bit Windows build, compiled for any i686).
-// Both give the same answers; the tests compare them.
+// Fast scans over bytes that the conversion makes on every line. Each comes
+// as a plain loop, which any processor runs, and in SSE2 (and the block scan
+// also in AVX2), chosen at run time by what the processor has: every x86-64
+// has SSE2, and so has nearly every 32-bit Windows machine, which the i686
+// build is compiled for but need not be. All give the same answers; the
+// tests compare them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-// Bytes that start one of the four markers.
-constexpr char kMarkerStarts[] = {'T', '[', 'Q'};
 
 // Index of the first byte of `bytes` at or after `from` that starts a
 // marker ('T', '[' or 'Q'), or bytes.size() when there is none.
@@ -25,12 +24,21 @@ std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from);
 std::size_t FindLastLineEnd(std::string_view bytes);
 std::size_t FindLastLineEndPlain(std::string_view bytes);
 
-// The bytes of a block of 64 at `block`: bit i of `line_ends` is set when
-// block[i] is a CR, bit i of `marker_starts` when it starts a marker.
+// The bytes of a block of 64: bit i of `line_ends` is set when byte i is a
+// CR, bit i of `marker_starts` when it starts a marker.
 struct BlockBits {
   std::uint64_t line_ends;
   std::uint64_t marker_starts;
 };
 constexpr std::size_t kBlockSize = 64;
-BlockBits ScanBlock(const char* block);
-BlockBits ScanBlockPlain(const char* block);
+
+// The instruction sets a scan can be made with, in order of speed.
+enum class ScanLevel { kPlain, kSse2, kAvx2 };
+// The fastest that this processor (and its operating system) runs.
+ScanLevel BestScanLevel();
+
+// The bits of `count` blocks of 64 bytes from `data` on.
+void ScanBlocks(const char* data, std::size_t count, BlockBits* bits);
+// The same at a given level, which the processor must run: for the tests.
+void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
+                  BlockBits* bits);

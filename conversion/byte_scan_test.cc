@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,20 +53,38 @@ TEST(ByteScanTest, SpacePairAtTheVeryEndAndLoneSpaces) {
   }
 }
 
-TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStart) {
-  char block[kBlockSize];
-  for (std::size_t at = 0; at < kBlockSize; ++at) {
-    for (char c : {'\r', 'T', '[', 'Q', '\n', 'q', '\x8D'}) {
-      std::fill(block, block + kBlockSize, 'a');
-      block[at] = c;
-      const BlockBits fast = ScanBlock(block);
-      const BlockBits plain = ScanBlockPlain(block);
-      const std::uint64_t bit = std::uint64_t{1} << at;
-      EXPECT_EQ(fast.line_ends, c == '\r' ? bit : 0) << at;
-      EXPECT_EQ(fast.marker_starts,
-                (c == 'T' || c == '[' || c == 'Q') ? bit : 0) << at;
-      EXPECT_EQ(fast.line_ends, plain.line_ends);
-      EXPECT_EQ(fast.marker_starts, plain.marker_starts);
+// Every level this processor runs, on blocks with one byte of each kind at
+// each place, and on a stretch of blocks, each different.
+TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {
+  std::vector<ScanLevel> levels = {ScanLevel::kPlain};
+  if (BestScanLevel() >= ScanLevel::kSse2) levels.push_back(ScanLevel::kSse2);
+  if (BestScanLevel() >= ScanLevel::kAvx2) levels.push_back(ScanLevel::kAvx2);
+  for (ScanLevel level : levels) {
+    SCOPED_TRACE(testing::Message() << "level " << static_cast<int>(level));
+    char block[kBlockSize];
+    for (std::size_t at = 0; at < kBlockSize; ++at) {
+      for (char c : {'\r', 'T', '[', 'Q', '\n', 'q', '\x8D'}) {
+        std::fill(block, block + kBlockSize, 'a');
+        block[at] = c;
+        BlockBits bits;
+        ScanBlocksAt(level, block, 1, &bits);
+        const std::uint64_t bit = std::uint64_t{1} << at;
+        EXPECT_EQ(bits.line_ends, c == '\r' ? bit : 0) << at;
+        EXPECT_EQ(bits.marker_starts,
+                  (c == 'T' || c == '[' || c == 'Q') ? bit : 0) << at;
+      }
+    }
+    std::string stretch(kBlockSize * 9, 'a');
+    for (std::size_t i = 0; i < stretch.size(); i += 1 + i % 5) {
+      stretch[i] = "\rT[Q"[i % 4];
+    }
+    BlockBits plain[9];
+    BlockBits bits[9];
+    ScanBlocksAt(ScanLevel::kPlain, stretch.data(), 9, plain);
+    ScanBlocksAt(level, stretch.data(), 9, bits);
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_EQ(bits[i].line_ends, plain[i].line_ends) << i;
+      EXPECT_EQ(bits[i].marker_starts, plain[i].marker_starts) << i;
     }
   }
 }

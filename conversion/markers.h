@@ -2,6 +2,7 @@
 // that can start a marker ('T', '[', 'Q') are looked at closely.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,8 @@ struct Markers {
   bool end = false;
   bool question_line = false;
 
-  bool any() const { return title || question || end || question_line; }
+  // Asked at every line end the conversion passes: one test, no branches.
+  bool any() const { return (title | question | end | question_line) != 0; }
 };
 
 Markers FindMarkers(std::string_view line);
@@ -66,16 +68,7 @@ void ForEachMarkedLine(std::string_view run, Take&& take) {
   auto last_bit = [](std::uint64_t bits) {
     return kBlockSize - 1 - std::countl_zero(bits);
   };
-  for (std::size_t block = 0; block < run.size(); block += kBlockSize) {
-    BlockBits bits;
-    if (run.size() - block >= kBlockSize) {
-      bits = ScanBlock(run.data() + block);
-    } else {
-      // The last bytes, on their own: the run may end where its memory does.
-      char tail[kBlockSize] = {};
-      std::memcpy(tail, run.data() + block, run.size() - block);
-      bits = ScanBlock(tail);
-    }
+  auto walk = [&](std::size_t block, const BlockBits& bits) {
     std::uint64_t ends = bits.line_ends;
     for (std::uint64_t starts = bits.marker_starts; starts != 0;
          starts &= starts - 1) {
@@ -93,6 +86,23 @@ void ForEachMarkedLine(std::string_view run, Take&& take) {
       if (found.any()) take_line_to(block + std::countr_zero(ends));
       last_end = block + last_bit(ends);
     }
+  };
+  constexpr std::size_t kSegment = 64;  // blocks scanned at a time
+  const std::size_t whole = run.size() / kBlockSize;
+  BlockBits bits[kSegment];
+  for (std::size_t first = 0; first < whole; first += kSegment) {
+    const std::size_t count = std::min(kSegment, whole - first);
+    ScanBlocks(run.data() + first * kBlockSize, count, bits);
+    for (std::size_t i = 0; i < count; ++i) {
+      walk((first + i) * kBlockSize, bits[i]);
+    }
+  }
+  if (const std::size_t rest = run.size() % kBlockSize) {
+    // The last bytes, on their own: the run may end where its memory does.
+    char tail[kBlockSize] = {};
+    std::memcpy(tail, run.data() + whole * kBlockSize, rest);
+    ScanBlocks(tail, 1, bits);
+    walk(whole * kBlockSize, bits[0]);
   }
   if (found.any()) take_line_to(run.size());
 }
