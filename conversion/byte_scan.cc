@@ -107,6 +107,21 @@ TST2TXT_SSE2 std::size_t FindSpacePairSse2(std::string_view bytes,
   return pairs != 0 ? from + std::countr_zero(pairs) : size;
 }
 
+// Runs of spaces in a test file can be thousands of bytes long.
+TST2TXT_SSE2 std::size_t FindNonSpaceSse2(std::string_view bytes,
+                                          std::size_t from) {
+  const std::size_t size = bytes.size();
+  if (size - from < kBlock) return FindNonSpacePlain(bytes, from);
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; from + kBlock <= size; from += kBlock) {
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(
+                                _mm_cmpeq_epi8(Load(bytes.data() + from), space))) &
+                            0xFFFF;
+    if (others != 0) return from + std::countr_zero(others);
+  }
+  return FindNonSpacePlain(bytes, from);
+}
+
 // Backwards a block at a time, the first one overlapping the next when the
 // size is not a multiple of a block: a line end is usually near the end of
 // a load, but a line longer than the buffer has none at all.
@@ -183,6 +198,11 @@ std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from) {
   return bytes.size();
 }
 
+std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from) {
+  while (from < bytes.size() && bytes[from] == ' ') ++from;
+  return from;
+}
+
 std::size_t FindLastLineEndPlain(std::string_view bytes) {
   const std::size_t at = bytes.rfind('\r');
   return at == std::string_view::npos ? bytes.size() : at;
@@ -197,6 +217,11 @@ std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
 std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
   return HasSse2() ? FindSpacePairSse2(bytes, from)
                    : FindSpacePairPlain(bytes, from);
+}
+
+std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
+  return HasSse2() ? FindNonSpaceSse2(bytes, from)
+                   : FindNonSpacePlain(bytes, from);
 }
 
 std::size_t FindLastLineEnd(std::string_view bytes) {
@@ -221,6 +246,10 @@ std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
 
 std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
   return FindSpacePairPlain(bytes, from);
+}
+
+std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
+  return FindNonSpacePlain(bytes, from);
 }
 
 std::size_t FindLastLineEnd(std::string_view bytes) {

@@ -20,6 +20,11 @@ std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from);
 std::size_t FindSpacePair(std::string_view bytes, std::size_t from);
 std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from);
 
+// Index of the first byte of `bytes` at or after `from` that is not a
+// space, or bytes.size() when there is none: the end of a run of spaces.
+std::size_t FindNonSpace(std::string_view bytes, std::size_t from);
+std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from);
+
 // Index of the last CR in `bytes`, or bytes.size() when there is none.
 std::size_t FindLastLineEnd(std::string_view bytes);
 std::size_t FindLastLineEndPlain(std::string_view bytes);

@@ -25,6 +25,9 @@ TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
           ASSERT_EQ(FindMarkerStart(text, from),
                     FindMarkerStartPlain(text, from));
           ASSERT_EQ(FindSpacePair(text, from), FindSpacePairPlain(text, from));
+          std::string spaces(size, ' ');
+          if (at < size) spaces[at] = c;
+          ASSERT_EQ(FindNonSpace(spaces, from), FindNonSpacePlain(spaces, from));
           // A second CR before the first, to see that the last one wins.
           std::string ends = text.substr(from);
           if (!ends.empty() && c == '\r') ends[ends.size() / 3] = '\r';

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_scan.h"
 #include "file_system.h"
 #include "in_out_error.h"
 #include "item_text.h"
@@ -58,7 +59,7 @@ class ChunkedText {
  public:
   void Append(std::string_view more) {
     if (ends_with_space_) {
-      more.remove_prefix(std::min(more.find_first_not_of(' '), more.size()));
+      more.remove_prefix(FindNonSpace(more, 0));
     }
     if (more.empty()) return;
     if (last_.size() >= kChunkSize) {
@@ -110,6 +111,10 @@ class Conversion {
  public:
   explicit Conversion(ListingWriter& listing) : listing_(listing) {}
 
+  // A piece is a run of whole lines, but for a line longer than the
+  // buffer: its parts come first alone, and its end starts the next run.
+  // A line without a marker falls under no rule, so only the lines with
+  // one are taken.
   void TakePiece(const LineReader::Piece& piece) {
     std::string_view run = piece.bytes;
     if (in_long_line_) {

@@ -19,8 +19,8 @@ void SqueezeFrom(std::string& text, std::size_t from) {
   char* data = text.data();
   std::size_t kept = pair + 1;
   for (;;) {
-    const std::size_t next = bytes.find_first_not_of(' ', pair + 1);
-    if (next == std::string_view::npos) break;  // the run ends the text
+    const std::size_t next = FindNonSpace(bytes, pair + 1);
+    if (next == bytes.size()) break;  // the run ends the text
     pair = FindSpacePair(bytes, next);
     const std::size_t stretch = std::min(pair + 1, bytes.size()) - next;
     std::memmove(data + kept, data + next, stretch);
@@ -44,7 +44,7 @@ void AppendSqueezed(std::string& text, std::string_view more) {
 }
 
 bool HasText(const std::string& text) {
-  return text.find_first_not_of(' ') != std::string::npos;
+  return FindNonSpace(text, 0) != text.size();
 }
 
 void WriteItem(ListingWriter& listing, std::string& text) {

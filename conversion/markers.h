@@ -49,11 +49,13 @@ inline void NoteMarkersAt(std::string_view rest, Markers* found) {
 // Calls take(line, markers) for each line of a run (see line_run.h) that
 // holds a marker, in order; lines with none are passed over.
 //
-// This is where nearly all the time of a conversion goes, so it is one loop
-// over the run, 64 bytes at a time, with no work for a line as such: only
-// the bytes that can start a marker are looked at, and most lines have
-// none. A line is delimited only once a marker is found in it, from the
-// line ends seen on the way.
+// This is where nearly all the time of a conversion goes, so there is no
+// work for a line as such. The run is scanned 64 blocks of 64 bytes at a
+// time, in the widest vector instructions the processor has, for its CRs
+// and the bytes that can start a marker; the walk over those bits then
+// looks only at the marker starts, and most lines have none. A line is
+// delimited only once a marker is found in it, from the line ends seen on
+// the way.
 template <typename Take>
 void ForEachMarkedLine(std::string_view run, Take&& take) {
   constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
