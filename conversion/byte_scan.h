@@ -1,4 +1,4 @@
-// Fast scans over bytes that the conversion makes on every line. Each comes
+// Fast scans over the bytes of the input and of question texts. Each comes
 // as a plain loop, which any processor runs, and in SSE2 (and the block scan
 // also in AVX2), chosen at run time by what the processor has: every x86-64
 // has SSE2, and so has nearly every 32-bit Windows machine, which the i686
