@@ -98,22 +98,45 @@ void Lock(int fd, int operation) {
   // File systems without flock support keep no locks; carry on without.
 }
 
+// Opened with O_NONBLOCK, so that the open of a FIFO with no writer does
+// not hang; its reads are to wait as usual, though. The flag is cleared
+// when a read would have waited: on a pipe, or on the few regular files
+// that wait for data (/proc/kmsg). Most files never need the extra calls,
+// which count when converting a folder of small files.
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  // Takes the descriptor over, and what fstat says of it.
+  explicit PosixInputFile(int fd) : fd_(fd) {
+    if (::fstat(fd, &info_) != 0) ThrowErrno();
+  }
 
   std::size_t Read(char* buffer, std::size_t capacity) override {
-    return ReadSome(fd_.get(), buffer, capacity);
+    for (;;) {
+      const ssize_t got = ::read(fd_.get(), buffer, capacity);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno == EAGAIN && !blocking_) {
+        MakeBlocking();
+      } else if (errno != EINTR) {
+        ThrowErrno();
+      }
+    }
   }
   void Close() override { fd_.Close(); }
 
-  // What fstat said of it once opened: which file it is.
+  // Which file it is, as it was opened.
   const struct stat& info() const { return info_; }
-  struct stat* mutable_info() { return &info_; }
 
  private:
+  void MakeBlocking() {
+    const int flags = ::fcntl(fd_.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+      ThrowErrno();
+    blocking_ = true;
+  }
+
   Descriptor fd_;
   struct stat info_ = {};
+  bool blocking_ = false;
 };
 
 class PosixOutputFile : public OutputFile {
@@ -151,18 +174,10 @@ class PosixFileSystem : public FileSystem {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) ThrowErrno();
     RefuseAllButFilesAndPipes(info);
-    // O_NONBLOCK keeps the open of a FIFO with no writer from hanging; the
-    // reads that follow block as usual.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) ThrowErrno();
     auto input = std::make_unique<PosixInputFile>(fd);
-    if (::fstat(fd, input->mutable_info()) != 0) ThrowErrno();
     RefuseAllButFilesAndPipes(input->info());
-    // O_NONBLOCK does nothing to a regular file, so only a pipe needs it
-    // cleared; a folder of small files is converted with fewer calls.
-    if (!S_ISREG(input->info().st_mode) &&
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-      ThrowErrno();
     Lock(fd, LOCK_SH);
     return input;
   }

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "converter.h"
 #include "in_out_error.h"
@@ -165,6 +167,30 @@ TEST_F(PosixFileSystemTest, ADeviceIsWrittenAsItIs) {
   EXPECT_EQ(CodeOfConverting(input), 0);
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "quiz.txt"));
   ExpectUnchanged(input);
+}
+
+// The input is opened without waiting for a writer, but its reads wait
+// for data as usual.
+TEST_F(PosixFileSystemTest, AFifoIsReadAsItsWriterWrites) {
+  const std::string fifo = dir_ / "pipe.tst";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Opened for reading and writing, it counts as a writer from now on, and
+  // its open does not wait for a reader.
+  const int writer = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  std::thread late([writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string first = "Title=Late\r\n[Question]\r\nQuestionLine=Q1";
+    EXPECT_EQ(::write(writer, first.data(), first.size()),
+              static_cast<ssize_t>(first.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(::write(writer, "\r\n[End]\r\n", 9), 9);
+    ::close(writer);
+  });
+  const int code = CodeOfConverting(fifo);
+  late.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFileBytes(dir_ / "pipe.txt"), "Late\r\n1.  Q1\r\n");
 }
 
 TEST_F(PosixFileSystemTest, AFifoWithNoWriterReadsAsEmpty) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Squeezes `text` from `from` on, where the bytes before `from` hold no two
-// spaces in a row. Nothing moves before the first pair, which most texts do
+// Squeezes `text` from `from` on, where no two spaces in a row start
+// before `from`. Nothing moves before the first pair, which most texts do
 // not have; from there the stretches between runs of spaces move down, each
 // with one space of the run after it.
 void SqueezeFrom(std::string& text, std::size_t from) {

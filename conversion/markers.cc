@@ -16,12 +16,6 @@ void AddMarkers(std::string_view line, Markers* found) {
 
 }  // namespace
 
-Markers FindMarkers(std::string_view line) {
-  Markers found;
-  AddMarkers(line, &found);
-  return found;
-}
-
 void MarkerScan::Add(std::string_view piece) {
   // A marker that starts in the bytes carried over ends within the first
   // kCarry bytes of this piece, so looking at the two together finds it.

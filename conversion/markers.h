@@ -1,5 +1,7 @@
-// Finding the four markers in a line, in one scan of it: only the bytes
-// that can start a marker ('T', '[', 'Q') are looked at closely.
+// Finding the four markers: in the lines of a run, where most of the time
+// of a conversion goes, and in a line longer than the buffer, which comes in
+// pieces. Only the bytes that can start a marker ('T', '[', 'Q') are looked
+// at closely.
 #pragma once
 
 #include <algorithm>
@@ -24,11 +26,10 @@ struct Markers {
   bool end = false;
   bool question_line = false;
 
-  // Asked at every line end the conversion passes: one test, no branches.
+  // Asked at each line end after a marker start, and at the end of each
+  // block: one test, no branches.
   bool any() const { return (title | question | end | question_line) != 0; }
 };
-
-Markers FindMarkers(std::string_view line);
 
 // Notes the markers that start at `rest`'s first byte.
 inline void NoteMarkersAt(std::string_view rest, Markers* found) {

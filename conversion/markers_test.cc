@@ -15,6 +15,19 @@ std::string Describe(const Markers& m) {
          (m.end ? "E" : "-") + (m.question_line ? "L" : "-");
 }
 
+// The markers a line holds, found the plain way.
+Markers PlainMarkersOf(std::string_view line) {
+  auto holds = [&](std::string_view marker) {
+    return line.find(marker) != std::string_view::npos;
+  };
+  Markers found;
+  found.title = holds(kTitleMarker);
+  found.question = holds(kQuestionMarker);
+  found.end = holds(kEndMarker);
+  found.question_line = holds(kQuestionLineMarker);
+  return found;
+}
+
 const struct {
   std::string line;
   const char* found;  // as Describe prints it
@@ -40,9 +53,15 @@ const struct {
     {std::string(60, 'x') + "[End]", "--E-"},
 };
 
+// A line alone is a run of one line.
 TEST(MarkersTest, FindsEachMarkerAnywhereAndOnlyWhole) {
   for (const auto& c : kCases) {
-    EXPECT_EQ(Describe(FindMarkers(c.line)), c.found) << c.line;
+    std::string found = "----";
+    ForEachMarkedLine(c.line, [&](std::string_view line, const Markers& m) {
+      EXPECT_EQ(line, c.line);
+      found = Describe(m);
+    });
+    EXPECT_EQ(found, c.found) << c.line;
   }
 }
 
@@ -76,13 +95,13 @@ void PrintTo(const MarkedLine& m, std::ostream* os) {
 }
 
 // What ForEachMarkedLine must give: every line, split the plain way, that
-// FindMarkers finds a marker in.
+// holds a marker.
 std::vector<MarkedLine> MarkedLinesSplitPlainly(std::string_view run) {
   std::vector<MarkedLine> marked;
   for (;;) {
     const std::size_t end = FirstLineEnd(run);
     const std::string_view line = run.substr(0, end);
-    const Markers found = FindMarkers(line);
+    const Markers found = PlainMarkersOf(line);
     if (found.any()) marked.push_back({std::string(line), Describe(found)});
     if (end == run.size()) return marked;
     run.remove_prefix(LineStartAfter(run, end));
