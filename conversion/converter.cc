@@ -58,16 +58,16 @@ class QuestionNumber {
 class ChunkedText {
  public:
   void Append(std::string_view more) {
-    if (ends_with_space_) {
-      more.remove_prefix(FindNonSpace(more, 0));
-    }
-    if (more.empty()) return;
     if (last_.size() >= kChunkSize) {
       full_.push_back(std::move(last_));
       last_.clear();  // a moved-from string is only valid, not empty
     }
+    // AppendSqueezed squeezes a run of spaces across the end of the chunk;
+    // a new chunk goes on from the end of the one before.
+    if (last_.empty() && !full_.empty() && full_.back().back() == ' ') {
+      more.remove_prefix(FindNonSpace(more, 0));
+    }
     AppendSqueezed(last_, more);
-    ends_with_space_ = last_.back() == ' ';
   }
 
   // The whole text; leaves this empty.
@@ -88,9 +88,8 @@ class ChunkedText {
  private:
   static constexpr std::size_t kChunkSize = 1 << 20;
 
-  std::vector<std::string> full_;
+  std::vector<std::string> full_;  // each of kChunkSize bytes or more
   std::string last_;
-  bool ends_with_space_ = false;
 };
 
 enum class Rule { kNone, kTitle, kQuestionBoundary, kQuestionLine };

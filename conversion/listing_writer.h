@@ -17,14 +17,7 @@ class ListingWriter {
   explicit ListingWriter(OutputFile& output,
                          std::size_t buffer_size = kDefaultBufferSize);
 
-  void WriteLine(std::string_view line) {
-    if (Fits(line.size() + 2)) {
-      Put(line);
-      PutLineEnd();
-    } else {
-      WriteLineInParts({}, line);
-    }
-  }
+  void WriteLine(std::string_view line) { WriteLine({}, line); }
 
   // Writes `start` and `rest` as one line: a numbered question without
   // copying its text behind the number first.
