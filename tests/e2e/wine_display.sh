@@ -7,6 +7,7 @@ die() { echo "${0##*/}: $*" >&2; exit 1; }
 # desktop belongs to the display of the run that started it.
 use_e2e_prefix() {
   export TST2TXT_WINEPREFIX="${TST2TXT_E2E_WINEPREFIX:-${HOME:-/tmp}/.cache/tst2txt-wine-e2e}"
+  export TST2TXT_WINESERVER_PERSIST=0  # stop_display waits for its end
   mkdir -p "$(dirname "$TST2TXT_WINEPREFIX")"
   exec 8>"$TST2TXT_WINEPREFIX.e2e-lock"
   flock 8
