@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {
   std::vector<ScanLevel> levels = {ScanLevel::kPlain};
   if (BestScanLevel() >= ScanLevel::kSse2) levels.push_back(ScanLevel::kSse2);
   if (BestScanLevel() >= ScanLevel::kAvx2) levels.push_back(ScanLevel::kAvx2);
+  // Which levels ran tells whether the vector paths were tested at all on
+  // this processor (or emulator).
+  std::printf("scan levels tested: %zu of 3\n", levels.size());
   for (ScanLevel level : levels) {
     SCOPED_TRACE(testing::Message() << "level " << static_cast<int>(level));
     char block[kBlockSize];

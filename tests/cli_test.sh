@@ -2,9 +2,18 @@
 # The tst2txt command as scripts use it: exit statuses, what goes to
 # standard output and standard error, -c and "-". Each case runs in a fresh
 # folder and checks that the test files there are unchanged.
-#   cli_test.sh PATH/TO/tst2txt
+#   cli_test.sh [EMULATOR...] PATH/TO/tst2txt
+# The Windows build runs under the emulator (Wine) that CMake names.
 set -u
-tst2txt=$(realpath "$1")
+tst2txt=("${@:1:$#-1}" "$(realpath "${!#}")")
+# What the program prints as text ends its lines as its system does; a
+# listing's bytes stay as they are everywhere.
+eol=$'\n'
+disk_full="Disk full"
+if [[ ${!#} == *.exe ]]; then
+  eol=$'\r\n'
+  disk_full="I/O error 112"  # Windows' own code, as it comes
+fi
 failures=0
 passes=0
 
@@ -25,10 +34,10 @@ check() {
   shift 5
   fresh_folder
   local out err status
-  out=$("$tst2txt" "$@" < "${STDIN:-/dev/null}" 2>"$work/err"; echo "status=$?")
+  out=$("${tst2txt[@]}" "$@" < "${STDIN:-/dev/null}" 2>"$work/err"; echo "status=$?")
   status=${out##*status=}
   out=${out%status=*}
-  err=$(cat "$work/err")
+  err=$(tr -d '\r' < "$work/err")
   local problems=""
   [ "$status" = "$want_status" ] || problems+=" status $status, not $want_status;"
   [ "$out" = "$want_out" ] || problems+=" stdout $(printf %q "$out"), not $(printf %q "$want_out");"
@@ -45,10 +54,10 @@ check() {
 listing_a=$'T\r\n1.  a\r\n'
 listing_b=$'1.  b\r\n'
 
-check "one file" 0 $'a.txt\n' "" -- a.tst
-check "two files" 0 $'a.txt\nb.txt\n' "" -- a.tst b.tst
+check "one file" 0 "a.txt$eol" "" -- a.tst
+check "two files" 0 "a.txt${eol}b.txt$eol" "" -- a.tst b.tst
 check "quiet" 0 "" "" -- -q a.tst b.tst
-check "missing file in the middle" 1 $'a.txt\nb.txt\n' \
+check "missing file in the middle" 1 "a.txt${eol}b.txt$eol" \
   "tst2txt: none.tst: File not found." -- a.tst none.tst b.tst
 check "folder as file" 1 "" "tst2txt: ..: File access denied." -- ..
 check "stdout" 0 "$listing_a$listing_b" "" -- -c a.tst b.tst
@@ -61,28 +70,29 @@ check "dash without -c" 2 "" "tst2txt: '-' (standard input) needs -c*--help*" --
 check "no file" 2 "" "tst2txt: no FILE given*--help*" --
 check "unknown short option" 2 "" "*invalid option -- 'x'*--help*" -- -x a.tst
 check "unknown long option" 2 "" "*unrecognized option '--nope'*--help*" -- --nope a.tst
-check "help" 0 "$("$tst2txt" --help)"$'\n' "" -- --help
-check "version" 0 $'tst2txt 1.0.0\n' "" -- -V
+help=$("${tst2txt[@]}" --help)
+check "help" 0 "${help%$'\r'}$eol" "" -- --help
+check "version" 0 "tst2txt 1.0.0$eol" "" -- -V
 check "double dash takes -c as a file" 1 "" "tst2txt: -c: File not found." -- -- -c
 
 # The listings themselves, and that -c makes no file.
 fresh_folder
-"$tst2txt" a.tst b.tst > /dev/null
+"${tst2txt[@]}" a.tst b.tst > /dev/null
 if cmp -s a.txt <(printf %s "$listing_a") && cmp -s b.txt <(printf %s "$listing_b"); then
   passes=$((passes + 1))
 else
   echo "FAIL listings written beside the files"; failures=$((failures + 1))
 fi
 fresh_folder
-"$tst2txt" -c a.tst > /dev/null
+"${tst2txt[@]}" -c a.tst > /dev/null
 if [ ! -e a.txt ]; then passes=$((passes + 1)); else
   echo "FAIL -c made a file"; failures=$((failures + 1)); fi
 
 # A write failure on standard output is an error, not a silent success.
 fresh_folder
-if "$tst2txt" -c a.tst > /dev/full 2>"$work/err"; then
+if "${tst2txt[@]}" -c a.tst > /dev/full 2>"$work/err"; then
   echo "FAIL -c to a full disk reported success"; failures=$((failures + 1))
-elif grep -q "tst2txt: a.tst: Disk full." "$work/err"; then
+elif grep -q "tst2txt: a.tst: $disk_full." "$work/err"; then
   passes=$((passes + 1))
 else
   echo "FAIL -c to a full disk: $(cat "$work/err")"; failures=$((failures + 1))

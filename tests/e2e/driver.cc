@@ -193,6 +193,23 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.what);
     });
 
+// The program under test is the build it claims to be: the driver comes
+// from the same build, and the shipped 32-bit program runs as 32-bit code
+// beside a 64-bit system, as on a 64-bit Windows. A setup that quietly
+// starts another build fails here.
+TEST(ProgramTest, RunsAsTheCodeItWasBuiltAs) {
+  CaseFolder folder;
+  Program program(g_app, folder.path().wstring());
+  BOOL wow64 = FALSE;
+  ASSERT_TRUE(::IsWow64Process(program.process(), &wow64));
+  EXPECT_EQ(wow64 != FALSE, sizeof(void*) == 4)
+      << "a " << sizeof(void*) * 8 << "-bit build, run with WoW64 "
+      << (wow64 ? "on" : "off");
+  if (const HWND dialog = OpenDialogOf(program)) Press(dialog, IDCANCEL);
+  AnswerBox(program);
+  EXPECT_EQ(program.WaitForExit(), kEndedByFormCreate);
+}
+
 // A file error escapes the conversion: the application reports it under its
 // title, then the empty main form stays until the user closes it.
 void ExpectFileErrorReport(const fs::path& folder_path, const std::wstring& chosen,

@@ -4,9 +4,10 @@
 die() { echo "${0##*/}: $*" >&2; exit 1; }
 
 # A Wine prefix of the end-to-end runs' own, one run at a time: Wine's
-# desktop belongs to the display of the run that started it.
+# desktop belongs to the display of the run that started it. One for each
+# loader (wine64, or wine for 32-bit programs), as wine-run keeps them.
 use_e2e_prefix() {
-  export TST2TXT_WINEPREFIX="${TST2TXT_E2E_WINEPREFIX:-${HOME:-/tmp}/.cache/tst2txt-wine-e2e}"
+  export TST2TXT_WINEPREFIX="${TST2TXT_E2E_WINEPREFIX:-${HOME:-/tmp}/.cache/tst2txt-wine-e2e-${wine##*/}}"
   export TST2TXT_WINESERVER_PERSIST=0  # stop_display waits for its end
   mkdir -p "$(dirname "$TST2TXT_WINEPREFIX")"
   exec 8>"$TST2TXT_WINEPREFIX.e2e-lock"
