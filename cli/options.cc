@@ -1,77 +1,118 @@
 #include "options.h"
 
-const char kUsage[] =
-    "Usage: tst2txt [OPTION]... FILE...\n"
-    "Write the titles and numbered questions of each test FILE (.tst) to a\n"
-    "listing beside it: the name up to its first \".\", then \".txt\".\n"
-    "Prints the path of each listing written.\n"
-    "\n"
-    "  -c, --stdout   write the listings to standard output, create no file;\n"
-    "                 FILE - reads standard input\n"
-    "  -q, --quiet    print nothing on success\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "\n"
-    "Exit status: 0 if every FILE was converted, 1 if any failed,\n"
-    "2 for a usage error.\n";
+#include <getopt.h>
 
 namespace {
 
-// Sets the flag for one option letter; false for an unknown letter.
-bool SetShortOption(char letter, Options* options) {
+// ":" first: a missing argument is told apart from an unknown option.
+const char kShortOptions[] = ":cqrhVe:o:";
+const option kLongOptions[] = {
+    {"stdout", no_argument, nullptr, 'c'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"encoding", required_argument, nullptr, 'e'},
+    {"output-dir", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// getopt_long's own messages go to stderr under the program's argv[0];
+// ours name the program as the caller does, so they are made here.
+std::string UsageErrorFor(int result, const std::string& argument) {
+  const bool long_option = argument.rfind("--", 0) == 0;
+  const std::string letter(1, static_cast<char>(optopt));
+  if (result == ':') {
+    return long_option ? "option '" + argument + "' requires an argument"
+                       : "option requires an argument -- '" + letter + "'";
+  }
+  return long_option ? "unrecognized option '" + argument + "'"
+                     : "invalid option -- '" + letter + "'";
+}
+
+bool SetOption(int letter, Options* options) {
   switch (letter) {
     case 'c': options->to_stdout = true; return true;
     case 'q': options->quiet = true; return true;
+    case 'r': options->recursive = true; return true;
     case 'h': options->help = true; return true;
     case 'V': options->version = true; return true;
+    case 'e': options->encoding = optarg; return true;
+    case 'o': options->output_dir = optarg; return true;
     default: return false;
   }
 }
 
-bool SetLongOption(const std::string& name, Options* options) {
-  if (name == "--stdout") return SetShortOption('c', options);
-  if (name == "--quiet") return SetShortOption('q', options);
-  if (name == "--help") return SetShortOption('h', options);
-  if (name == "--version") return SetShortOption('V', options);
-  return false;
+bool CheckFiles(const Options& options, std::string* error) {
+  if (options.files.empty()) {
+    *error = "no FILE given";
+    return false;
+  }
+  for (const std::string& file : options.files) {
+    if (file == "-" && !options.to_stdout) {
+      *error = "'-' (standard input) needs -c";
+      return false;
+    }
+  }
+  if (options.to_stdout && !options.output_dir.empty()) {
+    *error = "-c writes no listing file, so -o has nothing to place";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options* options,
                   std::string* error) {
-  bool only_files = false;
-  for (const std::string& arg : args) {
-    if (only_files || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-      options->files.push_back(arg);
-    } else if (arg == "--") {
-      only_files = true;
-    } else if (arg[1] == '-') {
-      if (!SetLongOption(arg, options)) {
-        *error = "unrecognized option '" + arg + "'";
-        return false;
-      }
-    } else {
-      for (std::size_t i = 1; i < arg.size(); ++i) {
-        if (!SetShortOption(arg[i], options)) {
-          *error = std::string("invalid option -- '") + arg[i] + "'";
-          return false;
-        }
-      }
+  // getopt_long permutes and keeps pointers into argv: a private copy.
+  std::vector<std::string> copies = args;
+  copies.insert(copies.begin(), "tst2txt");
+  std::vector<char*> argv;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+
+  optind = 0;  // a fresh scan, whatever an earlier call left
+  opterr = 0;
+  for (;;) {
+    const int letter =
+        getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (letter == -1) break;
+    if (!SetOption(letter, options)) {
+      *error = UsageErrorFor(letter, argv[optind - 1]);
+      return false;
     }
   }
+  for (int i = optind; i < argc; ++i) options->files.push_back(argv[i]);
   if (options->help || options->version) return true;
-  if (options->files.empty()) {
-    *error = "no FILE given";
-    return false;
-  }
-  if (!options->to_stdout) {
-    for (const std::string& file : options->files) {
-      if (file == "-") {
-        *error = "'-' (standard input) needs -c";
-        return false;
-      }
-    }
-  }
-  return true;
+  return CheckFiles(*options, error);
+}
+
+std::string Usage(const std::string& program) {
+  return "Usage: " + program + " [OPTION]... FILE...\n"
+         "Write the titles and numbered questions of each test FILE (.tst) to a\n"
+         "listing beside it: the name up to its first \".\", then \".txt\".\n"
+         "Prints the path of each listing written.\n"
+         "\n"
+         "  -c, --stdout            write the listings to standard output, create no\n"
+         "                          file; FILE - reads standard input\n"
+         "                            " + program + " -c quiz.tst | less\n"
+         "  -e, --encoding=CHARSET  the test files are in CHARSET; write the listings\n"
+         "                          in UTF-8 (bytes are copied as they are without it)\n"
+         "                            " + program + " -e windows-1251 quiz.tst\n"
+         "  -o, --output-dir=DIR    write the listings into DIR, which must exist\n"
+         "                            " + program + " -o listings *.tst\n"
+         "  -r, --recursive         a folder FILE: every .tst file in it and below\n"
+         "                            " + program + " -r tests/\n"
+         "  -q, --quiet             print nothing on success\n"
+         "                            " + program + " -q quiz.tst\n"
+         "  -h, --help              show this help and exit\n"
+         "  -V, --version           show the version and exit\n"
+         "\n"
+         "A test file that another program keeps writing to is read up to the\n"
+         "size it had when it was opened.\n"
+         "\n"
+         "Exit status: 0 if every FILE was converted, 1 if any failed,\n"
+         "2 for a usage error.\n";
 }

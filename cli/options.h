@@ -7,14 +7,19 @@
 struct Options {
   bool to_stdout = false;  // -c, --stdout
   bool quiet = false;      // -q, --quiet
+  bool recursive = false;  // -r, --recursive
   bool help = false;       // -h, --help
   bool version = false;    // -V, --version
+  std::string encoding;    // -e, --encoding: the test files' charset
+  std::string output_dir;  // -o, --output-dir
   std::vector<std::string> files;
 };
 
-// Parses the arguments after the program name. Returns false, with the
-// reason in `error`, for a usage error.
+// Parses the arguments after the program name the way getopt_long does
+// (abbreviated long options, --name=value, options after files, "--").
+// Returns false, with the reason in `error`, for a usage error.
 bool ParseOptions(const std::vector<std::string>& args, Options* options,
                   std::string* error);
 
-extern const char kUsage[];
+// The help, naming the program as it was started.
+std::string Usage(const std::string& program);

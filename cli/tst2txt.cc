@@ -1,12 +1,14 @@
 #include "tst2txt.h"
 
-#include <memory>
-#include <ostream>
+#include <map>
+#include <string_view>
 
 #include "converter.h"
 #include "file_system.h"
 #include "in_out_error.h"
 #include "options.h"
+#include "output_name.h"
+#include "test_files.h"
 
 namespace {
 
@@ -14,58 +16,169 @@ constexpr int kAllConverted = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
 
-// Writes the listing of one FILE to standard output.
-void ConvertToStandardOutput(const std::string& file, FileSystem& files,
-                             std::ostream& out) {
-  std::unique_ptr<InputFile> input =
-      file == "-" ? OpenStandardInput() : files.OpenInput(file);
-  std::unique_ptr<OutputFile> output = OpenStandardOutput();
-  out.flush();  // keep anything already printed ahead of the listing
-  ConvertListing(*input, *output);
-  output->Close();
-  input->Close();
-}
+// A reader that went away ends the run quietly, as for any filter: a
+// broken pipe, or on Windows a pipe being closed.
+bool IsBrokenPipe(int code) { return code == 109 || code == 232; }
 
-bool ConvertOne(const std::string& file, const Options& options,
-                FileSystem& files, std::ostream& out, std::ostream& err) {
-  try {
-    if (options.to_stdout) {
-      ConvertToStandardOutput(file, files, out);
-    } else {
-      const std::string listing = ConvertTestFile(file, files);
-      if (!options.quiet) out << listing << '\n';
+// One test file to convert: where it is, and under which FILE argument
+// (a folder's files are placed relative to it).
+struct Job {
+  std::string file;
+  std::string root;
+};
+
+class Run {
+ public:
+  Run(const std::string& program, const Options& options, CommandSystem& system)
+      : program_(program), options_(options), system_(system) {}
+
+  int ConvertAll() {
+    for (const std::string& argument : options_.files) {
+      for (const Job& job : JobsFor(argument)) ConvertOne(job);
     }
-    return true;
-  } catch (const EInOutError& error) {
-    err << "tst2txt: " << file << ": " << WithFinalPeriod(error.what())
-        << '\n';
-    return false;
+    return all_converted_ ? kAllConverted : kSomeFailed;
   }
-}
+
+  // Text on standard output; a failure to write it is reported once, and
+  // the run fails.
+  void Print(std::string_view text) {
+    if (out_broken_) return;
+    try {
+      system_.out().Write(text.data(), text.size());
+    } catch (const EInOutError& error) {
+      out_broken_ = true;
+      all_converted_ = false;
+      if (!IsBrokenPipe(error.ErrorCode()))
+        Complain("write error: " + WithFinalPeriod(error.what()));
+    }
+  }
+
+  void Complain(const std::string& message) {
+    const std::string line = program_ + ": " + message + "\n";
+    try {
+      system_.err().Write(line.data(), line.size());
+    } catch (const EInOutError&) {
+      // Nowhere left to say it; the exit status still does.
+    }
+  }
+
+  bool all_converted() const { return all_converted_; }
+
+ private:
+  void Fail(const std::string& file, const std::string& message) {
+    Complain(file + ": " + message);
+    all_converted_ = false;
+  }
+
+  std::vector<Job> JobsFor(const std::string& argument) {
+    std::vector<Job> jobs;
+    try {
+      for (const std::string& file : system_.Expand(argument)) {
+        if (options_.recursive && file != "-" && IsFolder(file)) {
+          for (const std::string& inside : TestFilesUnder(file))
+            jobs.push_back({inside, file});
+        } else {
+          jobs.push_back({file, {}});
+        }
+      }
+    } catch (const EInOutError& error) {
+      Fail(argument, WithFinalPeriod(error.what()));
+    }
+    return jobs;
+  }
+
+  void ConvertOne(const Job& job) {
+    try {
+      if (options_.to_stdout) {
+        ConvertToStandardOutput(job.file);
+      } else {
+        ConvertToListing(job);
+      }
+    } catch (const EInOutError& error) {
+      Fail(job.file, WithFinalPeriod(error.what()));
+    }
+  }
+
+  void ConvertToStandardOutput(const std::string& file) {
+    std::unique_ptr<InputFile> input = file == "-"
+                                           ? system_.OpenStandardInput()
+                                           : system_.files().OpenInput(file);
+    std::unique_ptr<OutputFile> output = system_.OpenStandardOutput(*input);
+    ConvertListing(*input, *output);
+    output->Close();
+    input->Close();
+  }
+
+  void ConvertToListing(const Job& job) {
+    const std::string listing = ListingPathFor(job);
+    // Two test files named alike (a.part1.tst, a.part2.tst) share a
+    // listing name: the second would silently replace the first's.
+    const std::string place = PlaceKey(listing);
+    if (const auto written = written_.find(place); written != written_.end()) {
+      Fail(job.file, "its listing " + listing + " was written for " +
+                         written->second + " in this run; kept that one");
+      return;
+    }
+    ConvertTestFile(job.file, listing, system_.files());
+    written_.emplace(place, job.file);
+    if (!options_.quiet) Print(listing + "\n");
+  }
+
+  std::string ListingPathFor(const Job& job) const {
+    const std::string beside = OutputNameFor(job.file);
+    if (options_.output_dir.empty()) return beside;
+    return ListingPlacedIn(options_.output_dir, job.root, job.file, beside,
+                           /*make_folders=*/!job.root.empty());
+  }
+
+  const std::string& program_;
+  const Options& options_;
+  CommandSystem& system_;
+  std::map<std::string, std::string> written_;  // listing's place: test file
+  bool all_converted_ = true;
+  bool out_broken_ = false;
+};
 
 }  // namespace
 
-int RunTst2txt(const std::vector<std::string>& args, FileSystem& files,
-               std::ostream& out, std::ostream& err) {
+int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
+               CommandSystem& system) {
   Options options;
   std::string usage_error;
-  if (!ParseOptions(args, &options, &usage_error)) {
-    err << "tst2txt: " << usage_error << "\n"
-        << "Try 'tst2txt --help' for more information.\n";
+  const bool parsed = ParseOptions(args, &options, &usage_error);
+  Run run(program, options, system);
+  if (!parsed) {
+    run.Complain(usage_error + "\nTry '" + program +
+                 " --help' for more information.");
     return kUsageError;
   }
   if (options.help) {
-    out << kUsage;
-    return kAllConverted;
+    run.Print(Usage(program));
+  } else if (options.version) {
+    run.Print(program + " " TST2TXT_VERSION "\n");
+  } else {
+    return run.ConvertAll();
   }
-  if (options.version) {
-    out << "tst2txt " TST2TXT_VERSION "\n";
-    return kAllConverted;
+  return run.all_converted() ? kAllConverted : kSomeFailed;
+}
+
+FileSystem& RealCommandSystem::files() { return RealFileSystem(); }
+
+std::unique_ptr<InputFile> RealCommandSystem::OpenStandardInput() {
+  return ::OpenStandardInput();
+}
+
+std::unique_ptr<OutputFile> RealCommandSystem::OpenStandardOutput(
+    const InputFile& being_read) {
+  return ::OpenStandardOutput(being_read);
+}
+
+std::string ProgramName(const std::string& started_as) {
+  std::string name = started_as.substr(started_as.find_last_of("/\\") + 1);
+  if (name.size() > 4) {
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = static_cast<char>(c | 0x20);
+    if (extension == ".exe") name.resize(name.size() - 4);
   }
-  bool all_converted = true;
-  for (const std::string& file : options.files) {
-    if (!ConvertOne(file, options, files, out, err)) all_converted = false;
-  }
-  out.flush();
-  return all_converted ? kAllConverted : kSomeFailed;
+  return name.empty() ? "tst2txt" : name;
 }

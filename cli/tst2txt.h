@@ -2,13 +2,51 @@
 // arguments and streams.
 #pragma once
 
-#include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 class FileSystem;
+class InputFile;
+class OutputFile;
+
+// What the command needs of the system it runs on; a test puts a fake in
+// its place.
+class CommandSystem {
+ public:
+  virtual ~CommandSystem() = default;
+  virtual FileSystem& files() = 0;
+  // Text for people, written as UTF-8 with "\n" line ends: the listings'
+  // paths, the help and the version on out(), messages on err().
+  virtual OutputFile& out() = 0;
+  virtual OutputFile& err() = 0;
+  virtual std::unique_ptr<InputFile> OpenStandardInput() = 0;
+  // For -c: the listings' bytes, as they are. Refuses (code 32) the very
+  // file that `being_read` reads.
+  virtual std::unique_ptr<OutputFile> OpenStandardOutput(
+      const InputFile& being_read) = 0;
+  // The files that a FILE argument names: itself, unless programs of this
+  // system expand wildcards themselves (Windows). Throws EInOutError 2
+  // for a pattern that matches nothing.
+  virtual std::vector<std::string> Expand(const std::string& argument) = 0;
+};
+
+// The files and standard streams of the system the program runs on; each
+// platform's entry point adds the text streams and how FILEs expand.
+class RealCommandSystem : public CommandSystem {
+ public:
+  FileSystem& files() override;
+  std::unique_ptr<InputFile> OpenStandardInput() override;
+  std::unique_ptr<OutputFile> OpenStandardOutput(
+      const InputFile& being_read) override;
+};
 
 // Runs tst2txt on `args` (without the program name) and returns its exit
-// status: 0 all converted, 1 any failed, 2 usage error.
-int RunTst2txt(const std::vector<std::string>& args, FileSystem& files,
-               std::ostream& out, std::ostream& err);
+// status: 0 all converted, 1 any failed, 2 usage error. `program` is the
+// name it was started by, for its messages.
+int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
+               CommandSystem& system);
+
+// The program's name for its messages, from how it was started (argv[0]):
+// the file name without its folder and without ".exe".
+std::string ProgramName(const std::string& started_as);

@@ -274,12 +274,17 @@ void ConvertListing(InputFile& input, OutputFile& output,
 
 std::string ConvertTestFile(const std::string& path, FileSystem& files) {
   std::string output_path = OutputNameFor(path);
+  ConvertTestFile(path, output_path, files);
+  return output_path;
+}
+
+void ConvertTestFile(const std::string& path, const std::string& listing_path,
+                     FileSystem& files) {
   std::unique_ptr<InputFile> input = files.OpenInput(path);
-  std::unique_ptr<OutputFile> output = files.CreateOutput(output_path, *input);
+  std::unique_ptr<OutputFile> output = files.CreateOutput(listing_path, *input);
   ConvertListing(*input, *output);
   output->Close();
   input->Close();
-  return output_path;
 }
 
 std::string ConvertTestFile(const std::string& path) {

@@ -25,6 +25,9 @@ class OutputFile;
 // file operation fails; the input file is never changed.
 std::string ConvertTestFile(const std::string& path);
 std::string ConvertTestFile(const std::string& path, FileSystem& files);
+// The same, into the listing at `listing_path` wherever it is.
+void ConvertTestFile(const std::string& path, const std::string& listing_path,
+                     FileSystem& files);
 
 // Converts all of `input` into the listing on `output`, through buffers of
 // `buffer_size` bytes. Leaves both open.

@@ -43,6 +43,10 @@ class FileSystem {
 // UTF-8, so that any file name can be named.
 FileSystem& RealFileSystem();
 
-// The process's standard streams, read and written as bytes.
+// The process's standard streams, read and written as bytes. Standard
+// output that is the very file `being_read` reads is refused with code 32,
+// as a listing would be: what is written would be read back.
 std::unique_ptr<InputFile> OpenStandardInput();
+std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile& being_read);
 std::unique_ptr<OutputFile> OpenStandardOutput();
+std::unique_ptr<OutputFile> OpenStandardError();

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "file_system.h"
 #include "in_out_error.h"
 #include "output_name.h"
@@ -98,28 +100,24 @@ void Lock(int fd, int operation) {
   // File systems without flock support keep no locks; carry on without.
 }
 
-// Opened with O_NONBLOCK, so that the open of a FIFO with no writer does
-// not hang; its reads are to wait as usual, though. The flag is cleared
-// when a read would have waited: on a pipe, or on the few regular files
-// that wait for data (/proc/kmsg). Most files never need the extra calls,
-// which count when converting a folder of small files.
+// Reads a regular file up to the size it had when it was opened: a file
+// that another program keeps appending to would otherwise be read until
+// the disk is full. Windows keeps such writers out with its share modes.
+// A FIFO is read as it comes, to its writer's end.
 class PosixInputFile : public InputFile {
  public:
   // Takes the descriptor over, and what fstat says of it.
   explicit PosixInputFile(int fd) : fd_(fd) {
     if (::fstat(fd, &info_) != 0) ThrowErrno();
+    if (S_ISREG(info_.st_mode)) left_ = static_cast<std::uint64_t>(info_.st_size);
   }
 
   std::size_t Read(char* buffer, std::size_t capacity) override {
-    for (;;) {
-      const ssize_t got = ::read(fd_.get(), buffer, capacity);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno == EAGAIN && !blocking_) {
-        MakeBlocking();
-      } else if (errno != EINTR) {
-        ThrowErrno();
-      }
-    }
+    if (left_ < capacity) capacity = static_cast<std::size_t>(left_);
+    if (capacity == 0) return 0;
+    const std::size_t got = ReadSome(fd_.get(), buffer, capacity);
+    left_ = got == 0 ? 0 : left_ - got;
+    return got;
   }
   void Close() override { fd_.Close(); }
 
@@ -127,16 +125,9 @@ class PosixInputFile : public InputFile {
   const struct stat& info() const { return info_; }
 
  private:
-  void MakeBlocking() {
-    const int flags = ::fcntl(fd_.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-      ThrowErrno();
-    blocking_ = true;
-  }
-
   Descriptor fd_;
   struct stat info_ = {};
-  bool blocking_ = false;
+  std::uint64_t left_ = UINT64_MAX;  // no limit but the end, on a pipe
 };
 
 class PosixOutputFile : public OutputFile {
@@ -152,10 +143,6 @@ class PosixOutputFile : public OutputFile {
   Descriptor fd_;
 };
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // A test file is a regular file or a pipe. A folder opens for reading here
 // but cannot be read; Windows refuses it at the open with "access denied",
 // and so do we. So are devices: /dev/zero or /dev/urandom would never end,
@@ -165,16 +152,26 @@ void RefuseAllButFilesAndPipes(const struct stat& info) {
     throw EInOutError(kAccessDenied);
 }
 
+// A listing is a regular file. A FIFO at its name would wait for a reader
+// or swallow the listing, a device would do what devices do: refused at
+// once, untouched.
+void RefuseAllButFiles(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) throw EInOutError(kAccessDenied);
+}
+
+// Whether `output` is the very file that `being_read` reads.
+bool IsBeingRead(const struct stat& output, const InputFile& being_read);
+
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
     // A device is refused before it is opened, since opening some devices
     // does something; the check after the open closes the race with a file
-    // swapped in meanwhile.
+    // swapped in meanwhile. A FIFO's open waits for a writer, as cat's does.
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) ThrowErrno();
     RefuseAllButFilesAndPipes(info);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) ThrowErrno();
     auto input = std::make_unique<PosixInputFile>(fd);
     RefuseAllButFilesAndPipes(input->info());
@@ -184,46 +181,71 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) override {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) RefuseAllButFiles(info);
     // Open without truncating: if this is the file being read (the same
     // path, a hard link or a symbolic link to it), it must stay untouched.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a FIFO swapped in meanwhile must not hang the open.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) ThrowErrno();
     auto output = std::make_unique<PosixOutputFile>(fd);
-    struct stat info;
     if (::fstat(fd, &info) != 0) ThrowErrno();
+    RefuseAllButFiles(info);
     if (IsBeingRead(info, being_read)) throw EInOutError(kSharingViolation);
     Lock(fd, LOCK_EX);
-    // Devices such as /dev/null or /dev/full are written as they are. A new,
-    // empty file is not truncated: ext4 takes a truncate to zero as a file
-    // being replaced and flushes it to disk at close, which doubles the cost
-    // of converting a folder of small files.
-    if (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(fd, 0) != 0)
-      ThrowErrno();
+    // A new, empty file is not truncated: ext4 takes a truncate to zero as
+    // a file being replaced and flushes it to disk at close, which doubles
+    // the cost of converting a folder of small files.
+    if (info.st_size != 0 && ::ftruncate(fd, 0) != 0) ThrowErrno();
     return output;
-  }
-
- private:
-  static bool IsBeingRead(const struct stat& output,
-                          const InputFile& being_read) {
-    auto* input = dynamic_cast<const PosixInputFile*>(&being_read);
-    return input != nullptr && SameFile(output, input->info());
   }
 };
 
 class StandardInput : public InputFile {
  public:
+  StandardInput() {
+    if (::fstat(STDIN_FILENO, &info_) != 0) info_.st_mode = 0;
+  }
   std::size_t Read(char* buffer, std::size_t capacity) override {
     return ReadSome(STDIN_FILENO, buffer, capacity);
   }
   void Close() override {}
+  const struct stat& info() const { return info_; }
+
+ private:
+  struct stat info_ = {};
 };
 
-class StandardOutput : public OutputFile {
+// The identity of what `being_read` reads: a file of ours, or standard
+// input redirected from a file.
+const struct stat* IdentityOf(const InputFile& being_read) {
+  if (auto* file = dynamic_cast<const PosixInputFile*>(&being_read))
+    return &file->info();
+  if (auto* file = dynamic_cast<const StandardInput*>(&being_read))
+    return S_ISREG(file->info().st_mode) ? &file->info() : nullptr;
+  return nullptr;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsBeingRead(const struct stat& output, const InputFile& being_read) {
+  const struct stat* input = IdentityOf(being_read);
+  return input != nullptr && SameFile(output, *input);
+}
+
+class StandardStream : public OutputFile {
  public:
+  explicit StandardStream(int fd) : fd_(fd) {}
   void Write(const char* data, std::size_t size) override {
-    WriteAll(STDOUT_FILENO, data, size);
+    WriteAll(fd_, data, size);
   }
   void Close() override {}
+
+ private:
+  int fd_;
 };
 
 }  // namespace
@@ -237,6 +259,20 @@ std::unique_ptr<InputFile> OpenStandardInput() {
   return std::make_unique<StandardInput>();
 }
 
+std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile& being_read) {
+  // Output appended to the very file being read would be read back, and
+  // the file would grow for as long as the disk lasts.
+  struct stat info;
+  if (::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode) &&
+      IsBeingRead(info, being_read))
+    throw EInOutError(kSharingViolation);
+  return OpenStandardOutput();
+}
+
 std::unique_ptr<OutputFile> OpenStandardOutput() {
-  return std::make_unique<StandardOutput>();
+  return std::make_unique<StandardStream>(STDOUT_FILENO);
+}
+
+std::unique_ptr<OutputFile> OpenStandardError() {
+  return std::make_unique<StandardStream>(STDERR_FILENO);
 }

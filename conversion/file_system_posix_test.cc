@@ -10,10 +10,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "converter.h"
+#include "file_system.h"
 #include "in_out_error.h"
 #include "real_file_test.h"
 #include "temp_dir.h"
@@ -154,23 +159,51 @@ TEST(PosixSameFileTest, TheFileBeingReadIsNeverWrittenOver) {
   }
 }
 
-TEST_F(PosixFileSystemTest, DiskFullOnWrite) {
+// A listing is a regular file: anything else at its name is refused at
+// once and left as it is. A FIFO would wait for a reader, a device would
+// take the listing somewhere else. (A full disk is made with a small
+// tmpfs in the real-file fault tests.)
+TEST_F(PosixFileSystemTest, AnythingButAFileAtTheListingsNameIsRefused) {
   const std::string input = Input();
-  fs::create_symlink("/dev/full", dir_ / "quiz.txt");
-  EXPECT_EQ(CodeOfConverting(input), 101);
-  ExpectUnchanged(input);
+  const std::string listing = dir_ / "quiz.txt";
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"/dev/full", [&] { fs::create_symlink("/dev/full", listing); }},
+      {"/dev/null", [&] { fs::create_symlink("/dev/null", listing); }},
+      {"a FIFO with no reader", [&] { ASSERT_EQ(::mkfifo(listing.c_str(), 0600), 0); }},
+      {"a folder", [&] { fs::create_directory(listing); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    fs::remove(listing);
+    make();
+    const auto type = fs::symlink_status(listing).type();
+    EXPECT_EQ(CodeOfConverting(input), 5);
+    EXPECT_EQ(fs::symlink_status(listing).type(), type);
+    ExpectUnchanged(input);
+  }
 }
 
-TEST_F(PosixFileSystemTest, ADeviceIsWrittenAsItIs) {
+// A regular file is read up to the size it had when it was opened: one
+// that another program keeps appending to would be read until the disk
+// is full.
+TEST_F(PosixFileSystemTest, WhatIsAppendedAfterTheOpenIsNotRead) {
   const std::string input = Input();
-  fs::create_symlink("/dev/null", dir_ / "quiz.txt");
-  EXPECT_EQ(CodeOfConverting(input), 0);
-  EXPECT_TRUE(fs::is_symlink(dir_.path() / "quiz.txt"));
-  ExpectUnchanged(input);
+  std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
+  const std::string appended = "Title=Later\r\n";
+  {
+    std::ofstream more(input, std::ios::binary | std::ios::app);
+    more << appended;
+  }
+  std::string read;
+  char buffer[7];
+  while (const std::size_t got = file->Read(buffer, sizeof buffer))
+    read.append(buffer, got);
+  file->Close();
+  EXPECT_EQ(read, kTestFile);
+  EXPECT_EQ(ReadFileBytes(input), kTestFile + appended);
 }
 
-// The input is opened without waiting for a writer, but its reads wait
-// for data as usual.
+// Reads wait for data as it comes.
 TEST_F(PosixFileSystemTest, AFifoIsReadAsItsWriterWrites) {
   const std::string fifo = dir_ / "pipe.tst";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -193,11 +226,23 @@ TEST_F(PosixFileSystemTest, AFifoIsReadAsItsWriterWrites) {
   EXPECT_EQ(ReadFileBytes(dir_ / "pipe.txt"), "Late\r\n1.  Q1\r\n");
 }
 
-TEST_F(PosixFileSystemTest, AFifoWithNoWriterReadsAsEmpty) {
+// As cat does: the open waits for a writer, so a writer that comes late
+// still gets its whole listing, never an empty one.
+TEST_F(PosixFileSystemTest, AFifoWaitsForAWriterThatComesLate) {
   const std::string fifo = dir_ / "pipe.tst";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(CodeOfConverting(fifo), 0);
-  EXPECT_EQ(ReadFileBytes(dir_ / "pipe.txt"), "");
+  std::thread late([&fifo] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    const std::string test_file = "Title=Late\r\n";
+    EXPECT_EQ(::write(writer, test_file.data(), test_file.size()),
+              static_cast<ssize_t>(test_file.size()));
+    ::close(writer);
+  });
+  const int code = CodeOfConverting(fifo);
+  late.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFileBytes(dir_ / "pipe.txt"), "Late\r\n");
 }
 
 }  // namespace

@@ -136,12 +136,16 @@ class StandardInput : public InputFile {
   void Close() override {}
 };
 
-class StandardOutput : public OutputFile {
+class StandardStream : public OutputFile {
  public:
+  explicit StandardStream(DWORD which) : which_(which) {}
   void Write(const char* data, std::size_t size) override {
-    WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), data, size);
+    WriteAll(::GetStdHandle(which_), data, size);
   }
   void Close() override {}
+
+ private:
+  DWORD which_;
 };
 
 }  // namespace
@@ -155,6 +159,17 @@ std::unique_ptr<InputFile> OpenStandardInput() {
   return std::make_unique<StandardInput>();
 }
 
+// Output into the file being read needs no check here: the input is open
+// without write sharing, so a shell that redirected into it has made its
+// open fail already.
+std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile&) {
+  return OpenStandardOutput();
+}
+
 std::unique_ptr<OutputFile> OpenStandardOutput() {
-  return std::make_unique<StandardOutput>();
+  return std::make_unique<StandardStream>(STD_OUTPUT_HANDLE);
+}
+
+std::unique_ptr<OutputFile> OpenStandardError() {
+  return std::make_unique<StandardStream>(STD_ERROR_HANDLE);
 }

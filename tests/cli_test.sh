@@ -10,9 +10,13 @@ tst2txt=("${@:1:$#-1}" "$(realpath "${!#}")")
 # listing's bytes stay as they are everywhere.
 eol=$'\n'
 disk_full="Disk full"
+name=tst2txt  # as the program names itself: as it was started
+windows=no
 if [[ ${!#} == *.exe ]]; then
+  windows=yes
   eol=$'\r\n'
   disk_full="I/O error 112"  # Windows' own code, as it comes
+  name=$(basename "${!#}" .exe)
 fi
 failures=0
 passes=0
@@ -58,22 +62,22 @@ check "one file" 0 "a.txt$eol" "" -- a.tst
 check "two files" 0 "a.txt${eol}b.txt$eol" "" -- a.tst b.tst
 check "quiet" 0 "" "" -- -q a.tst b.tst
 check "missing file in the middle" 1 "a.txt${eol}b.txt$eol" \
-  "tst2txt: none.tst: File not found." -- a.tst none.tst b.tst
-check "folder as file" 1 "" "tst2txt: ..: File access denied." -- ..
+  "$name: none.tst: File not found." -- a.tst none.tst b.tst
+check "folder as file" 1 "" "$name: ..: File access denied." -- ..
 check "stdout" 0 "$listing_a$listing_b" "" -- -c a.tst b.tst
 check "stdout, long option" 0 "$listing_a" "" -- --stdout a.tst
 STDIN=$work/stdin.tst
 printf 'QuestionLine=in\r\n[End]\r\n' > "$STDIN"
 check "standard input with -c" 0 $'1.  in\r\n' "" -- -c -
 unset STDIN
-check "dash without -c" 2 "" "tst2txt: '-' (standard input) needs -c*--help*" -- -
-check "no file" 2 "" "tst2txt: no FILE given*--help*" --
+check "dash without -c" 2 "" "$name: '-' (standard input) needs -c*'$name --help'*" -- -
+check "no file" 2 "" "$name: no FILE given*'$name --help'*" --
 check "unknown short option" 2 "" "*invalid option -- 'x'*--help*" -- -x a.tst
 check "unknown long option" 2 "" "*unrecognized option '--nope'*--help*" -- --nope a.tst
 help=$("${tst2txt[@]}" --help)
 check "help" 0 "${help%$'\r'}$eol" "" -- --help
-check "version" 0 "tst2txt 1.0.0$eol" "" -- -V
-check "double dash takes -c as a file" 1 "" "tst2txt: -c: File not found." -- -- -c
+check "version" 0 "$name 1.0.0$eol" "" -- -V
+check "double dash takes -c as a file" 1 "" "$name: -c: File not found." -- -- -c
 
 # The listings themselves, and that -c makes no file.
 fresh_folder
@@ -92,10 +96,130 @@ if [ ! -e a.txt ]; then passes=$((passes + 1)); else
 fresh_folder
 if "${tst2txt[@]}" -c a.tst > /dev/full 2>"$work/err"; then
   echo "FAIL -c to a full disk reported success"; failures=$((failures + 1))
-elif grep -q "tst2txt: a.tst: $disk_full." "$work/err"; then
+elif grep -q "$name: a.tst: $disk_full." "$work/err"; then
   passes=$((passes + 1))
 else
   echo "FAIL -c to a full disk: $(cat "$work/err")"; failures=$((failures + 1))
+fi
+
+# Options as getopt_long takes them: after files, abbreviated, with "=".
+check "options after files" 0 "" "" -- a.tst b.tst -q
+check "abbreviated long option" 0 "$listing_a" "" -- --std a.tst
+check "option missing its argument" 2 "" "$name: option '--output-dir' requires an argument*" -- a.tst --output-dir
+
+# Two test files whose listings share a name: the second fails, the
+# first's listing is kept.
+fresh_folder
+cp a.tst a.part1.tst && cp b.tst a.part2.tst
+out=$("${tst2txt[@]}" a.part1.tst a.part2.tst 2>"$work/err"; echo "status=$?")
+if [[ $out == *status=1 ]] && cmp -s a.txt <(printf %s "$listing_a") &&
+   grep -q "$name: a.part2.tst: its listing a.txt was written for a.part1.tst" "$work/err"; then
+  passes=$((passes + 1))
+else
+  echo "FAIL one listing per run: $out $(cat "$work/err")"; failures=$((failures + 1))
+fi
+
+# -o: into a folder that exists; a missing one fails every FILE.
+fresh_folder
+mkdir listings
+check_listing_dir() {
+  if "${tst2txt[@]}" -q -o listings a.tst b.tst && [ ! -e a.txt ] &&
+     cmp -s listings/a.txt <(printf %s "$listing_a") &&
+     cmp -s listings/b.txt <(printf %s "$listing_b"); then
+    passes=$((passes + 1))
+  else
+    echo "FAIL -o DIR"; failures=$((failures + 1))
+  fi
+}
+check_listing_dir
+check "-o to a missing folder" 1 "" "$name: a.tst: File not found."*"$name: b.tst: File not found." -- -o none a.tst b.tst
+
+# -r: nested folders, .tst in any case, links to folders not followed.
+fresh_folder
+mkdir -p tree/one/two outside
+cp a.tst tree/one/x.TST && cp b.tst tree/one/two/y.tst && cp a.tst outside/z.tst
+printf 'not a test file' > tree/one/notes.txt
+sep=/
+if [ "$windows" = yes ]; then
+  sep='\'
+else
+  ln -s ../outside tree/link  # Wine shows a link to a folder as a folder
+fi
+want="tree${sep}one${sep}two${sep}y.txt${eol}tree${sep}one${sep}x.txt"
+out=$("${tst2txt[@]}" -r tree 2>&1); out=${out%$'\r'}
+if [ "$out" = "$want" ] && [ ! -e outside/z.txt ]; then passes=$((passes + 1)); else
+  echo "FAIL -r: $(printf %q "$out")"; failures=$((failures + 1)); fi
+if "${tst2txt[@]}" -q -r -o flat tree 2>/dev/null; then
+  echo "FAIL -r -o to a missing folder succeeded"; failures=$((failures + 1))
+else passes=$((passes + 1)); fi
+mkdir out
+if "${tst2txt[@]}" -q -r -o out tree && cmp -s out/one/two/y.txt <(printf %s "$listing_b") &&
+   cmp -s out/one/x.txt <(printf %s "$listing_a"); then passes=$((passes + 1)); else
+  echo "FAIL -r -o DIR keeps the relative places"; failures=$((failures + 1)); fi
+check "a folder without -r" 1 "" "$name: ..: File access denied." -- ..
+
+if [ "$windows" = no ]; then
+  # What is printed must not be lost silently.
+  for args in "a.tst" "--help" "--version"; do
+    fresh_folder
+    if "${tst2txt[@]}" $args > /dev/full 2>"$work/err"; then
+      echo "FAIL $args to a full disk reported success"; failures=$((failures + 1))
+    elif grep -q "^$name: write error: Disk full.$" "$work/err"; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL $args to a full disk: $(cat "$work/err")"; failures=$((failures + 1))
+    fi
+  done
+  fresh_folder
+  if "${tst2txt[@]}" a.tst >&- 2>"$work/err"; then
+    echo "FAIL closed standard output reported success"; failures=$((failures + 1))
+  else passes=$((passes + 1)); fi
+  # A reader that goes away ends the run quietly.
+  fresh_folder
+  "${tst2txt[@]}" --help 2>"$work/err" | true
+  if [ ! -s "$work/err" ]; then passes=$((passes + 1)); else
+    echo "FAIL broken pipe: $(cat "$work/err")"; failures=$((failures + 1)); fi
+
+  # A FIFO at the listing's name fails at once, never hangs.
+  fresh_folder
+  mkfifo a.txt
+  check_fifo_listing() {
+    timeout 10 "${tst2txt[@]}" a.tst 2>"$work/err"
+    local status=$?
+    if [ "$status" = 1 ] && [ -p a.txt ] && grep -q "$name: a.tst: File access denied." "$work/err"; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL FIFO as the listing: status $status, $(cat "$work/err")"; failures=$((failures + 1))
+    fi
+  }
+  check_fifo_listing
+  # A FIFO as the test file is read as cat reads it, its writer coming late.
+  fresh_folder
+  mkfifo p.tst
+  (sleep 0.5; printf 'QuestionLine=late\r\n[End]\r\n' > p.tst) &
+  if timeout 10 "${tst2txt[@]}" -q p.tst && cmp -s p.txt <(printf '1.  late\r\n'); then
+    passes=$((passes + 1))
+  else
+    echo "FAIL FIFO with a late writer"; failures=$((failures + 1))
+  fi
+  wait
+  # -c appending to its own input would read it back forever.
+  fresh_folder
+  "${tst2txt[@]}" -c a.tst >> a.tst 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && cmp -s a.tst a.orig && grep -q "$name: a.tst: I/O error 32." "$work/err"; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL -c into its own input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
+  fi
+fi
+
+if [ "$windows" = yes ]; then
+  # cmd.exe leaves wildcards to the program.
+  check "wildcard" 0 "a.txt${eol}b.txt$eol" "" -- '*.tst'
+  check "single-character wildcard" 0 "b.txt$eol" "" -- 'b.ts?' 
+  check "wildcard matching nothing" 1 "a.txt$eol" "$name: none*.tst: File not found." -- 'none*.tst' a.tst
+  check "question mark and slash asks for help" 0 "${help%$'\r'}$eol" "" -- '/?'
 fi
 
 echo "$passes passed, $failures failed"

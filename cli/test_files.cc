@@ -1,0 +1,82 @@
+#include "test_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "in_out_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Paths travel as UTF-8; std::filesystem would read a narrow string in the
+// ANSI code page on Windows.
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+bool IsTestFileName(const fs::path& path) {
+  std::string extension = Utf8Of(path.extension());
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  return extension == ".tst";
+}
+
+// Folder errors in the codes of the file layer's messages.
+[[noreturn]] void Throw(const std::error_code& error) {
+  if (error == std::errc::no_such_file_or_directory) throw EInOutError(2);
+  if (error == std::errc::not_a_directory) throw EInOutError(3);
+  if (error == std::errc::permission_denied) throw EInOutError(5);
+  if (error == std::errc::no_space_on_device) throw EInOutError(kDiskFull);
+  throw EInOutError(31);  // a general failure
+}
+
+}  // namespace
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(PathOf(path), error);
+}
+
+std::vector<std::string> TestFilesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  fs::recursive_directory_iterator it(PathOf(folder), error), end;
+  for (; !error && it != end; it.increment(error)) {
+    if (it->is_regular_file(error) &&
+        IsTestFileName(it->path()))
+      files.push_back(Utf8Of(it->path()));
+  }
+  if (error) Throw(error);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ListingPlacedIn(const std::string& into, const std::string& root,
+                            const std::string& test_file,
+                            const std::string& listing, bool make_folders) {
+  const fs::path relative =
+      root.empty() ? fs::path()
+                   : PathOf(test_file).parent_path().lexically_relative(PathOf(root));
+  const fs::path place = PathOf(into) / relative / PathOf(listing).filename();
+  // The folder named by the user must exist; those below it are ours.
+  std::error_code error;
+  if (!fs::is_directory(PathOf(into), error)) throw EInOutError(2);
+  if (make_folders) {
+    fs::create_directories(place.parent_path(), error);
+    if (error) Throw(error);
+  }
+  return Utf8Of(place.lexically_normal());
+}
+
+std::string PlaceKey(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(PathOf(path), error);
+  return Utf8Of((error ? PathOf(path) : absolute).lexically_normal());
+}

@@ -1,0 +1,25 @@
+// Folders given to tst2txt -r, and where their listings go.
+#pragma once
+
+#include <string>
+#include <vector>
+
+bool IsFolder(const std::string& path);
+
+// Every regular file in `folder` and below whose name ends in ".tst" in
+// any case, in name order; links to folders are not followed. Paths are
+// UTF-8, as the conversion takes them. Throws EInOutError when a folder
+// cannot be read.
+std::vector<std::string> TestFilesUnder(const std::string& folder);
+
+// `listing` (a name beside `test_file`, which lies in or below `root`)
+// moved into `into` at the same relative place; with no `root`, straight
+// into `into`, which must exist (EInOutError 2). The folders on the way
+// are made when `make_folders` is set.
+std::string ListingPlacedIn(const std::string& into, const std::string& root,
+                            const std::string& test_file,
+                            const std::string& listing, bool make_folders);
+
+// The same key for two spellings of one path ("a.txt", "./a.txt",
+// "x/../a.txt"), as far as the text of the paths tells.
+std::string PlaceKey(const std::string& path);
