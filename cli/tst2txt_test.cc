@@ -1,0 +1,207 @@
+// The command's library through a system of memory files: what it prints,
+// what it writes and the status it ends with, without a real console.
+#include "tst2txt.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_file_system.h"
+#include "in_out_error.h"
+#include "memory_files.h"
+#include "options.h"
+
+namespace {
+
+const std::string kA = "Title=T\r\nQuestionLine=a\r\n[End]\r\n";
+const std::string kB = "QuestionLine=b\r\n[Question]\r\n";
+const std::string kListingA = "T\r\n1.  a\r\n";
+const std::string kListingB = "1.  b\r\n";
+
+// Text that can be made to fail, as a full disk or a reader gone away.
+class TextOut : public OutputFile {
+ public:
+  void Write(const char* data, std::size_t size) override {
+    if (fail_with) throw EInOutError(*fail_with);
+    text.append(data, size);
+  }
+  void Close() override {}
+  std::string text;
+  std::optional<int> fail_with;
+};
+
+class FakeCommandSystem : public CommandSystem {
+ public:
+  FakeFileSystem disk;
+  TextOut out_text, err_text;
+  MemoryOutputFile standard_output;
+  std::string standard_input;
+  // What each FILE argument expands to; itself when not listed.
+  std::map<std::string, std::vector<std::string>> expansions;
+
+  FileSystem& files() override { return disk; }
+  OutputFile& out() override { return out_text; }
+  OutputFile& err() override { return err_text; }
+  std::unique_ptr<InputFile> OpenStandardInput() override {
+    return std::make_unique<MemoryInputFile>(standard_input);
+  }
+  std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile&) override {
+    return std::make_unique<Forward>(standard_output);
+  }
+  std::vector<std::string> Expand(const std::string& argument) override {
+    const auto it = expansions.find(argument);
+    if (it == expansions.end()) return {argument};
+    if (it->second.empty()) throw EInOutError(2);
+    return it->second;
+  }
+
+ private:
+  // Standard output outlives each conversion's handle on it.
+  class Forward : public OutputFile {
+   public:
+    explicit Forward(OutputFile& to) : to_(to) {}
+    void Write(const char* data, std::size_t size) override { to_.Write(data, size); }
+    void Close() override {}
+
+   private:
+    OutputFile& to_;
+  };
+};
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome RunCommand(FakeCommandSystem& system, const std::vector<std::string>& args) {
+  const int status = RunTst2txt("tst2txt", args, system);
+  return {status, system.out_text.text, system.err_text.text};
+}
+
+TEST(CommandTest, ConvertsEachFileAndGoesOnAfterAFailure) {
+  FakeCommandSystem system;
+  system.disk.files = {{"a.tst", kA}, {"b.tst", kB}};
+  const Outcome outcome = RunCommand(system, {"a.tst", "none.tst", "b.tst"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "a.txt\nb.txt\n");
+  EXPECT_EQ(outcome.err, "tst2txt: none.tst: File not found.\n");
+  EXPECT_EQ(system.disk.files.at("a.txt"), kListingA);
+  EXPECT_EQ(system.disk.files.at("b.txt"), kListingB);
+  EXPECT_EQ(system.disk.files.at("a.tst"), kA);
+}
+
+TEST(CommandTest, StandardOutputTakesTheListingsAndNoFileIsMade) {
+  FakeCommandSystem system;
+  system.disk.files = {{"a.tst", kA}};
+  system.standard_input = kB;
+  const Outcome outcome = RunCommand(system, {"-c", "a.tst", "-"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(system.standard_output.bytes(), kListingA + kListingB);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(system.disk.files.count("a.txt"), 0u);
+}
+
+TEST(CommandTest, ASecondFileForTheSameListingFailsAndTheFirstIsKept) {
+  FakeCommandSystem system;
+  system.disk.files = {{"a.part1.tst", kA}, {"a.part2.tst", kB}};
+  const Outcome outcome = RunCommand(system, {"a.part1.tst", "a.part2.tst"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "a.txt\n");
+  EXPECT_EQ(outcome.err,
+            "tst2txt: a.part2.tst: its listing a.txt was written for "
+            "a.part1.tst in this run; kept that one\n");
+  EXPECT_EQ(system.disk.files.at("a.txt"), kListingA);
+}
+
+TEST(CommandTest, WildcardsExpandToTheirFilesAndAnEmptyMatchFails) {
+  FakeCommandSystem system;
+  system.disk.files = {{"a.tst", kA}, {"b.tst", kB}};
+  system.expansions = {{"*.tst", {"a.tst", "b.tst"}}, {"z*.tst", {}}};
+  const Outcome outcome = RunCommand(system, {"-q", "z*.tst", "*.tst"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "tst2txt: z*.tst: File not found.\n");
+  EXPECT_EQ(system.disk.files.at("b.txt"), kListingB);
+}
+
+// What is printed must not be lost silently; a reader that went away ends
+// the run quietly, as for any filter.
+TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"a.tst"}, kDiskFull, "tst2txt: write error: Disk full.\n"},
+      {{"--help"}, kDiskFull, "tst2txt: write error: Disk full.\n"},
+      {{"--version"}, 6, "tst2txt: write error: I/O error 6.\n"},
+      {{"a.tst"}, 109, ""},   // a broken pipe
+      {{"--help"}, 232, ""},  // Windows: the pipe is being closed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " failing with " + std::to_string(c.code));
+    FakeCommandSystem system;
+    system.disk.files = {{"a.tst", kA}};
+    system.out_text.fail_with = c.code;
+    const Outcome outcome = RunCommand(system, c.args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, c.err);
+  }
+}
+
+TEST(CommandTest, UsageErrorsNameTheProgramAsStarted) {
+  FakeCommandSystem system;
+  EXPECT_EQ(RunTst2txt("tst2txt-cli", {"-x"}, system), 2);
+  EXPECT_EQ(system.err_text.text,
+            "tst2txt-cli: invalid option -- 'x'\n"
+            "Try 'tst2txt-cli --help' for more information.\n");
+}
+
+TEST(OptionsTest, ParsesAsGetoptLongDoes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // empty: parsed
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{"a.tst", "-q", "b.tst"}, "", {"a.tst", "b.tst"}},
+      {{"--qu", "a.tst"}, "", {"a.tst"}},
+      {{"--output-dir=out", "a.tst"}, "", {"a.tst"}},
+      {{"-o", "out", "a.tst"}, "", {"a.tst"}},
+      {{"-qr", "tree"}, "", {"tree"}},
+      {{"--", "-q"}, "", {"-q"}},
+      {{"-c", "-"}, "", {"-"}},
+      {{"-"}, "'-' (standard input) needs -c", {}},
+      {{}, "no FILE given", {}},
+      {{"-x"}, "invalid option -- 'x'", {}},
+      {{"--nope"}, "unrecognized option '--nope'", {}},
+      {{"a.tst", "-o"}, "option requires an argument -- 'o'", {}},
+      {{"a.tst", "--encoding"}, "option '--encoding' requires an argument", {}},
+      {{"-c", "-o", "out", "a.tst"},
+       "-c writes no listing file, so -o has nothing to place", {}},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    Options options;
+    std::string error;
+    EXPECT_EQ(ParseOptions(c.args, &options, &error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(options.files, c.files);
+    }
+  }
+}
+
+TEST(ProgramNameTest, IsTheFileNameWithoutExe) {
+  EXPECT_EQ(ProgramName("/usr/bin/tst2txt"), "tst2txt");
+  EXPECT_EQ(ProgramName("C:\\Tools\\TST2TXT-CLI.EXE"), "TST2TXT-CLI");
+  EXPECT_EQ(ProgramName("tst2txt-cli"), "tst2txt-cli");
+  EXPECT_EQ(ProgramName(""), "tst2txt");
+}
+
+}  // namespace
