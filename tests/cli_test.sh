@@ -221,11 +221,10 @@ if [ "$windows" = yes ]; then
   check "wildcard matching nothing" 1 "a.txt$eol" "$name: none*.tst: File not found." -- 'none*.tst' a.tst
   check "question mark and slash asks for help" 0 "${help%$'\r'}$eol" "" -- '/?'
 
-  # Names beyond any one ANSI code page, redirected: UTF-8. Wine takes the
-  # arguments in the locale's charset.
+  # Names beyond any one ANSI code page, redirected: UTF-8.
   fresh_folder
   cp a.tst 'Тест 测验.tst'
-  out=$(LC_ALL=C.UTF-8 "${tst2txt[@]}" 'Тест 测验.tst')
+  out=$("${tst2txt[@]}" 'Тест 测验.tst')
   if [ "$out" = "Тест 测验.txt"$'\r' ] && cmp -s 'Тест 测验.txt' <(printf %s "$listing_a"); then
     passes=$((passes + 1))
   else
@@ -237,7 +236,7 @@ if [ "$windows" = yes ]; then
   # The console needs a display, and a Wine prefix bound to it.
   if [ -n "${TST2TXT_CONSOLE_PROBE:-}" ]; then
     program=${tst2txt[-1]}
-    out=$(LC_ALL=C.UTF-8 TST2TXT_WINESERVER_PERSIST=0 \
+    out=$(TST2TXT_WINESERVER_PERSIST=0 \
           TST2TXT_WINEPREFIX="${HOME:-/tmp}/.cache/tst2txt-wine-console-$(basename "${tst2txt[1]}")" \
           xvfb-run -a "${tst2txt[@]:0:${#tst2txt[@]}-1}" "$TST2TXT_CONSOLE_PROBE" \
           "Z:${program//\//\\}" 'Тест 测验.tst' none.tst 2>/dev/null)
