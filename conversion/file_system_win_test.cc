@@ -95,32 +95,35 @@ TEST_F(WindowsFileSystemTest, ListingOpenInAnotherProgramForWriting) {
 
 // The cases below need a folder prepared from outside (an immutable file or
 // folder, a link to /dev/full), which wine_prepared_test.sh makes before it
-// runs them; they are disabled in the plain run. The folder comes in
-// TST2TXT_PREPARED as a Windows path.
-std::string Prepared(const std::string& name) {
-  const char* folder = std::getenv("TST2TXT_PREPARED");
-  if (folder == nullptr) {
-    ADD_FAILURE() << "TST2TXT_PREPARED is not set";
-    return name;
+// runs them; the folder comes in TST2TXT_PREPARED as a Windows path. The
+// plain run leaves them out.
+class PreparedWindowsFileSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("TST2TXT_PREPARED") == nullptr)
+      GTEST_SKIP() << "needs the folder that wine_prepared_test.sh prepares";
   }
-  return std::string(folder) + "\\" + name;
-}
 
-TEST(PreparedWindowsFileSystemTest, DISABLED_ReadOnlyExistingListing) {
+  static std::string Prepared(const std::string& name) {
+    return std::string(std::getenv("TST2TXT_PREPARED")) + "\\" + name;
+  }
+};
+
+TEST_F(PreparedWindowsFileSystemTest, ReadOnlyExistingListing) {
   const std::string input = Prepared("readonly\\quiz.tst");
   EXPECT_EQ(CodeOfConverting(input), 5);
   EXPECT_EQ(ReadFileBytes(Prepared("readonly\\quiz.txt")), "old");
   EXPECT_EQ(ReadFileBytes(input), kTestFile);
 }
 
-TEST(PreparedWindowsFileSystemTest, DISABLED_OutputFolderNotWritable) {
+TEST_F(PreparedWindowsFileSystemTest, OutputFolderNotWritable) {
   const std::string input = Prepared("lockedfolder\\quiz.tst");
   EXPECT_EQ(CodeOfConverting(input), 5);
   EXPECT_FALSE(FileExists(Prepared("lockedfolder\\quiz.txt")));
   EXPECT_EQ(ReadFileBytes(input), kTestFile);
 }
 
-TEST(PreparedWindowsFileSystemTest, DISABLED_DiskFull) {
+TEST_F(PreparedWindowsFileSystemTest, DiskFull) {
   const std::string input = Prepared("full\\quiz.tst");
   const int code = CodeOfConverting(input);
   EXPECT_TRUE(code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ||

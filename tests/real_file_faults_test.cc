@@ -1,8 +1,9 @@
 // The real file layer on Linux, with the disk failing underneath it: a full
 // file system, a folder that goes away or turns read-only, an input changed
 // while it is read, pipes and devices as input. Each case checks the
-// outcome and that the conversion left the input as it was. Setting a case
-// up needs root (mount, chattr); a case that cannot be set up fails.
+// outcome and that the conversion left the input as it was. The cases of a
+// full or read-only disk need root to set up (root_only.h); a case that
+// cannot be set up otherwise fails.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "file_system.h"
 #include "in_out_error.h"
 #include "reference_model.h"
+#include "root_only.h"
 #include "temp_dir.h"
 #include "tmpfs.h"
 
@@ -106,7 +108,13 @@ class RealFileFaultTest : public testing::Test {
   TempDir dir_;
 };
 
-TEST_F(RealFileFaultTest, DiskFullInTheMiddleOfALargeListing) {
+// Cases on a small tmpfs of their own, or with immutable folders.
+class RootFileFaultTest : public RealFileFaultTest {
+ protected:
+  void SetUp() override { TST2TXT_NEED_ROOT("mount a tmpfs and chattr"); }
+};
+
+TEST_F(RootFileFaultTest, DiskFullInTheMiddleOfALargeListing) {
   // The test file takes about half the file system, so its listing, nearly
   // as large, fills the rest after several pieces.
   Tmpfs disk(dir_ / "disk", "1m");
@@ -123,7 +131,7 @@ TEST_F(RealFileFaultTest, DiskFullInTheMiddleOfALargeListing) {
   EXPECT_EQ(ReadFileBytes(input), test_file);
 }
 
-TEST_F(RealFileFaultTest, OutputFolderGoneOrReadOnlyOnceTheInputIsOpen) {
+TEST_F(RootFileFaultTest, OutputFolderGoneOrReadOnlyOnceTheInputIsOpen) {
   // Each setup runs between the open of the input and the creation of the
   // listing, on a folder that holds both; the input lives on as a hard
   // link in `keep`, to be checked afterwards.

@@ -231,7 +231,9 @@ void ExpectFileErrorReport(const fs::path& folder_path, const std::wstring& chos
   EXPECT_EQ(program.WaitForExit(), 0u);
 }
 
-TEST(FileErrorTest, ListingThatCannotBeWritten) {
+// Only root can make the listing immutable: run_e2e.sh runs this case on
+// its own, under the "root" label.
+TEST(PreparedFileErrorTest, ListingThatCannotBeWritten) {
   ASSERT_FALSE(g_prepared.empty())
       << "--prepared is needed: a folder whose quiz.txt cannot be written";
   CaseFolder folder{fs::path(g_prepared)};
