@@ -1,14 +1,18 @@
 #include "tst2txt.h"
 
 #include <map>
+#include <optional>
 #include <string_view>
 
+#include "charset.h"
 #include "converter.h"
 #include "file_system.h"
 #include "in_out_error.h"
 #include "options.h"
 #include "output_name.h"
 #include "test_files.h"
+#include "transcoding_file_system.h"
+#include "utf8_output.h"
 
 namespace {
 
@@ -31,6 +35,12 @@ class Run {
  public:
   Run(const std::string& program, const Options& options, CommandSystem& system)
       : program_(program), options_(options), system_(system) {}
+
+  // With -e, the listings are written in UTF-8 from `charset`.
+  void WriteUtf8From(std::unique_ptr<Charset> charset) {
+    charset_ = std::move(charset);
+    transcoding_.emplace(system_.files(), *charset_);
+  }
 
   int ConvertAll() {
     for (const std::string& argument : options_.files) {
@@ -102,11 +112,28 @@ class Run {
   void ConvertToStandardOutput(const std::string& file) {
     std::unique_ptr<InputFile> input = file == "-"
                                            ? system_.OpenStandardInput()
-                                           : system_.files().OpenInput(file);
+                                           : files().OpenInput(file);
     std::unique_ptr<OutputFile> output = system_.OpenStandardOutput(*input);
+    Utf8Output* utf8 = nullptr;
+    if (charset_) {
+      auto decoding = std::make_unique<Utf8Output>(*charset_, std::move(output));
+      utf8 = decoding.get();
+      output = std::move(decoding);
+    }
     ConvertListing(*input, *output);
     output->Close();
     input->Close();
+    if (utf8 != nullptr && utf8->replaced()) WarnOfReplacements(file);
+  }
+
+  // Said once for each file: the listing is written all the same.
+  void WarnOfReplacements(const std::string& file) {
+    Complain(file + ": bytes that are not " + options_.encoding +
+             " were written as U+FFFD");
+  }
+
+  FileSystem& files() {
+    return transcoding_ ? static_cast<FileSystem&>(*transcoding_) : system_.files();
   }
 
   void ConvertToListing(const Job& job) {
@@ -119,8 +146,10 @@ class Run {
                          written->second + " in this run; kept that one");
       return;
     }
-    ConvertTestFile(job.file, listing, system_.files());
+    ConvertTestFile(job.file, listing, files());
     written_.emplace(place, job.file);
+    if (transcoding_ && transcoding_->LastOutputReplaced())
+      WarnOfReplacements(job.file);
     if (!options_.quiet) Print(listing + "\n");
   }
 
@@ -134,6 +163,8 @@ class Run {
   const std::string& program_;
   const Options& options_;
   CommandSystem& system_;
+  std::unique_ptr<Charset> charset_;
+  std::optional<TranscodingFileSystem> transcoding_;
   std::map<std::string, std::string> written_;  // listing's place: test file
   bool all_converted_ = true;
   bool out_broken_ = false;
@@ -145,8 +176,14 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
                CommandSystem& system) {
   Options options;
   std::string usage_error;
-  const bool parsed = ParseOptions(args, &options, &usage_error);
+  bool parsed = ParseOptions(args, &options, &usage_error);
   Run run(program, options, system);
+  if (parsed && !options.encoding.empty() && !options.help && !options.version) {
+    if (std::unique_ptr<Charset> charset = Charset::Find(options.encoding, &usage_error))
+      run.WriteUtf8From(std::move(charset));
+    else
+      parsed = false;
+  }
   if (!parsed) {
     run.Complain(usage_error + "\nTry '" + program +
                  " --help' for more information.");

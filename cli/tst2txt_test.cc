@@ -152,6 +152,18 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
   }
 }
 
+// "Квіз" in Windows-1251, and the same in UTF-8.
+TEST(CommandTest, EncodingWritesTheListingsInUtf8) {
+  FakeCommandSystem system;
+  system.disk.files = {{"q.tst", "Title=\xCA\xE2\xB3\xE7\r\n"}};
+  const std::string utf8 = "\xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7\r\n";
+  EXPECT_EQ(RunCommand(system, {"-q", "-e", "windows-1251", "q.tst"}).status, 0);
+  EXPECT_EQ(system.disk.files.at("q.txt"), utf8);
+  EXPECT_EQ(RunCommand(system, {"-c", "--encoding=windows-1251", "q.tst"}).status, 0);
+  EXPECT_EQ(system.standard_output.bytes(), utf8);
+  EXPECT_EQ(system.err_text.text, "");
+}
+
 TEST(CommandTest, UsageErrorsNameTheProgramAsStarted) {
   FakeCommandSystem system;
   EXPECT_EQ(RunTst2txt("tst2txt-cli", {"-x"}, system), 2);

@@ -6,6 +6,7 @@
 # The Windows build runs under the emulator (Wine) that CMake names.
 set -u
 tst2txt=("${@:1:$#-1}" "$(realpath "${!#}")")
+example=$(realpath "$(dirname "$0")/../examples/quiz.tst")
 # What the program prints as text ends its lines as its system does; a
 # listing's bytes stay as they are everywhere.
 eol=$'\n'
@@ -157,6 +158,30 @@ if "${tst2txt[@]}" -q -r -o out tree && cmp -s out/one/two/y.txt <(printf %s "$l
    cmp -s out/one/x.txt <(printf %s "$listing_a"); then passes=$((passes + 1)); else
   echo "FAIL -r -o DIR keeps the relative places"; failures=$((failures + 1)); fi
 check "a folder without -r" 1 "" "$name: ..: File access denied." -- ..
+
+# -e: the listing in UTF-8, the same text as the bytes' listing.
+fresh_folder
+cp "$example" quiz.tst
+"${tst2txt[@]}" -q quiz.tst && mv quiz.txt bytes.txt
+if "${tst2txt[@]}" -q -e windows-1251 quiz.tst &&
+   cmp -s quiz.txt <(iconv -f WINDOWS-1251 -t UTF-8 bytes.txt) &&
+   grep -q "Географія України" quiz.txt &&
+   "${tst2txt[@]}" -c --encoding=windows-1251 quiz.tst | cmp -s - quiz.txt &&
+   cmp -s quiz.tst "$example"; then
+  passes=$((passes + 1))
+else
+  echo "FAIL -e windows-1251 on the example"; failures=$((failures + 1))
+fi
+check "unknown charset" 2 "" "$name: unknown charset 'no-such-charset'*'$name --help'*" -- -e no-such-charset a.tst
+fresh_folder
+printf 'QuestionLine=\xff ok\r\n[End]\r\n' > bad.tst
+out=$("${tst2txt[@]}" -c -e utf-8 bad.tst 2>"$work/err" | od -An -tx1 | tr -d ' \n')
+if [ "$out" = "312e2020efbfbd206f6b0d0a" ] &&
+   [ "$(tr -d '\r' < "$work/err")" = "$name: bad.tst: bytes that are not utf-8 were written as U+FFFD" ]; then
+  passes=$((passes + 1))
+else
+  echo "FAIL -e utf-8 with a stray byte: $out $(cat "$work/err")"; failures=$((failures + 1))
+fi
 
 if [ "$windows" = no ]; then
   # What is printed must not be lost silently.
