@@ -41,6 +41,18 @@ void TApplication::Initialize() {
   Title = ApplicationTitleFor(WideToUtf8(ExecutablePath()));
 }
 
+void TApplication::Created(TForm& form) {
+  if (!main_form_) {
+    main_form_ = &form;
+    form.OnDestroy = [](TObject*) { ::PostQuitMessage(0); };
+  }
+  try {
+    form.DoCreate();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+}
+
 void TApplication::Run() {
   if (!main_form_) return;
   main_form_->Show();

@@ -16,12 +16,13 @@ class TApplication : public TComponent {
   void Initialize();
 
   // Makes a form owned by the application and sets `reference` to it
-  // before its OnCreate runs; the first form made is the main form.
+  // before its OnCreate runs; the first form made is the main form, whose
+  // closing ends Run. What OnCreate throws is reported (ShowException),
+  // and the start carries on as if it had returned.
   template <class Form>
   void CreateForm(Form*& reference) {
     reference = new Form(this);
-    if (!main_form_) main_form_ = reference;
-    reference->DoCreate();
+    Created(*reference);
   }
 
   // Shows the main form and handles messages until it is closed.
@@ -36,6 +37,8 @@ class TApplication : public TComponent {
   std::string Title;
 
  private:
+  void Created(TForm& form);
+
   TForm* main_form_ = nullptr;
 };
 

@@ -4,19 +4,22 @@
 
 #include <stdexcept>
 
-#include "application.h"
 #include "wide_text.h"
 
 namespace {
 
 const wchar_t kWindowClass[] = L"TForm";
 
+// The form of a window is handed over at its creation and kept with it.
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wparam,
                                 LPARAM lparam) {
-  if (message == WM_DESTROY && Application->MainForm() &&
-      Application->MainForm()->Handle() == window) {
-    // Closing the main form ends the program.
-    ::PostQuitMessage(0);
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  } else if (message == WM_DESTROY) {
+    auto* form = reinterpret_cast<TForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form && form->OnDestroy) form->OnDestroy(form);
     return 0;
   }
   return ::DefWindowProcW(window, message, wparam, lparam);
@@ -57,12 +60,7 @@ TForm::~TForm() {
 }
 
 void TForm::DoCreate() {
-  if (!OnCreate) return;
-  try {
-    OnCreate(this);
-  } catch (const std::exception& error) {
-    Application->ShowException(error);
-  }
+  if (OnCreate) OnCreate(this);
 }
 
 void TForm::Show() {
@@ -76,7 +74,7 @@ void TForm::CreateWindowHandle() {
   RegisterFormClass(instance);
   const HWND window = ::CreateWindowExW(
       0, kWindowClass, Utf8ToWide(Caption).c_str(), WS_OVERLAPPEDWINDOW, Left,
-      Top, Width, Height, nullptr, nullptr, instance, nullptr);
+      Top, Width, Height, nullptr, nullptr, instance, this);
   if (!window) throw std::runtime_error("cannot create the form's window");
   window_ = window;
   font_ = CreateFontFor(Font);

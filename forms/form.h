@@ -2,22 +2,16 @@
 // OnCreate event that runs when the form is made, before it is shown.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "component.h"
 
-// A system colour, as the form's properties name them.
-enum TColor : std::uint32_t {
-  clWindowText = 0x80000008,  // the system's COLOR_WINDOWTEXT
-};
-
+// The font of a form's window. Its colour and style are the system's
+// defaults (window text, regular), which the forms here keep.
 struct TFont {
   std::string Name = "MS Sans Serif";
   int Height = -11;       // in pixels, negative: the character height
   unsigned Charset = 1;   // DEFAULT_CHARSET
-  TColor Color = clWindowText;
-  unsigned Style = 0;     // no bold, italic, underline or strike-out
 };
 
 class TForm : public TComponent {
@@ -25,16 +19,17 @@ class TForm : public TComponent {
   explicit TForm(TComponent* owner) : TComponent(owner) {}
   ~TForm() override;
 
-  // Position and outer size in pixels, caption and font of the window.
+  // Position and outer size in pixels, as they are on any screen; caption
+  // and font of the window.
   int Left = 0, Top = 0, Width = 0, Height = 0;
   std::string Caption;
   TFont Font;
-  // The screen the properties were laid out for.
-  int PixelsPerInch = 96, TextHeight = 13;
+  // Fired as the form is made, before it is shown.
   TNotifyEvent OnCreate;
+  // Fired when its window is destroyed (closed by the user).
+  TNotifyEvent OnDestroy;
 
-  // Fires OnCreate. What it throws is reported by the application, and the
-  // form carries on as if OnCreate had returned.
+  // Fires OnCreate; what it throws goes to the caller.
   void DoCreate();
   // Makes the window from the properties, if not made yet, and shows it.
   void Show();

@@ -1,4 +1,4 @@
-#include "main.h"
+#include "main_form.h"
 
 #include <windows.h>
 
@@ -19,11 +19,7 @@ TForm1::TForm1(TComponent* owner)
   Caption = "Form1";
   Font.Name = "MS Sans Serif";
   Font.Height = -11;
-  Font.Charset = 1;  // DEFAULT_CHARSET
-  Font.Color = clWindowText;
-  Font.Style = 0;
-  PixelsPerInch = 96;
-  TextHeight = 13;
+  Font.Charset = 1;  // DEFAULT_CHARSET; window text colour, no style
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
 
   OpenDialog1->Filter = "Test file|*.tst";
