@@ -30,11 +30,11 @@ bool IsTestFileName(const fs::path& path) {
 
 // Folder errors in the codes of the file layer's messages.
 [[noreturn]] void Throw(const std::error_code& error) {
-  if (error == std::errc::no_such_file_or_directory) throw EInOutError(2);
-  if (error == std::errc::not_a_directory) throw EInOutError(3);
-  if (error == std::errc::permission_denied) throw EInOutError(5);
+  if (error == std::errc::no_such_file_or_directory) throw EInOutError(kFileNotFound);
+  if (error == std::errc::not_a_directory) throw EInOutError(kPathNotFound);
+  if (error == std::errc::permission_denied) throw EInOutError(kAccessDenied);
   if (error == std::errc::no_space_on_device) throw EInOutError(kDiskFull);
-  throw EInOutError(31);  // a general failure
+  throw EInOutError(kGeneralFailure);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ std::string ListingPlacedIn(const std::string& into, const std::string& root,
   const fs::path place = PathOf(into) / relative / PathOf(listing).filename();
   // The folder named by the user must exist; those below it are ours.
   std::error_code error;
-  if (!fs::is_directory(PathOf(into), error)) throw EInOutError(2);
+  if (!fs::is_directory(PathOf(into), error)) throw EInOutError(kFileNotFound);
   if (make_folders) {
     fs::create_directories(place.parent_path(), error);
     if (error) Throw(error);

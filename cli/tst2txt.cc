@@ -22,7 +22,9 @@ constexpr int kUsageError = 2;
 
 // A reader that went away ends the run quietly, as for any filter: a
 // broken pipe, or on Windows a pipe being closed.
-bool IsBrokenPipe(int code) { return code == 109 || code == 232; }
+bool IsBrokenPipe(int code) {
+  return code == kBrokenPipe || code == kPipeBeingClosed;
+}
 
 // One test file to convert: where it is, and under which FILE argument
 // (a folder's files are placed relative to it).

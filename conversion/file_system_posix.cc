@@ -21,28 +21,25 @@ const std::string_view kPathSeparators = "/";
 
 namespace {
 
-constexpr int kAccessDenied = 5;
-constexpr int kSharingViolation = 32;
-
 // errno to the Windows code of the same meaning, which the messages are
 // keyed on. The README lists this table.
 int CodeForErrno(int error) {
   switch (error) {
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kPathNotFound;
+    case EMFILE: case ENFILE: return kTooManyOpenFiles;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return kAccessDenied;
     case EBADF: return 6;            // ERROR_INVALID_HANDLE
-    case ENOMEM: return 8;           // ERROR_NOT_ENOUGH_MEMORY
+    case ENOMEM: return kNotEnoughMemory;
     case ETXTBSY: case EWOULDBLOCK: return kSharingViolation;
     case EEXIST: return 80;          // ERROR_FILE_EXISTS
     case EINVAL: return 87;          // ERROR_INVALID_PARAMETER
-    case EPIPE: return 109;          // ERROR_BROKEN_PIPE
+    case EPIPE: return kBrokenPipe;
     case EBUSY: return 170;          // ERROR_BUSY
     case ENXIO: case ENODEV: return 21;  // ERROR_NOT_READY
     case ENOSPC: case EDQUOT: case EFBIG: return kDiskFull;
     case EIO: return 1117;           // ERROR_IO_DEVICE
-    default: return 31;              // ERROR_GEN_FAILURE
+    default: return kGeneralFailure;
   }
 }
 

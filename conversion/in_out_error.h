@@ -17,8 +17,17 @@ class EInOutError : public std::runtime_error {
   int code_;
 };
 
-// The operating system's code for running out of memory.
+// The operating system's codes that the program itself gives or tells
+// apart, by name (Windows' numbering, as everywhere here).
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
 inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kGeneralFailure = 31;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kBrokenPipe = 109;
+inline constexpr int kPipeBeingClosed = 232;  // Windows' broken pipe on write
 
 // The run-time codes that are not the operating system's.
 inline constexpr int kReadBeyondEndOfFile = 100;
