@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "charset.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -107,14 +108,6 @@ class CodePageCharset : public Charset {
   CharacterLengths lengths_;
 };
 
-std::wstring Utf16(const std::string& utf8) {
-  std::wstring wide(utf8.size(), L'\0');
-  wide.resize(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                    static_cast<int>(utf8.size()), wide.data(),
-                                    static_cast<int>(wide.size())));
-  return wide;
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), text.begin(),
@@ -150,7 +143,7 @@ std::optional<UINT> MlangCodePage(const std::string& name) {
   if (SUCCEEDED(::CoCreateInstance(CLSID_CMultiLanguage, nullptr,
                                    CLSCTX_INPROC_SERVER, kIidIMultiLanguage2,
                                    reinterpret_cast<void**>(&languages)))) {
-    BSTR charset = ::SysAllocString(Utf16(name).c_str());
+    BSTR charset = ::SysAllocString(Utf8ToWide(name).c_str());
     MIMECSETINFO info;
     if (charset != nullptr &&
         SUCCEEDED(languages->GetCharsetInfo(charset, &info)))

@@ -5,6 +5,7 @@
 #include "file_system.h"
 #include "in_out_error.h"
 #include "output_name.h"
+#include "wide_text.h"
 
 const std::string_view kPathSeparators = "\\/";
 
@@ -15,16 +16,10 @@ namespace {
 }
 
 std::wstring Widen(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
-                                         utf8.data(), static_cast<int>(utf8.size()),
-                                         nullptr, 0);
+  std::optional<std::wstring> wide = ExactUtf8ToWide(utf8);
   // A name that is not UTF-8 cannot name any file.
-  if (size <= 0) throw EInOutError(ERROR_INVALID_NAME);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                        static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
+  if (!wide) throw EInOutError(ERROR_INVALID_NAME);
+  return *wide;
 }
 
 // Owns a file handle; closing it by hand reports the error, the destructor
