@@ -59,7 +59,7 @@ int RunTst2txt(const std::vector<std::string>& args, FileSystem& files,
     return kAllConverted;
   }
   if (options.version) {
-    out << "tst2txt " TST2TXT_VERSION "\n";
+    out << "tst2txt " TST2TXT_VERSION TST2TXT_COMMIT_NOTE "\n";
     return kAllConverted;
   }
   bool all_converted = true;
