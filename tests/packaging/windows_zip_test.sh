@@ -8,7 +8,7 @@
 #   windows_zip_test.sh WINE-RUN WINE E2E_DRIVER.EXE RUN_E2E.SH ZIP VERSION
 #                       VERSION-LINE EXPECTED-LISTING
 set -u
-wine_run=$1 wine=$2 driver=$3 run_e2e=$4 zip=$(realpath "$5") version=$6
+wine_run=$(realpath "$1") wine=$2 driver=$3 run_e2e=$4 zip=$(realpath "$5") version=$6
 version_line=$7 expected=$(realpath "$8")
 source "$(dirname "$0")/checks.sh"
 mkdir "$work/unpacked"
