@@ -23,7 +23,8 @@ if(GIT_FOUND)
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     OUTPUT_VARIABLE _top OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_QUIET)
-  if(_result EQUAL 0 AND _top STREQUAL PROJECT_SOURCE_DIR)
+  file(REAL_PATH "${PROJECT_SOURCE_DIR}" _source_dir)
+  if(_result EQUAL 0 AND _top STREQUAL _source_dir)
     set(TST2TXT_COMMIT ${_commit})
     # A new commit or checkout moves HEAD and writes its log: configure
     # again then, so that the hash never goes stale.
