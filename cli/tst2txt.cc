@@ -194,7 +194,7 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
   if (options.help) {
     run.Print(Usage(program));
   } else if (options.version) {
-    run.Print(program + " " TST2TXT_VERSION "\n");
+    run.Print("tst2txt " TST2TXT_VERSION TST2TXT_COMMIT_NOTE "\n");
   } else {
     return run.ConvertAll();
   }

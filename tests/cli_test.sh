@@ -77,7 +77,7 @@ check "unknown short option" 2 "" "*invalid option -- 'x'*--help*" -- -x a.tst
 check "unknown long option" 2 "" "*unrecognized option '--nope'*--help*" -- --nope a.tst
 help=$("${tst2txt[@]}" --help)
 check "help" 0 "${help%$'\r'}$eol" "" -- --help
-check "version" 0 "$name 1.0.0$eol" "" -- -V
+check "version" 0 "${TST2TXT_VERSION_LINE:?}$eol" "" -- -V
 check "double dash takes -c as a file" 1 "" "$name: -c: File not found." -- -- -c
 
 # The listings themselves, and that -c makes no file.

@@ -1,0 +1,61 @@
+# Which build a program came from: the project's version (project() in the
+# top CMakeLists.txt, the one place it is written) and, when the sources
+# are a git checkout, the commit they were built from.
+#   TST2TXT_COMMIT       the commit's abbreviated hash, empty outside git
+#   TST2TXT_VERSION_LINE what --version prints
+set(TST2TXT_COMMIT "")
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(
+    COMMAND ${GIT_EXECUTABLE} rev-parse --short=12 HEAD
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE _commit OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE _result ERROR_QUIET)
+  execute_process(
+    COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE _git_dir OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET)
+  # The top folder of a checkout only: sources unpacked inside some other
+  # repository are not built from that repository's commit.
+  execute_process(
+    COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE _top OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET)
+  file(REAL_PATH "${PROJECT_SOURCE_DIR}" _source_dir)
+  if(_result EQUAL 0 AND _top STREQUAL _source_dir)
+    set(TST2TXT_COMMIT ${_commit})
+    # A new commit or checkout moves HEAD and writes its log: configure
+    # again then, so that the hash never goes stale.
+    foreach(_file HEAD logs/HEAD)
+      if(EXISTS ${_git_dir}/${_file})
+        set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
+          CMAKE_CONFIGURE_DEPENDS ${_git_dir}/${_file})
+      endif()
+    endforeach()
+  endif()
+endif()
+
+set(TST2TXT_VERSION_LINE "tst2txt ${PROJECT_VERSION}")
+if(TST2TXT_COMMIT)
+  set(TST2TXT_COMMIT_NOTE " (commit ${TST2TXT_COMMIT})")
+else()
+  set(TST2TXT_COMMIT_NOTE "")
+endif()
+string(APPEND TST2TXT_VERSION_LINE "${TST2TXT_COMMIT_NOTE}")
+
+# Release builds: the same sources give the same bytes wherever and
+# whenever they are built. Paths of the source and build folders stay out
+# of the objects, and the Windows linker writes no time stamp into the
+# .exe. Dates come from SOURCE_DATE_EPOCH, which scripts/release takes
+# from the commit.
+option(TST2TXT_REPRODUCIBLE "Build the same bytes from the same sources anywhere" OFF)
+if(TST2TXT_REPRODUCIBLE)
+  add_compile_options(
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  if(WIN32)
+    add_link_options(-Wl,--no-insert-timestamp)
+  endif()
+endif()
