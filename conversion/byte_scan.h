@@ -25,6 +25,16 @@ std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from);
 std::size_t FindNonSpace(std::string_view bytes, std::size_t from);
 std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from);
 
+// Copies `from` to `to`, leaving out every space that follows a space:
+// the one before it in `from`, or for the first byte, the text's last byte
+// before `to` when `after_space`. Returns the number of bytes written.
+// `to` must have room for from.size() + kSqueezeSlack bytes: whole blocks
+// are stored, and the bytes after those kept are left undefined.
+constexpr std::size_t kSqueezeSlack = 16;
+std::size_t CopySqueezed(std::string_view from, bool after_space, char* to);
+std::size_t CopySqueezedPlain(std::string_view from, bool after_space,
+                              char* to);
+
 // Index of the last CR in `bytes`, or bytes.size() when there is none.
 std::size_t FindLastLineEnd(std::string_view bytes);
 std::size_t FindLastLineEndPlain(std::string_view bytes);
