@@ -157,16 +157,17 @@ TST2TXT_SSE2 unsigned SpacesIn(__m128i block) {
 
 // Sixteen bytes at a time: a block without two spaces in a row (nearly
 // every block of a question) is one store. The bytes after the last whole
-// block are the end of a last block that overlaps the one before, with the
-// bytes already copied left out.
-TST2TXT_SSE2 std::size_t CopySqueezedSse2(std::string_view from,
-                                          bool after_space, char* to) {
-  const std::size_t size = from.size();
-  if (size < kBlock) return CopySqueezedPlain(from, after_space, to);
-  const char* in = from.data();
+// block are the end of a last block that ends at the last byte and takes
+// in bytes already copied, or before `from`, which are left out.
+TST2TXT_SSE2 std::size_t CopySqueezedSse2(std::string_view bytes,
+                                          std::size_t from, bool after_space,
+                                          char* to) {
+  const std::size_t size = bytes.size();
+  if (size < kBlock) return CopySqueezedPlain(bytes, from, after_space, to);
+  const char* in = bytes.data();
   char* out = to;
-  unsigned space_before = after_space ? 1 : 0;
-  std::size_t at = 0;
+  unsigned space_before = after_space ? 1 : 0;  // the byte before `at`
+  std::size_t at = from;
   for (; at + kBlock <= size; at += kBlock) {
     const __m128i block = Load(in + at);
     const unsigned spaces = SpacesIn(block);
@@ -180,7 +181,11 @@ TST2TXT_SSE2 std::size_t CopySqueezedSse2(std::string_view from,
     const unsigned done = static_cast<unsigned>(at - last);
     const __m128i block = Load(in + last);
     const unsigned spaces = SpacesIn(block);
-    out = StoreKept(block, spaces & (spaces << 1) & (~0u << done), done, out);
+    // The byte before `at` is in the block, but it may be one before
+    // `from`: what went before is known from space_before.
+    const unsigned before =
+        ((spaces << 1) & ~(1u << done)) | (space_before << done);
+    out = StoreKept(block, spaces & before & (~0u << done), done, out);
   }
   return static_cast<std::size_t>(out - to);
 }
@@ -266,10 +271,10 @@ std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from) {
   return from;
 }
 
-std::size_t CopySqueezedPlain(std::string_view from, bool after_space,
-                              char* to) {
+std::size_t CopySqueezedPlain(std::string_view bytes, std::size_t from,
+                              bool after_space, char* to) {
   std::size_t written = 0;
-  for (char c : from) {
+  for (char c : bytes.substr(from)) {
     if (c != ' ' || !after_space) to[written++] = c;
     after_space = c == ' ';
   }
@@ -297,9 +302,10 @@ std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
                    : FindNonSpacePlain(bytes, from);
 }
 
-std::size_t CopySqueezed(std::string_view from, bool after_space, char* to) {
-  return HasSse2() ? CopySqueezedSse2(from, after_space, to)
-                   : CopySqueezedPlain(from, after_space, to);
+std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
+                         bool after_space, char* to) {
+  return HasSse2() ? CopySqueezedSse2(bytes, from, after_space, to)
+                   : CopySqueezedPlain(bytes, from, after_space, to);
 }
 
 std::size_t FindLastLineEnd(std::string_view bytes) {
@@ -330,8 +336,9 @@ std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
   return FindNonSpacePlain(bytes, from);
 }
 
-std::size_t CopySqueezed(std::string_view from, bool after_space, char* to) {
-  return CopySqueezedPlain(from, after_space, to);
+std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
+                         bool after_space, char* to) {
+  return CopySqueezedPlain(bytes, from, after_space, to);
 }
 
 std::size_t FindLastLineEnd(std::string_view bytes) {

@@ -57,16 +57,19 @@ TEST(ByteScanTest, SpacePairAtTheVeryEndAndLoneSpaces) {
   }
 }
 
-std::string Squeezed(std::size_t (*copy)(std::string_view, bool, char*),
-                     std::string_view text, bool after_space) {
-  std::string to(text.size() + kSqueezeSlack, '#');
-  to.resize(copy(text, after_space, to.data()));
+std::string Squeezed(std::size_t (*copy)(std::string_view, std::size_t, bool,
+                                         char*),
+                     std::string_view text, bool after_space,
+                     std::size_t from = 0) {
+  std::string to(text.size() - from + kSqueezeSlack, '#');
+  to.resize(copy(text, from, after_space, to.data()));
   return to;
 }
 
 // A run of spaces of every length that matters, starting at every place:
 // in a whole block, across two, in the tail, at the first and last byte;
-// with the text before it ending in a space or not; and runs side by side.
+// with the text before it ending in a space or not; runs side by side;
+// and the copy starting anywhere, with spaces just before it or not.
 TEST(ByteScanTest, CopySqueezedAgreesWithPlainLoopEverywhere) {
   for (std::size_t size = 0; size <= 70; ++size) {
     for (std::size_t at = 0; at <= size; ++at) {
@@ -78,11 +81,15 @@ TEST(ByteScanTest, CopySqueezedAgreesWithPlainLoopEverywhere) {
           }
           if (at + run + 1 < size) text[at + run + 1] = ' ';  // a lone one
           if (at >= 3) text[at - 3] = text[at - 2] = ' ';      // a pair
-          SCOPED_TRACE(testing::Message() << "size " << size << " run " << run
-                                          << " at " << at << " after space "
-                                          << after_space);
-          ASSERT_EQ(Squeezed(CopySqueezed, text, after_space),
-                    Squeezed(CopySqueezedPlain, text, after_space));
+          // Copied from every place on, the bytes before only read.
+          for (std::size_t from = 0; from <= size; ++from) {
+            SCOPED_TRACE(testing::Message()
+                         << "size " << size << " run " << run << " at " << at
+                         << " from " << from << " after space "
+                         << after_space);
+            ASSERT_EQ(Squeezed(CopySqueezed, text, after_space, from),
+                      Squeezed(CopySqueezedPlain, text, after_space, from));
+          }
         }
       }
     }

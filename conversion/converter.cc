@@ -21,10 +21,6 @@ namespace {
 constexpr std::size_t kTitleTextStart = 6;          // the 7th byte
 constexpr std::size_t kQuestionLineTextStart = 13;  // the 14th byte
 
-std::string_view TailFrom(std::string_view line, std::size_t start) {
-  return line.size() > start ? line.substr(start) : std::string_view();
-}
-
 // The number of the last question, as the decimal text that starts its
 // line ("12. "), counted up in place rather than formatted anew each time.
 class QuestionNumber {
@@ -96,13 +92,13 @@ class Conversion {
   void TakeLine(std::string_view line, const Markers& found) {
     switch (RuleFor(found)) {
       case Rule::kTitle:
-        WriteTitle(TailFrom(line, kTitleTextStart));
+        WriteTitle(line);
         break;
       case Rule::kQuestionBoundary:
         CloseQuestion();
         break;
       case Rule::kQuestionLine:
-        AddQuestionLine(TailFrom(line, kQuestionLineTextStart));
+        AddQuestionLine(line);
         break;
       case Rule::kNone:
         break;
@@ -110,9 +106,9 @@ class Conversion {
   }
 
   // Rule A. A question still being gathered is dropped.
-  void WriteTitle(std::string_view title) {
+  void WriteTitle(std::string_view line) {
     item_.Clear();
-    item_.Append(title);
+    item_.AppendFrom(line, kTitleTextStart);
     WriteTitleItem();
   }
 
@@ -128,8 +124,8 @@ class Conversion {
   }
 
   // Rule C. The space in front is squeezed with the text's own.
-  void AddQuestionLine(std::string_view text) {
-    item_.AppendLine(text);
+  void AddQuestionLine(std::string_view line) {
+    item_.AppendLineFrom(line, kQuestionLineTextStart);
   }
 
   // A line longer than the buffer comes in pieces, and which rule it falls

@@ -63,12 +63,16 @@ ItemText::Chunk ItemText::NewChunk(std::size_t capacity) {
   return chunk;
 }
 
-// Most appends fit in the chunk at hand: one squeezing copy.
-void ItemText::Append(std::string_view more, bool space_first) {
+// Most appends fit in the chunk at hand: one squeezing copy, which reads
+// a short text together with the bytes of the line before it.
+void ItemText::Append(std::string_view line, std::size_t from,
+                      bool space_first) {
+  from = std::min(from, line.size());
+  const std::size_t size = line.size() - from;
   Chunk& last = chunks_.back();
-  if (last.capacity - last.size <= more.size()) {
+  if (last.capacity - last.size <= size) {
     if (space_first) AppendInChunks(" ");
-    AppendInChunks(more);
+    AppendInChunks(line.substr(from));
     return;
   }
   char* to = last.bytes.get() + last.size;
@@ -76,9 +80,9 @@ void ItemText::Append(std::string_view more, bool space_first) {
     *to++ = ' ';
     ends_in_space_ = true;
   }
-  to += CopySqueezed(more, ends_in_space_, to);
+  to += CopySqueezed(line, from, ends_in_space_, to);
   last.size = static_cast<std::size_t>(to - last.bytes.get());
-  if (!more.empty()) ends_in_space_ = more.back() == ' ';
+  if (size != 0) ends_in_space_ = line.back() == ' ';
 }
 
 void ItemText::AppendInChunks(std::string_view more) {
@@ -91,7 +95,7 @@ void ItemText::AppendInChunks(std::string_view more) {
       room = last->capacity;
     }
     const std::string_view part = more.substr(0, room);
-    last->size += CopySqueezed(part, ends_in_space_,
+    last->size += CopySqueezed(part, 0, ends_in_space_,
                                last->bytes.get() + last->size);
     ends_in_space_ = part.back() == ' ';
     more.remove_prefix(part.size());

@@ -35,9 +35,17 @@ class ItemText {
 
   // Appends `more`, keeping the text free of two spaces in a row: the
   // result is SqueezeSpaces(text + more).
-  void Append(std::string_view more) { Append(more, false); }
-  // Appends a space and `line`: a question line joined to the question.
-  void AppendLine(std::string_view line) { Append(line, true); }
+  void Append(std::string_view more) { Append(more, 0, false); }
+  // Appends `line` from index `from` on (nothing when it is shorter):
+  // the text of a title line.
+  void AppendFrom(std::string_view line, std::size_t from) {
+    Append(line, from, false);
+  }
+  // Appends a space and `line` from index `from` on: the text of a
+  // question line, joined to the question.
+  void AppendLineFrom(std::string_view line, std::size_t from) {
+    Append(line, from, true);
+  }
   // Appends the other text whole, squeezed at the join, after dropping
   // its first `skip` bytes; empties it. Each of its chunks is let go as
   // soon as it is copied, so the two together hold little more than one.
@@ -68,7 +76,7 @@ class ItemText {
     return std::string_view(chunk.bytes.get(), chunk.size);
   }
   static Chunk NewChunk(std::size_t capacity);
-  void Append(std::string_view more, bool space_first);
+  void Append(std::string_view line, std::size_t from, bool space_first);
   void AppendInChunks(std::string_view more);
 
   std::vector<Chunk> chunks_;  // never empty; only the last one grows

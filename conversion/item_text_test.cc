@@ -65,11 +65,47 @@ TEST(ItemTextTest, EqualsSqueezingTheWholeText) {
         SqueezeSpaces(whole);
         gathered.Clear();
         gathered.Append(first);
-        gathered.AppendLine(second);
+        gathered.AppendLineFrom(second, 0);
         EXPECT_EQ(TextOf(gathered), whole)
             << '"' << first << "\" line \"" << second << '"';
       }
     }
+  }
+}
+
+// A line's text from a fixed place on: the bytes before it are read with
+// a short text but never copied, and a line shorter than the place adds
+// nothing (or only the space of a question line).
+TEST(ItemTextTest, TextOfALineFromItsPlace) {
+  const struct {
+    std::string before, line;
+    std::size_t from;
+    bool question_line;
+    std::string text;
+  } cases[] = {
+      {"", "Title=Quiz", 6, false, "Quiz"},
+      {"", "Title=", 6, false, ""},
+      {"", "Title", 6, false, ""},
+      {"", "  Title=Quiz", 6, false, "e=Quiz"},
+      {"", "Title=  Intro  ", 6, false, " Intro "},
+      {"", "QuestionLine=What is", 13, true, " What is"},
+      {" What is", "QuestionLine=  2+2?", 13, true, " What is 2+2?"},
+      {" a ", "QuestionLine=", 13, true, " a "},
+      {" a", "QuestionLine", 13, true, " a "},
+      {" a", "QuestionLine1=abc", 13, true, " a =abc"},
+      {" a", "QuestionLine=\t", 13, true, " a \t"},
+      {"", "QuestionLine=    " + std::string(30, 'x') + "   y", 13, true,
+       " " + std::string(30, 'x') + " y"},
+  };
+  for (const auto& c : cases) {
+    ItemText item;
+    item.Append(c.before);
+    if (c.question_line) {
+      item.AppendLineFrom(c.line, c.from);
+    } else {
+      item.AppendFrom(c.line, c.from);
+    }
+    EXPECT_EQ(TextOf(item), c.text) << '"' << c.line << '"';
   }
 }
 
