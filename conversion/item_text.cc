@@ -112,12 +112,6 @@ void ItemText::Take(ItemText& other, std::size_t skip) {
   other.Clear();
 }
 
-void ItemText::Clear() {
-  chunks_.resize(1);
-  chunks_.front().size = 0;
-  ends_in_space_ = false;
-}
-
 // Squeezed, a text of two bytes or more has one that is not a space.
 bool ItemText::HasText() const {
   std::size_t size = 0;

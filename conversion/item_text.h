@@ -50,7 +50,12 @@ class ItemText {
   // its first `skip` bytes; empties it. Each of its chunks is let go as
   // soon as it is copied, so the two together hold little more than one.
   void Take(ItemText& other, std::size_t skip = 0);
-  void Clear();
+  // Done for every item: inline, and the chunks beyond the first let go.
+  void Clear() {
+    if (chunks_.size() != 1) chunks_.resize(1);
+    chunks_.front().size = 0;
+    ends_in_space_ = false;
+  }
   void Swap(ItemText& other) {
     chunks_.swap(other.chunks_);
     std::swap(ends_in_space_, other.ends_in_space_);
