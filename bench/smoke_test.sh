@@ -10,7 +10,8 @@ trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
 
 failed=0
-for kind in realistic cr spaces-title long-question long-line; do
+for kind in answer-heavy question-heavy short-lines titles-heavy cr \
+            spaces-title long-question long-line; do
   for size in 1K 300K; do
     file=$work/$kind-$size.tst
     "$generate" "$kind" "$size" "$file" >/dev/null
@@ -33,8 +34,8 @@ for kind in realistic cr spaces-title long-question long-line; do
 done
 
 # The same arguments give the same bytes.
-"$generate" realistic 50K "$work/a.tst" >/dev/null
-"$generate" realistic 50K "$work/b.tst" >/dev/null
+"$generate" question-heavy 50K "$work/a.tst" >/dev/null
+"$generate" question-heavy 50K "$work/b.tst" >/dev/null
 cmp "$work/a.tst" "$work/b.tst" || { echo "FAIL: generator not deterministic"; failed=1; }
 "$generate" batch 4K "$work/batch" 3
 [[ $(ls "$work/batch" | wc -l) == 3 ]] || { echo "FAIL: batch"; failed=1; }

@@ -1,6 +1,8 @@
 #include "byte_scan.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #define TST2TXT_X86 1
@@ -122,6 +124,72 @@ TST2TXT_SSE2 std::size_t FindNonSpaceSse2(std::string_view bytes,
   return FindNonSpacePlain(bytes, from);
 }
 
+// Stores the bytes of `block` from `kept_from` on, but for those set in
+// `dropped`, at `out`; returns where the next byte goes. A stretch up to a
+// run of spaces, with the run's first space, is one store of a whole block
+// from a copy: what the store puts beyond the stretch is overwritten by
+// the next one, or lies in the slack after the text.
+TST2TXT_SSE2 char* StoreKept(__m128i block, unsigned dropped,
+                             unsigned kept_from, char* out) {
+  if (dropped == 0 && kept_from == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    return out + kBlock;
+  }
+  alignas(16) char copy[2 * kBlock];
+  _mm_store_si128(reinterpret_cast<__m128i*>(copy), block);
+  while (dropped != 0) {
+    const unsigned first = std::countr_zero(dropped);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Load(copy + kept_from));
+    out += first - kept_from;
+    // The run goes on to the next byte that is kept; ~dropped has all
+    // bits above the block's set, so that byte always exists.
+    kept_from = first + std::countr_zero(~dropped >> first);
+    dropped &= ~0u << kept_from;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Load(copy + kept_from));
+  return out + (kBlock - kept_from);
+}
+
+TST2TXT_SSE2 unsigned SpacesIn(__m128i block) {
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))));
+}
+
+// Sixteen bytes at a time: a block without two spaces in a row (nearly
+// every block of a question) is one store. The bytes after the last whole
+// block are the end of a last block that ends at the last byte and takes
+// in bytes already copied, or before `from`, which are left out.
+TST2TXT_SSE2 std::size_t CopySqueezedSse2(std::string_view bytes,
+                                          std::size_t from, bool after_space,
+                                          char* to) {
+  const std::size_t size = bytes.size();
+  if (size < kBlock) return CopySqueezedPlain(bytes, from, after_space, to);
+  const char* in = bytes.data();
+  char* out = to;
+  unsigned space_before = after_space ? 1 : 0;  // the byte before `at`
+  std::size_t at = from;
+  for (; at + kBlock <= size; at += kBlock) {
+    const __m128i block = Load(in + at);
+    const unsigned spaces = SpacesIn(block);
+    // Runs of spaces can be thousands of bytes long: their blocks go by.
+    if (spaces == 0xFFFF && space_before != 0) continue;
+    out = StoreKept(block, spaces & ((spaces << 1) | space_before), 0, out);
+    space_before = spaces >> (kBlock - 1);
+  }
+  if (at < size) {
+    const std::size_t last = size - kBlock;
+    const unsigned done = static_cast<unsigned>(at - last);
+    const __m128i block = Load(in + last);
+    const unsigned spaces = SpacesIn(block);
+    // The byte before `at` is in the block, but it may be one before
+    // `from`: what went before is known from space_before.
+    const unsigned before =
+        ((spaces << 1) & ~(1u << done)) | (space_before << done);
+    out = StoreKept(block, spaces & before & (~0u << done), done, out);
+  }
+  return static_cast<std::size_t>(out - to);
+}
+
 // Backwards a block at a time, the first one overlapping the next when the
 // size is not a multiple of a block: a line end is usually near the end of
 // a load, but a line longer than the buffer has none at all.
@@ -203,6 +271,16 @@ std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from) {
   return from;
 }
 
+std::size_t CopySqueezedPlain(std::string_view bytes, std::size_t from,
+                              bool after_space, char* to) {
+  std::size_t written = 0;
+  for (char c : bytes.substr(from)) {
+    if (c != ' ' || !after_space) to[written++] = c;
+    after_space = c == ' ';
+  }
+  return written;
+}
+
 std::size_t FindLastLineEndPlain(std::string_view bytes) {
   const std::size_t at = bytes.rfind('\r');
   return at == std::string_view::npos ? bytes.size() : at;
@@ -222,6 +300,12 @@ std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
 std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
   return HasSse2() ? FindNonSpaceSse2(bytes, from)
                    : FindNonSpacePlain(bytes, from);
+}
+
+std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
+                         bool after_space, char* to) {
+  return HasSse2() ? CopySqueezedSse2(bytes, from, after_space, to)
+                   : CopySqueezedPlain(bytes, from, after_space, to);
 }
 
 std::size_t FindLastLineEnd(std::string_view bytes) {
@@ -250,6 +334,11 @@ std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
 
 std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
   return FindNonSpacePlain(bytes, from);
+}
+
+std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
+                         bool after_space, char* to) {
+  return CopySqueezedPlain(bytes, from, after_space, to);
 }
 
 std::size_t FindLastLineEnd(std::string_view bytes) {

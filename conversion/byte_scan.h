@@ -25,6 +25,20 @@ std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from);
 std::size_t FindNonSpace(std::string_view bytes, std::size_t from);
 std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from);
 
+// Copies `bytes` from index `from` on to `to`, leaving out every space
+// that follows a space: the one before it in what is copied, or for the
+// first byte copied, the text's last byte before `to` when `after_space`.
+// The bytes before `from` are only read, which lets a short text be read
+// in one block with the bytes before it. Returns the number of bytes
+// written. `to` must have room for bytes.size() - from + kSqueezeSlack
+// bytes: whole blocks are stored, and the bytes after those kept are left
+// undefined.
+constexpr std::size_t kSqueezeSlack = 16;
+std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
+                         bool after_space, char* to);
+std::size_t CopySqueezedPlain(std::string_view bytes, std::size_t from,
+                              bool after_space, char* to);
+
 // Index of the last CR in `bytes`, or bytes.size() when there is none.
 std::size_t FindLastLineEnd(std::string_view bytes);
 std::size_t FindLastLineEndPlain(std::string_view bytes);

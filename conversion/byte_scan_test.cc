@@ -57,6 +57,69 @@ TEST(ByteScanTest, SpacePairAtTheVeryEndAndLoneSpaces) {
   }
 }
 
+std::string Squeezed(std::size_t (*copy)(std::string_view, std::size_t, bool,
+                                         char*),
+                     std::string_view text, bool after_space,
+                     std::size_t from = 0) {
+  std::string to(text.size() - from + kSqueezeSlack, '#');
+  to.resize(copy(text, from, after_space, to.data()));
+  return to;
+}
+
+// A run of spaces of every length that matters, starting at every place:
+// in a whole block, across two, in the tail, at the first and last byte;
+// with the text before it ending in a space or not; runs side by side;
+// and the copy starting anywhere, with spaces just before it or not.
+TEST(ByteScanTest, CopySqueezedAgreesWithPlainLoopEverywhere) {
+  for (std::size_t size = 0; size <= 70; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      for (std::size_t run : {1, 2, 3, 15, 16, 17, 40}) {
+        for (bool after_space : {false, true}) {
+          std::string text(size, 'a');
+          for (std::size_t i = at; i < std::min(size, at + run); ++i) {
+            text[i] = ' ';
+          }
+          if (at + run + 1 < size) text[at + run + 1] = ' ';  // a lone one
+          if (at >= 3) text[at - 3] = text[at - 2] = ' ';      // a pair
+          // Copied from every place on, the bytes before only read.
+          for (std::size_t from = 0; from <= size; ++from) {
+            SCOPED_TRACE(testing::Message()
+                         << "size " << size << " run " << run << " at " << at
+                         << " from " << from << " after space "
+                         << after_space);
+            ASSERT_EQ(Squeezed(CopySqueezed, text, after_space, from),
+                      Squeezed(CopySqueezedPlain, text, after_space, from));
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteScanTest, CopySqueezedKeepsTabsAndTheSpaceOfEachRun) {
+  const struct {
+    std::string text;
+    bool after_space;
+    std::string squeezed;
+  } cases[] = {
+      {"", false, ""},
+      {"", true, ""},
+      {" ", true, ""},
+      {" ", false, " "},
+      {"  a  ", false, " a "},
+      {"  a  ", true, "a "},
+      {"a \t  b", false, "a \t b"},
+      {std::string(100, ' ') + "x" + std::string(33, ' '), false, " x "},
+      {"a\t\t\tb  ", false, "a\t\t\tb "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Squeezed(CopySqueezed, c.text, c.after_space), c.squeezed)
+        << '"' << c.text << '"';
+    EXPECT_EQ(Squeezed(CopySqueezedPlain, c.text, c.after_space), c.squeezed)
+        << '"' << c.text << '"';
+  }
+}
+
 // Every level this processor runs, on blocks with one byte of each kind at
 // each place, and on a stretch of blocks, each different.
 TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {

@@ -21,10 +21,6 @@ namespace {
 constexpr std::size_t kTitleTextStart = 6;          // the 7th byte
 constexpr std::size_t kQuestionLineTextStart = 13;  // the 14th byte
 
-std::string_view TailFrom(std::string_view line, std::size_t start) {
-  return line.size() > start ? line.substr(start) : std::string_view();
-}
-
 // The number of the last question, as the decimal text that starts its
 // line ("12. "), counted up in place rather than formatted anew each time.
 class QuestionNumber {
@@ -51,47 +47,6 @@ class QuestionNumber {
   std::size_t first_ = kDigitsEnd;  // the first digit of the number
 };
 
-// A text gathered squeezed, in chunks that are joined once at its end. A
-// string that doubles its room as it grows holds the text twice over at
-// its last growth; this copies it once, a chunk at a time, and so keeps a
-// line of any length within about its own size.
-class ChunkedText {
- public:
-  void Append(std::string_view more) {
-    if (last_.size() >= kChunkSize) {
-      full_.push_back(std::move(last_));
-      last_.clear();  // a moved-from string is only valid, not empty
-    }
-    // AppendSqueezed squeezes a run of spaces across the end of the chunk;
-    // a new chunk goes on from the end of the one before.
-    if (last_.empty() && !full_.empty() && full_.back().back() == ' ') {
-      more.remove_prefix(FindNonSpace(more, 0));
-    }
-    AppendSqueezed(last_, more);
-  }
-
-  // The whole text; leaves this empty.
-  std::string Join() {
-    std::size_t size = last_.size();
-    for (const std::string& chunk : full_) size += chunk.size();
-    std::string text;
-    text.reserve(size + 16);  // and room for the bytes a title puts in front
-    for (std::string& chunk : full_) {
-      text += chunk;
-      std::string().swap(chunk);  // its memory goes back at once
-    }
-    text += last_;
-    *this = ChunkedText();
-    return text;
-  }
-
- private:
-  static constexpr std::size_t kChunkSize = 1 << 20;
-
-  std::vector<std::string> full_;  // each of kChunkSize bytes or more
-  std::string last_;
-};
-
 enum class Rule { kNone, kTitle, kQuestionBoundary, kQuestionLine };
 
 // A line is handled by the first rule whose marker it holds.
@@ -102,7 +57,7 @@ Rule RuleFor(const Markers& found) {
   return Rule::kNone;
 }
 
-// The item text is squeezed as it is gathered (AppendSqueezed), not when it
+// The item text is squeezed as it is gathered (ItemText), not when it
 // is written: the result is the same, since squeezing a text in parts and
 // then the joins equals squeezing it whole, and a question of a million
 // lines of spaces then holds one space, not a million.
@@ -137,13 +92,13 @@ class Conversion {
   void TakeLine(std::string_view line, const Markers& found) {
     switch (RuleFor(found)) {
       case Rule::kTitle:
-        WriteTitle(TailFrom(line, kTitleTextStart));
+        WriteTitle(line);
         break;
       case Rule::kQuestionBoundary:
         CloseQuestion();
         break;
       case Rule::kQuestionLine:
-        AddQuestionLine(TailFrom(line, kQuestionLineTextStart));
+        AddQuestionLine(line);
         break;
       case Rule::kNone:
         break;
@@ -151,22 +106,26 @@ class Conversion {
   }
 
   // Rule A. A question still being gathered is dropped.
-  void WriteTitle(std::string_view title) {
-    item_.clear();
-    AppendSqueezed(item_, title);
-    WriteItem(listing_, item_);
+  void WriteTitle(std::string_view line) {
+    item_.Clear();
+    item_.AppendFrom(line, kTitleTextStart);
+    WriteTitleItem();
+  }
+
+  void WriteTitleItem() {
+    if (item_.HasText()) item_.WriteLine(listing_, {});
+    item_.Clear();
   }
 
   // Rule B. The item is squeezed already (see above).
   void CloseQuestion() {
-    if (HasText(item_)) listing_.WriteLine(question_number_.Next(), item_);
-    item_.clear();
+    if (item_.HasText()) item_.WriteLine(listing_, question_number_.Next());
+    item_.Clear();
   }
 
-  // Rule C.
-  void AddQuestionLine(std::string_view text) {
-    if (item_.empty() || item_.back() != ' ') item_ += ' ';
-    AppendSqueezed(item_, text);
+  // Rule C. The space in front is squeezed with the text's own.
+  void AddQuestionLine(std::string_view line) {
+    item_.AppendLineFrom(line, kQuestionLineTextStart);
   }
 
   // A line longer than the buffer comes in pieces, and which rule it falls
@@ -202,53 +161,48 @@ class Conversion {
     long_line_markers_ = MarkerScan();
     long_line_size_ = 0;
     title_head_.clear();
-    long_line_text_ = ChunkedText();
+    long_line_text_.Clear();
     long_line_text_.Append(" ");
     text_starts_with_space_ = false;
   }
 
   void EndLongLine() {
     in_long_line_ = false;
-    std::string text = long_line_text_.Join();
     switch (RuleFor(long_line_markers_.found())) {
       case Rule::kTitle:
         // The space put in front stands for the text's own leading spaces
         // when it has some; otherwise it is not part of the title.
-        text.replace(0, text_starts_with_space_ ? 0 : 1, title_head_);
-        SqueezeSpaces(text);  // the join of the two parts
-        item_.swap(text);
-        WriteItem(listing_, item_);
+        item_.Clear();
+        item_.Append(title_head_);
+        item_.Take(long_line_text_, text_starts_with_space_ ? 0 : 1);
+        WriteTitleItem();
         break;
       case Rule::kQuestionBoundary:
         CloseQuestion();
         break;
       case Rule::kQuestionLine:
-        AddLongQuestionLine(text);
+        // Without copying its text when it starts the question.
+        if (item_.empty()) {
+          item_.Swap(long_line_text_);
+        } else {
+          item_.Take(long_line_text_);
+        }
         break;
       case Rule::kNone:
         break;
     }
-  }
-
-  // Rule C for a long line, without copying its text when it starts the
-  // question.
-  void AddLongQuestionLine(std::string& text) {
-    if (item_.empty()) {
-      item_.swap(text);
-    } else {
-      AppendSqueezed(item_, text);
-    }
+    long_line_text_.Clear();
   }
 
   ListingWriter& listing_;
-  std::string item_;  // never holds two spaces in a row
+  ItemText item_;
   QuestionNumber question_number_;
 
   bool in_long_line_ = false;
   MarkerScan long_line_markers_;
   std::size_t long_line_size_ = 0;
   std::string title_head_;      // the long line's 7th to 13th bytes
-  ChunkedText long_line_text_;  // a space and its 14th byte on, squeezed
+  ItemText long_line_text_;  // a space and its 14th byte on, squeezed
   bool text_starts_with_space_ = false;  // its 14th byte is a space
 };
 

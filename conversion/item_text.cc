@@ -34,15 +34,6 @@ void SqueezeFrom(std::string& text, std::size_t from) {
 
 void SqueezeSpaces(std::string& text) { SqueezeFrom(text, 0); }
 
-// Copied whole and then squeezed in place: one copy and one scan for the
-// usual text with no run of spaces. A run is squeezed from the last byte
-// before the join, where a pair may straddle it.
-void AppendSqueezed(std::string& text, std::string_view more) {
-  const std::size_t joint = text.empty() ? 0 : text.size() - 1;
-  text.append(more);
-  SqueezeFrom(text, joint);
-}
-
 bool HasText(const std::string& text) {
   return FindNonSpace(text, 0) != text.size();
 }
@@ -50,4 +41,93 @@ bool HasText(const std::string& text) {
 void WriteItem(ListingWriter& listing, std::string& text) {
   if (HasText(text)) listing.WriteLine(text);
   text.clear();
+}
+
+namespace {
+// The first chunk takes a usual question many times over; the later ones
+// are larger, so that a long text is a few allocations.
+constexpr std::size_t kFirstChunk = 64 * 1024;
+constexpr std::size_t kLaterChunk = 1024 * 1024;
+// The least of `more` that is appended to a chunk before a new one is
+// begun: never a text cut into crumbs.
+constexpr std::size_t kLeastPart = 4096;
+}  // namespace
+
+ItemText::ItemText() { chunks_.push_back(NewChunk(kFirstChunk)); }
+
+ItemText::Chunk ItemText::NewChunk(std::size_t capacity) {
+  Chunk chunk;
+  // Not zeroed: the memory is touched only as the text fills it.
+  chunk.bytes.reset(new char[capacity + kSqueezeSlack]);
+  chunk.capacity = capacity;
+  return chunk;
+}
+
+// Most appends fit in the chunk at hand: one squeezing copy, which reads
+// a short text together with the bytes of the line before it.
+void ItemText::Append(std::string_view line, std::size_t from,
+                      bool space_first) {
+  from = std::min(from, line.size());
+  const std::size_t size = line.size() - from;
+  Chunk& last = chunks_.back();
+  if (last.capacity - last.size <= size) {
+    if (space_first) AppendInChunks(" ");
+    AppendInChunks(line.substr(from));
+    return;
+  }
+  char* to = last.bytes.get() + last.size;
+  if (space_first && !ends_in_space_) {
+    *to++ = ' ';
+    ends_in_space_ = true;
+  }
+  to += CopySqueezed(line, from, ends_in_space_, to);
+  last.size = static_cast<std::size_t>(to - last.bytes.get());
+  if (size != 0) ends_in_space_ = line.back() == ' ';
+}
+
+void ItemText::AppendInChunks(std::string_view more) {
+  while (!more.empty()) {
+    Chunk* last = &chunks_.back();
+    std::size_t room = last->capacity - last->size;
+    if (room < std::min(more.size(), kLeastPart)) {
+      chunks_.push_back(NewChunk(kLaterChunk));
+      last = &chunks_.back();
+      room = last->capacity;
+    }
+    const std::string_view part = more.substr(0, room);
+    last->size += CopySqueezed(part, 0, ends_in_space_,
+                               last->bytes.get() + last->size);
+    ends_in_space_ = part.back() == ' ';
+    more.remove_prefix(part.size());
+  }
+}
+
+void ItemText::Take(ItemText& other, std::size_t skip) {
+  for (Chunk& chunk : other.chunks_) {
+    const std::size_t skipped = std::min(skip, chunk.size);
+    Append(View(chunk).substr(skipped));
+    skip -= skipped;
+    if (&chunk != &other.chunks_.front()) chunk = Chunk();
+  }
+  other.Clear();
+}
+
+// Squeezed, a text of two bytes or more has one that is not a space.
+bool ItemText::HasText() const {
+  std::size_t size = 0;
+  for (const Chunk& chunk : chunks_) {
+    size += chunk.size;
+    if (size >= 2) return true;
+  }
+  return size == 1 && !ends_in_space_;
+}
+
+void ItemText::WriteLine(ListingWriter& listing, std::string_view start) const {
+  if (single()) {
+    listing.WriteLine(start, first());
+    return;
+  }
+  listing.WritePart(start);
+  for (const Chunk& chunk : chunks_) listing.WritePart(View(chunk));
+  listing.EndLine();
 }

@@ -1,8 +1,14 @@
 // Operations on an item text: a title, or the text of a question.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "byte_scan.h"
 
 class ListingWriter;
 
@@ -10,15 +16,74 @@ class ListingWriter;
 // characters are left alone, and so is a single leading or trailing space.
 void SqueezeSpaces(std::string& text);
 
-// Appends `more` to a text that has no two spaces in a row, keeping it so:
-// the result is SqueezeSpaces(text + more), found without going over the
-// whole text again. An item gathered this way never holds a run of spaces,
-// however many the test file has.
-void AppendSqueezed(std::string& text, std::string_view more);
-
 // True when the text holds a character other than the space (0x20).
 bool HasText(const std::string& text);
 
 // Writes the text as one line of the listing when it HasText, then empties
 // it either way.
 void WriteItem(ListingWriter& listing, std::string& text);
+
+// An item text as the conversion gathers it: squeezed as it is appended,
+// and held in chunks rather than one string. A string that doubles its
+// room as it grows holds a long text twice over at its last growth; the
+// chunks hold a question of any length within its own size and one chunk.
+// The first chunk is small and kept from one item to the next, so the
+// usual short item is appended with no allocation at all.
+class ItemText {
+ public:
+  ItemText();
+
+  // Appends `more`, keeping the text free of two spaces in a row: the
+  // result is SqueezeSpaces(text + more).
+  void Append(std::string_view more) { Append(more, 0, false); }
+  // Appends `line` from index `from` on (nothing when it is shorter):
+  // the text of a title line.
+  void AppendFrom(std::string_view line, std::size_t from) {
+    Append(line, from, false);
+  }
+  // Appends a space and `line` from index `from` on: the text of a
+  // question line, joined to the question.
+  void AppendLineFrom(std::string_view line, std::size_t from) {
+    Append(line, from, true);
+  }
+  // Appends the other text whole, squeezed at the join, after dropping
+  // its first `skip` bytes; empties it. Each of its chunks is let go as
+  // soon as it is copied, so the two together hold little more than one.
+  void Take(ItemText& other, std::size_t skip = 0);
+  // Done for every item: inline, and the chunks beyond the first let go.
+  void Clear() {
+    if (chunks_.size() != 1) chunks_.resize(1);
+    chunks_.front().size = 0;
+    ends_in_space_ = false;
+  }
+  void Swap(ItemText& other) {
+    chunks_.swap(other.chunks_);
+    std::swap(ends_in_space_, other.ends_in_space_);
+  }
+
+  bool empty() const { return chunks_.front().size == 0; }
+  // True when the text holds a character other than the space.
+  bool HasText() const;
+  // A text with no two spaces in a row in one chunk, the usual case.
+  bool single() const { return chunks_.size() == 1; }
+  std::string_view first() const { return View(chunks_.front()); }
+
+  // Writes `start` and the text as one line of the listing.
+  void WriteLine(ListingWriter& listing, std::string_view start) const;
+
+ private:
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;  // kSqueezeSlack more is allocated
+  };
+  static std::string_view View(const Chunk& chunk) {
+    return std::string_view(chunk.bytes.get(), chunk.size);
+  }
+  static Chunk NewChunk(std::size_t capacity);
+  void Append(std::string_view line, std::size_t from, bool space_first);
+  void AppendInChunks(std::string_view more);
+
+  std::vector<Chunk> chunks_;  // never empty; only the last one grows
+  bool ends_in_space_ = false;
+};

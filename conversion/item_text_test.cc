@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "listing_writer.h"
 #include "memory_files.h"
 
@@ -25,52 +28,162 @@ TEST(SqueezeSpacesTest, ShrinksEveryRunToOneSpace) {
   }
 }
 
+// What an item holds, read back through the listing writer as the
+// conversion writes it.
+std::string TextOf(const ItemText& item) {
+  MemoryOutputFile output;
+  ListingWriter listing(output, 1000);  // smaller than the long texts
+  item.WriteLine(listing, "");
+  listing.Flush();
+  std::string text = output.bytes();
+  EXPECT_TRUE(text.ends_with("\r\n"));
+  text.resize(text.size() - 2);
+  return text;
+}
+
 // Gathering a text squeezed, part by part, gives what squeezing the whole
 // text at the end gives: what lets the conversion keep an item small.
-TEST(AppendSqueezedTest, EqualsSqueezingTheWholeText) {
+TEST(ItemTextTest, EqualsSqueezingTheWholeText) {
   const std::string parts[] = {"",   " ",    "  ",  "a",   " a ",  "a  b",
                                "  a", "a   ", "\t ", " \t", "   ", "ab"};
+  ItemText gathered;
   for (const auto& first : parts) {
     for (const auto& second : parts) {
       for (const auto& third : parts) {
         std::string whole = first + second + third;
         SqueezeSpaces(whole);
-        std::string gathered;
-        AppendSqueezed(gathered, first);
-        AppendSqueezed(gathered, second);
-        AppendSqueezed(gathered, third);
-        EXPECT_EQ(gathered, whole)
+        gathered.Clear();
+        gathered.Append(first);
+        gathered.Append(second);
+        gathered.Append(third);
+        EXPECT_EQ(TextOf(gathered), whole)
             << '"' << first << "\" + \"" << second << "\" + \"" << third
             << '"';
+        EXPECT_EQ(gathered.HasText(), HasText(whole)) << '"' << whole << '"';
+        // A question line: a space in front, squeezed with the text's own.
+        whole = first + " " + second;
+        SqueezeSpaces(whole);
+        gathered.Clear();
+        gathered.Append(first);
+        gathered.AppendLineFrom(second, 0);
+        EXPECT_EQ(TextOf(gathered), whole)
+            << '"' << first << "\" line \"" << second << '"';
       }
     }
   }
 }
 
-TEST(AppendSqueezedTest, LongRunsAndRunsAtBlockEdges) {
+// A line's text from a fixed place on: the bytes before it are read with
+// a short text but never copied, and a line shorter than the place adds
+// nothing (or only the space of a question line).
+TEST(ItemTextTest, TextOfALineFromItsPlace) {
+  const struct {
+    std::string before, line;
+    std::size_t from;
+    bool question_line;
+    std::string text;
+  } cases[] = {
+      {"", "Title=Quiz", 6, false, "Quiz"},
+      {"", "Title=", 6, false, ""},
+      {"", "Title", 6, false, ""},
+      {"", "  Title=Quiz", 6, false, "e=Quiz"},
+      {"", "Title=  Intro  ", 6, false, " Intro "},
+      {"", "QuestionLine=What is", 13, true, " What is"},
+      {" What is", "QuestionLine=  2+2?", 13, true, " What is 2+2?"},
+      {" a ", "QuestionLine=", 13, true, " a "},
+      {" a", "QuestionLine", 13, true, " a "},
+      {" a", "QuestionLine1=abc", 13, true, " a =abc"},
+      {" a", "QuestionLine=\t", 13, true, " a \t"},
+      {"", "QuestionLine=    " + std::string(30, 'x') + "   y", 13, true,
+       " " + std::string(30, 'x') + " y"},
+  };
+  for (const auto& c : cases) {
+    ItemText item;
+    item.Append(c.before);
+    if (c.question_line) {
+      item.AppendLineFrom(c.line, c.from);
+    } else {
+      item.AppendFrom(c.line, c.from);
+    }
+    EXPECT_EQ(TextOf(item), c.text) << '"' << c.line << '"';
+  }
+}
+
+TEST(ItemTextTest, LongRunsAndRunsAtBlockEdges) {
+  ItemText gathered;
   for (std::size_t at = 0; at < 40; ++at) {
     for (std::size_t run = 1; run < 40; ++run) {
       const std::string more =
           std::string(at, 'x') + std::string(run, ' ') + "y";
       std::string whole = "a " + more;
       SqueezeSpaces(whole);
-      std::string gathered = "a ";
-      AppendSqueezed(gathered, more);
-      ASSERT_EQ(gathered, whole) << at << " " << run;
+      gathered.Clear();
+      gathered.Append("a ");
+      gathered.Append(more);
+      ASSERT_EQ(TextOf(gathered), whole) << at << " " << run;
     }
   }
-  std::string text = " ";
-  AppendSqueezed(text, std::string(1'000'000, ' ') + "x" +
-                           std::string(1'000'000, ' '));
-  EXPECT_EQ(text, " x ");
+  gathered.Clear();
+  gathered.Append(" ");
+  gathered.Append(std::string(1'000'000, ' ') + "x" +
+                  std::string(1'000'000, ' '));
+  EXPECT_EQ(TextOf(gathered), " x ");
+  EXPECT_TRUE(gathered.single());
+}
+
+// A text longer than a chunk goes on in the next one, squeezed across the
+// join wherever it falls, and is written whole; Take and Swap move texts
+// held in chunks.
+TEST(ItemTextTest, TextsLongerThanAChunk) {
+  std::string word_run;  // words, with runs of spaces between some
+  for (int i = 0; word_run.size() < 3'000'000; ++i) {
+    word_run += "word" + std::to_string(i) + std::string(1 + i % 5, ' ');
+  }
+  std::string whole = word_run;
+  SqueezeSpaces(whole);
+  for (std::size_t part : {std::size_t{7}, std::size_t{4095}, std::size_t{65'536},
+                           std::size_t{1'000'003}, word_run.size()}) {
+    SCOPED_TRACE(testing::Message() << "parts of " << part);
+    ItemText gathered;
+    for (std::size_t at = 0; at < word_run.size(); at += part) {
+      gathered.Append(std::string_view(word_run).substr(at, part));
+    }
+    EXPECT_FALSE(gathered.single());
+    ASSERT_EQ(TextOf(gathered), whole);
+
+    ItemText joined;
+    joined.Append("head  ");
+    joined.Take(gathered, 1);
+    EXPECT_TRUE(gathered.empty());
+    std::string expected = "head  " + word_run.substr(1);
+    SqueezeSpaces(expected);
+    ASSERT_EQ(TextOf(joined), expected);
+
+    ItemText swapped;
+    swapped.Swap(joined);
+    EXPECT_TRUE(joined.empty());
+    swapped.Append("  tail");
+    expected += "  tail";
+    SqueezeSpaces(expected);
+    ASSERT_EQ(TextOf(swapped), expected);
+    swapped.Clear();
+    EXPECT_TRUE(swapped.empty());
+    EXPECT_FALSE(swapped.HasText());
+  }
 }
 
 TEST(HasTextTest, OnlyTheSpaceIsNotText) {
-  EXPECT_FALSE(HasText(""));
-  EXPECT_FALSE(HasText("    "));
-  EXPECT_TRUE(HasText("\t"));
-  EXPECT_TRUE(HasText(std::string(1, '\0')));
-  EXPECT_TRUE(HasText("  a  "));
+  const struct {
+    std::string text;
+    bool has_text;
+  } cases[] = {{"", false},   {"    ", false},       {"\t", true},
+               {" \t", true}, {std::string(1, '\0'), true}, {"  a  ", true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasText(c.text), c.has_text) << '"' << c.text << '"';
+    ItemText item;
+    item.Append(c.text);
+    EXPECT_EQ(item.HasText(), c.has_text) << '"' << c.text << '"';
+  }
 }
 
 TEST(WriteItemTest, WritesTextAndAlwaysEmptiesIt) {

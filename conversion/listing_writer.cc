@@ -18,8 +18,10 @@ void ListingWriter::WriteLineInParts(std::string_view start,
                                      std::string_view rest) {
   Append(start);
   Append(rest);
-  Append(kLineEnd);
+  EndLine();
 }
+
+void ListingWriter::EndLine() { Append(kLineEnd); }
 
 void ListingWriter::Append(std::string_view bytes) {
   if (bytes.empty()) return;

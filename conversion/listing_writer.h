@@ -31,6 +31,10 @@ class ListingWriter {
     }
   }
 
+  // A line in parts, for a text held in pieces: each part, then its end.
+  void WritePart(std::string_view bytes) { Append(bytes); }
+  void EndLine();
+
   // Hands everything buffered to the output file.
   void Flush();
 
