@@ -38,7 +38,7 @@ cmp -s "$top/examples/quiz.tst" "$work/quiz.orig" && pass || fail "the example c
 out=$(cd "$top" && "$wine_run" "$wine" tst2txt-cli.exe --version 2>&1)
 [[ $out == "$version_line"$'\r' ]] && pass || fail "tst2txt-cli.exe --version printed $(printf %q "$out")"
 
-if bash "$run_e2e" "$wine_run" "$wine" "$driver" "$top/Tst2Txt.exe" \
+if bash "$run_e2e" plain "$wine_run" "$wine" "$driver" "$top/Tst2Txt.exe" \
      '--gtest_filter=EndToEnd/ConvertsTest.*:ProgramTest.*'; then
   pass
 else
