@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <memory>
 
+// The size of each of the conversion's two buffers, the one the test file
+// is read through and the one the listing is written through: large enough
+// that system calls cost little beside the conversion, small enough that
+// both stay in the processor's second-level cache.
+constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+
 struct ReturnToCache {
   std::size_t size;
   void operator()(char* buffer) const;

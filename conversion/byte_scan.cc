@@ -1,6 +1,7 @@
 #include "byte_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -10,7 +11,8 @@
 // The vector code is compiled for its instruction set whatever the build
 // targets, and run only where the processor has it.
 #define TST2TXT_SSE2 __attribute__((target("sse2")))
-#define TST2TXT_AVX2 __attribute__((target("avx2")))
+// Every processor with AVX2 also has POPCNT; it is checked all the same.
+#define TST2TXT_AVX2 __attribute__((target("avx2,popcnt")))
 #endif
 
 namespace {
@@ -21,7 +23,9 @@ ScanLevel DetectScanLevel() {
 #if defined(TST2TXT_X86)
   __builtin_cpu_init();
   // "avx2" is reported only when the system also saves the AVX registers.
-  if (__builtin_cpu_supports("avx2")) return ScanLevel::kAvx2;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+    return ScanLevel::kAvx2;
+  }
   if (__builtin_cpu_supports("sse2")) return ScanLevel::kSse2;
 #endif
   return ScanLevel::kPlain;
@@ -155,6 +159,33 @@ TST2TXT_SSE2 unsigned SpacesIn(__m128i block) {
       _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))));
 }
 
+// The bytes of a block that a squeezing copy leaves out: each space after
+// a space, the byte before the first being a space when `space_before`.
+TST2TXT_SSE2 unsigned DroppedIn(unsigned spaces, unsigned space_before) {
+  return spaces & ((spaces << 1) | space_before);
+}
+
+// The bytes after the last whole block, as a block that ends at the last
+// byte: its first `done` bytes were copied already or lie before `from`,
+// and are not in `dropped`. The byte before `at` is in the block, but it
+// may be one before `from`: what went before is known from space_before.
+struct LastBlock {
+  __m128i bytes;
+  unsigned dropped;
+  unsigned done;
+};
+
+TST2TXT_SSE2 LastBlock LastBlockOf(const char* in, std::size_t size,
+                                   std::size_t at, unsigned space_before) {
+  const std::size_t last = size - kBlock;
+  const unsigned done = static_cast<unsigned>(at - last);
+  const __m128i bytes = Load(in + last);
+  const unsigned spaces = SpacesIn(bytes);
+  const unsigned before =
+      ((spaces << 1) & ~(1u << done)) | (space_before << done);
+  return {bytes, spaces & before & (~0u << done), done};
+}
+
 // Sixteen bytes at a time: a block without two spaces in a row (nearly
 // every block of a question) is one store. The bytes after the last whole
 // block are the end of a last block that ends at the last byte and takes
@@ -173,19 +204,87 @@ TST2TXT_SSE2 std::size_t CopySqueezedSse2(std::string_view bytes,
     const unsigned spaces = SpacesIn(block);
     // Runs of spaces can be thousands of bytes long: their blocks go by.
     if (spaces == 0xFFFF && space_before != 0) continue;
-    out = StoreKept(block, spaces & ((spaces << 1) | space_before), 0, out);
+    out = StoreKept(block, DroppedIn(spaces, space_before), 0, out);
     space_before = spaces >> (kBlock - 1);
   }
   if (at < size) {
-    const std::size_t last = size - kBlock;
-    const unsigned done = static_cast<unsigned>(at - last);
-    const __m128i block = Load(in + last);
+    const LastBlock last = LastBlockOf(in, size, at, space_before);
+    out = StoreKept(last.bytes, last.dropped, last.done, out);
+  }
+  return static_cast<std::size_t>(out - to);
+}
+
+// For each set of kept bytes among 8, the indices that gather them to the
+// front, in order, for a byte shuffle; the places after them select zero.
+constexpr std::array<std::uint64_t, 256> kPackOrder = [] {
+  std::array<std::uint64_t, 256> order{};
+  for (unsigned kept = 0; kept < 256; ++kept) {
+    std::uint64_t indices = 0;
+    unsigned place = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      if (kept & (1u << i)) indices |= std::uint64_t{i} << (8 * place++);
+    }
+    for (; place < 8; ++place) indices |= std::uint64_t{0x80} << (8 * place);
+    order[kept] = indices;
+  }
+  return order;
+}();
+
+// Stores the bytes of `block` but for those set in `dropped` at `out`,
+// gathered by one shuffle, and returns where the next byte goes. No loop
+// over the runs of spaces: a block costs the same whatever it holds. Up to
+// 8 bytes after those kept are written, and left undefined.
+TST2TXT_AVX2 char* PackKept(__m128i block, unsigned dropped, char* out) {
+  const unsigned kept = ~dropped & 0xFFFF;
+  const unsigned low = kept & 0xFF;
+  const unsigned high = kept >> 8;
+  const __m128i order = _mm_set_epi64x(
+      static_cast<long long>(kPackOrder[high] + 0x0808080808080808),
+      static_cast<long long>(kPackOrder[low]));
+  const __m128i packed = _mm_shuffle_epi8(block, order);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+  out += std::popcount(low);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                   _mm_unpackhi_epi64(packed, packed));
+  return out + std::popcount(high);
+}
+
+// As CopySqueezedSse2, 32 bytes at a time, and a block with a run of spaces
+// packed by shuffles rather than stored once for each stretch.
+TST2TXT_AVX2 std::size_t CopySqueezedAvx2(std::string_view bytes,
+                                          std::size_t from, bool after_space,
+                                          char* to) {
+  const std::size_t size = bytes.size();
+  if (size < kBlock) return CopySqueezedPlain(bytes, from, after_space, to);
+  const char* in = bytes.data();
+  char* out = to;
+  unsigned space_before = after_space ? 1 : 0;  // the byte before `at`
+  std::size_t at = from;
+  const __m256i space = _mm256_set1_epi8(' ');
+  for (; at + 2 * kBlock <= size; at += 2 * kBlock) {
+    const __m256i block =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+    const auto spaces = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, space)));
+    const std::uint32_t dropped = spaces & ((spaces << 1) | space_before);
+    space_before = spaces >> 31;
+    if (dropped == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), block);
+      out += 2 * kBlock;
+    } else if (dropped != 0xFFFFFFFF) {
+      out = PackKept(_mm256_castsi256_si128(block), dropped & 0xFFFF, out);
+      out = PackKept(_mm256_extracti128_si256(block, 1), dropped >> 16, out);
+    }
+  }
+  for (; at + kBlock <= size; at += kBlock) {
+    const __m128i block = Load(in + at);
     const unsigned spaces = SpacesIn(block);
-    // The byte before `at` is in the block, but it may be one before
-    // `from`: what went before is known from space_before.
-    const unsigned before =
-        ((spaces << 1) & ~(1u << done)) | (space_before << done);
-    out = StoreKept(block, spaces & before & (~0u << done), done, out);
+    out = PackKept(block, DroppedIn(spaces, space_before), out);
+    space_before = spaces >> (kBlock - 1);
+  }
+  if (at < size) {
+    const LastBlock last = LastBlockOf(in, size, at, space_before);
+    out = PackKept(last.bytes, last.dropped | ((1u << last.done) - 1), out);
   }
   return static_cast<std::size_t>(out - to);
 }
@@ -302,10 +401,35 @@ std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
                    : FindNonSpacePlain(bytes, from);
 }
 
+namespace {
+using CopySqueezedFunction = std::size_t (*)(std::string_view, std::size_t,
+                                             bool, char*);
+
+CopySqueezedFunction CopySqueezedFor(ScanLevel level) {
+  switch (level) {
+    case ScanLevel::kAvx2:
+      return CopySqueezedAvx2;
+    case ScanLevel::kSse2:
+      return CopySqueezedSse2;
+    case ScanLevel::kPlain:
+      break;
+  }
+  return CopySqueezedPlain;
+}
+
+// Chosen once, at start-up: the copy is made for every line of an item.
+const CopySqueezedFunction best_copy_squeezed =
+    CopySqueezedFor(BestScanLevel());
+}  // namespace
+
 std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
                          bool after_space, char* to) {
-  return HasSse2() ? CopySqueezedSse2(bytes, from, after_space, to)
-                   : CopySqueezedPlain(bytes, from, after_space, to);
+  return best_copy_squeezed(bytes, from, after_space, to);
+}
+
+std::size_t CopySqueezedAt(ScanLevel level, std::string_view bytes,
+                           std::size_t from, bool after_space, char* to) {
+  return CopySqueezedFor(level)(bytes, from, after_space, to);
 }
 
 std::size_t FindLastLineEnd(std::string_view bytes) {
@@ -338,6 +462,11 @@ std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
 
 std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
                          bool after_space, char* to) {
+  return CopySqueezedPlain(bytes, from, after_space, to);
+}
+
+std::size_t CopySqueezedAt(ScanLevel, std::string_view bytes,
+                           std::size_t from, bool after_space, char* to) {
   return CopySqueezedPlain(bytes, from, after_space, to);
 }
 

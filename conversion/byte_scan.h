@@ -1,6 +1,6 @@
 // Fast scans over the bytes of the input and of question texts. Each comes
 // as a plain loop, which any processor runs, and in SSE2 (and the block scan
-// also in AVX2), chosen at run time by what the processor has: every x86-64
+// and the squeezing copy also in AVX2), chosen at run time by what the processor has: every x86-64
 // has SSE2, and so has nearly every 32-bit Windows machine, which the i686
 // build is compiled for but need not be. All give the same answers; the
 // tests compare them.
@@ -52,7 +52,7 @@ struct BlockBits {
 constexpr std::size_t kBlockSize = 64;
 
 // The instruction sets a scan can be made with, in order of speed.
-enum class ScanLevel { kPlain, kSse2, kAvx2 };
+enum class ScanLevel { kPlain, kSse2, kAvx2 };  // kAvx2: with POPCNT
 // The fastest that this processor (and its operating system) runs.
 ScanLevel BestScanLevel();
 
@@ -61,3 +61,5 @@ void ScanBlocks(const char* data, std::size_t count, BlockBits* bits);
 // The same at a given level, which the processor must run: for the tests.
 void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
                   BlockBits* bits);
+std::size_t CopySqueezedAt(ScanLevel level, std::string_view bytes,
+                           std::size_t from, bool after_space, char* to);

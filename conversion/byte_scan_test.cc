@@ -9,6 +9,16 @@
 
 namespace {
 
+// The levels this processor runs. Which ones ran tells whether the vector
+// paths were tested at all on this processor (or emulator).
+std::vector<ScanLevel> LevelsHere() {
+  std::vector<ScanLevel> levels = {ScanLevel::kPlain};
+  if (BestScanLevel() >= ScanLevel::kSse2) levels.push_back(ScanLevel::kSse2);
+  if (BestScanLevel() >= ScanLevel::kAvx2) levels.push_back(ScanLevel::kAvx2);
+  std::printf("scan levels tested: %zu of 3\n", levels.size());
+  return levels;
+}
+
 // The fast scans must agree with the plain loops wherever the byte sits:
 // in a whole block, in the tail after the last whole block, at a block's
 // first or last byte, and wherever the scan starts.
@@ -57,12 +67,10 @@ TEST(ByteScanTest, SpacePairAtTheVeryEndAndLoneSpaces) {
   }
 }
 
-std::string Squeezed(std::size_t (*copy)(std::string_view, std::size_t, bool,
-                                         char*),
-                     std::string_view text, bool after_space,
+std::string Squeezed(ScanLevel level, std::string_view text, bool after_space,
                      std::size_t from = 0) {
   std::string to(text.size() - from + kSqueezeSlack, '#');
-  to.resize(copy(text, from, after_space, to.data()));
+  to.resize(CopySqueezedAt(level, text, from, after_space, to.data()));
   return to;
 }
 
@@ -71,6 +79,7 @@ std::string Squeezed(std::size_t (*copy)(std::string_view, std::size_t, bool,
 // with the text before it ending in a space or not; runs side by side;
 // and the copy starting anywhere, with spaces just before it or not.
 TEST(ByteScanTest, CopySqueezedAgreesWithPlainLoopEverywhere) {
+  for (ScanLevel level : LevelsHere()) {
   for (std::size_t size = 0; size <= 70; ++size) {
     for (std::size_t at = 0; at <= size; ++at) {
       for (std::size_t run : {1, 2, 3, 15, 16, 17, 40}) {
@@ -84,15 +93,17 @@ TEST(ByteScanTest, CopySqueezedAgreesWithPlainLoopEverywhere) {
           // Copied from every place on, the bytes before only read.
           for (std::size_t from = 0; from <= size; ++from) {
             SCOPED_TRACE(testing::Message()
-                         << "size " << size << " run " << run << " at " << at
+                         << "level " << static_cast<int>(level) << " size "
+                         << size << " run " << run << " at " << at
                          << " from " << from << " after space "
                          << after_space);
-            ASSERT_EQ(Squeezed(CopySqueezed, text, after_space, from),
-                      Squeezed(CopySqueezedPlain, text, after_space, from));
+            ASSERT_EQ(Squeezed(level, text, after_space, from),
+                      Squeezed(ScanLevel::kPlain, text, after_space, from));
           }
         }
       }
     }
+  }
   }
 }
 
@@ -112,24 +123,18 @@ TEST(ByteScanTest, CopySqueezedKeepsTabsAndTheSpaceOfEachRun) {
       {std::string(100, ' ') + "x" + std::string(33, ' '), false, " x "},
       {"a\t\t\tb  ", false, "a\t\t\tb "},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Squeezed(CopySqueezed, c.text, c.after_space), c.squeezed)
-        << '"' << c.text << '"';
-    EXPECT_EQ(Squeezed(CopySqueezedPlain, c.text, c.after_space), c.squeezed)
-        << '"' << c.text << '"';
+  for (ScanLevel level : LevelsHere()) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(Squeezed(level, c.text, c.after_space), c.squeezed)
+          << "level " << static_cast<int>(level) << " \"" << c.text << '"';
+    }
   }
 }
 
 // Every level this processor runs, on blocks with one byte of each kind at
 // each place, and on a stretch of blocks, each different.
 TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {
-  std::vector<ScanLevel> levels = {ScanLevel::kPlain};
-  if (BestScanLevel() >= ScanLevel::kSse2) levels.push_back(ScanLevel::kSse2);
-  if (BestScanLevel() >= ScanLevel::kAvx2) levels.push_back(ScanLevel::kAvx2);
-  // Which levels ran tells whether the vector paths were tested at all on
-  // this processor (or emulator).
-  std::printf("scan levels tested: %zu of 3\n", levels.size());
-  for (ScanLevel level : levels) {
+  for (ScanLevel level : LevelsHere()) {
     SCOPED_TRACE(testing::Message() << "level " << static_cast<int>(level));
     char block[kBlockSize];
     for (std::size_t at = 0; at < kBlockSize; ++at) {

@@ -11,15 +11,12 @@
 #include "in_out_error.h"
 #include "item_text.h"
 #include "line_run.h"
+#include "line_reader.h"
 #include "listing_writer.h"
 #include "markers.h"
 #include "output_name.h"
 
 namespace {
-
-// The copy positions are fixed, wherever in the line the marker stood.
-constexpr std::size_t kTitleTextStart = 6;          // the 7th byte
-constexpr std::size_t kQuestionLineTextStart = 13;  // the 14th byte
 
 // The number of the last question, as the decimal text that starts its
 // line ("12. "), counted up in place rather than formatted anew each time.
@@ -40,6 +37,16 @@ class QuestionNumber {
     return std::string_view(text_ + first_, kDigitsEnd + 2 - first_);
   }
 
+  // The size of the text that Next() will return: one more digit when
+  // every digit now is a 9.
+  std::size_t NextSize() const {
+    const std::size_t size = kDigitsEnd + 2 - first_;
+    for (std::size_t digit = first_; digit < kDigitsEnd; ++digit) {
+      if (text_[digit] != '9') return size;
+    }
+    return size + 1;
+  }
+
  private:
   // Room for more questions than any file can hold: it never wraps.
   static constexpr std::size_t kDigitsEnd = 24;
@@ -57,13 +64,77 @@ Rule RuleFor(const Markers& found) {
   return Rule::kNone;
 }
 
-// The item text is squeezed as it is gathered (ItemText), not when it
-// is written: the result is the same, since squeezing a text in parts and
-// then the joins equals squeezing it whole, and a question of a million
-// lines of spaces then holds one space, not a million.
+// A line that the reader handed over whole: the usual case.
+class WholeLine {
+ public:
+  explicit WholeLine(std::string_view line) : line_(line) {}
+
+  void AddTitleTo(ListingWriter& listing) const {
+    listing.AppendToItem(line_, kTitleTextStart, false);
+  }
+  void AddQuestionLineTo(ListingWriter& listing) const {
+    listing.AppendToItem(line_, kQuestionLineTextStart, true);
+  }
+
+ private:
+  std::string_view line_;
+};
+
+// A line longer than the buffer, which comes in pieces: which rule it falls
+// under is known only at its end. Meanwhile its markers are noted and what
+// a rule could copy is kept, squeezed: the bytes from kTitleTextStart to
+// kQuestionLineTextStart as they are, and the rest from there on. A title
+// is both; a question line is the rest.
+class LongLine {
+ public:
+  void Add(std::string_view piece) {
+    markers_.Add(piece);
+    const std::size_t at = size_;
+    size_ += piece.size();
+    if (at < kQuestionLineTextStart && size_ > kTitleTextStart) {
+      const std::size_t from = std::max(at, kTitleTextStart);
+      const std::size_t to = std::min(size_, kQuestionLineTextStart);
+      head_.append(piece.substr(from - at, to - from));
+    }
+    if (size_ > kQuestionLineTextStart) {
+      rest_.Append(piece.substr(std::max(at, kQuestionLineTextStart) - at));
+    }
+  }
+  const Markers& found() const { return markers_.found(); }
+
+  void AddTitleTo(ListingWriter& listing) {
+    listing.AppendToItem(head_, 0, false);
+    listing.TakeIntoItem(rest_);
+  }
+  void AddQuestionLineTo(ListingWriter& listing) {
+    listing.AppendToItem({}, 0, true);
+    listing.TakeIntoItem(rest_);
+  }
+
+  // Done with the line: ready for the next.
+  void Clear() {
+    markers_ = MarkerScan();
+    size_ = 0;
+    head_.clear();
+    rest_.Clear();
+  }
+
+ private:
+  MarkerScan markers_;
+  std::size_t size_ = 0;
+  std::string head_;
+  ItemText rest_;
+};
+
+// The item is squeezed as it is gathered, not when it is written: the
+// result is the same, since squeezing a text in parts and then the joins
+// equals squeezing it whole, and a question of a million lines of spaces
+// then holds one space, not a million.
 class Conversion {
  public:
-  explicit Conversion(ListingWriter& listing) : listing_(listing) {}
+  explicit Conversion(ListingWriter& listing) : listing_(listing) {
+    StartQuestion();
+  }
 
   // A piece is a run of whole lines, but for a line longer than the
   // buffer: its parts come first alone, and its end starts the next run.
@@ -84,126 +155,51 @@ class Conversion {
       return;
     }
     ForEachMarkedLine(run, [this](std::string_view line, const Markers& found) {
-      TakeLine(line, found);
+      TakeLine(found, WholeLine(line));
     });
   }
 
  private:
-  void TakeLine(std::string_view line, const Markers& found) {
+  // The rules, for a line whole or in pieces alike.
+  template <typename Line>
+  void TakeLine(const Markers& found, Line&& line) {
     switch (RuleFor(found)) {
       case Rule::kTitle:
-        WriteTitle(line);
+        // Rule A. A question still being gathered is dropped.
+        listing_.StartItem(0);
+        line.AddTitleTo(listing_);
+        if (listing_.ItemHasText()) listing_.WriteItem({});
+        StartQuestion();
         break;
       case Rule::kQuestionBoundary:
-        CloseQuestion();
+        // Rule B. The item is squeezed already (see above).
+        if (listing_.ItemHasText()) listing_.WriteItem(question_number_.Next());
+        StartQuestion();
         break;
       case Rule::kQuestionLine:
-        AddQuestionLine(line);
+        // Rule C. The space in front is squeezed with the text's own.
+        line.AddQuestionLineTo(listing_);
         break;
       case Rule::kNone:
         break;
     }
   }
 
-  // Rule A. A question still being gathered is dropped.
-  void WriteTitle(std::string_view line) {
-    item_.Clear();
-    item_.AppendFrom(line, kTitleTextStart);
-    WriteTitleItem();
-  }
+  void StartQuestion() { listing_.StartItem(question_number_.NextSize()); }
 
-  void WriteTitleItem() {
-    if (item_.HasText()) item_.WriteLine(listing_, {});
-    item_.Clear();
-  }
-
-  // Rule B. The item is squeezed already (see above).
-  void CloseQuestion() {
-    if (item_.HasText()) item_.WriteLine(listing_, question_number_.Next());
-    item_.Clear();
-  }
-
-  // Rule C. The space in front is squeezed with the text's own.
-  void AddQuestionLine(std::string_view line) {
-    item_.AppendLineFrom(line, kQuestionLineTextStart);
-  }
-
-  // A line longer than the buffer comes in pieces, and which rule it falls
-  // under is known only at its end. Meanwhile what rule C would add to the
-  // question is gathered, squeezed: a space and the line from its 14th
-  // byte on. The 7th to 13th bytes are kept aside: with that text they
-  // make the title of rule A.
   void TakeLongLinePiece(std::string_view bytes, bool ends_line) {
-    if (!in_long_line_) BeginLongLine();
-    long_line_markers_.Add(bytes);
-    const std::size_t at = long_line_size_;
-    const std::size_t title_head_end =
-        std::min(kQuestionLineTextStart, at + bytes.size());
-    if (at < title_head_end) {
-      const std::size_t from = std::max(at, kTitleTextStart);
-      if (from < title_head_end) {
-        title_head_.append(bytes.substr(from - at, title_head_end - from));
-      }
-    }
-    if (at + bytes.size() > kQuestionLineTextStart) {
-      const std::size_t from = std::max(at, kQuestionLineTextStart) - at;
-      if (at + from == kQuestionLineTextStart) {
-        text_starts_with_space_ = bytes[from] == ' ';
-      }
-      long_line_text_.Append(bytes.substr(from));
-    }
-    long_line_size_ += bytes.size();
-    if (ends_line) EndLongLine();
-  }
-
-  void BeginLongLine() {
     in_long_line_ = true;
-    long_line_markers_ = MarkerScan();
-    long_line_size_ = 0;
-    title_head_.clear();
-    long_line_text_.Clear();
-    long_line_text_.Append(" ");
-    text_starts_with_space_ = false;
-  }
-
-  void EndLongLine() {
+    long_line_.Add(bytes);
+    if (!ends_line) return;
     in_long_line_ = false;
-    switch (RuleFor(long_line_markers_.found())) {
-      case Rule::kTitle:
-        // The space put in front stands for the text's own leading spaces
-        // when it has some; otherwise it is not part of the title.
-        item_.Clear();
-        item_.Append(title_head_);
-        item_.Take(long_line_text_, text_starts_with_space_ ? 0 : 1);
-        WriteTitleItem();
-        break;
-      case Rule::kQuestionBoundary:
-        CloseQuestion();
-        break;
-      case Rule::kQuestionLine:
-        // Without copying its text when it starts the question.
-        if (item_.empty()) {
-          item_.Swap(long_line_text_);
-        } else {
-          item_.Take(long_line_text_);
-        }
-        break;
-      case Rule::kNone:
-        break;
-    }
-    long_line_text_.Clear();
+    TakeLine(long_line_.found(), long_line_);
+    long_line_.Clear();
   }
 
   ListingWriter& listing_;
-  ItemText item_;
   QuestionNumber question_number_;
-
   bool in_long_line_ = false;
-  MarkerScan long_line_markers_;
-  std::size_t long_line_size_ = 0;
-  std::string title_head_;      // the long line's 7th to 13th bytes
-  ItemText long_line_text_;  // a space and its 14th byte on, squeezed
-  bool text_starts_with_space_ = false;  // its 14th byte is a space
+  LongLine long_line_;
 };
 
 }  // namespace

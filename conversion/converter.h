@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <string>
 
-#include "line_reader.h"
+#include "buffer_cache.h"
 
 class FileSystem;
 class InputFile;
@@ -32,4 +32,4 @@ void ConvertTestFile(const std::string& path, const std::string& listing_path,
 // Converts all of `input` into the listing on `output`, through buffers of
 // `buffer_size` bytes. Leaves both open.
 void ConvertListing(InputFile& input, OutputFile& output,
-                    std::size_t buffer_size = LineReader::kDefaultBufferSize);
+                    std::size_t buffer_size = kDefaultBufferSize);

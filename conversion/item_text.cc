@@ -102,12 +102,16 @@ void ItemText::AppendInChunks(std::string_view more) {
   }
 }
 
-void ItemText::Take(ItemText& other, std::size_t skip) {
-  for (Chunk& chunk : other.chunks_) {
-    const std::size_t skipped = std::min(skip, chunk.size);
-    Append(View(chunk).substr(skipped));
-    skip -= skipped;
-    if (&chunk != &other.chunks_.front()) chunk = Chunk();
+void ItemText::Take(ItemText& other) {
+  Append(View(other.chunks_.front()));
+  for (std::size_t i = 1; i < other.chunks_.size(); ++i) {
+    Chunk& chunk = other.chunks_[i];
+    if (ends_in_space_ && chunk.size != 0 && chunk.bytes[0] == ' ') {
+      std::memmove(chunk.bytes.get(), chunk.bytes.get() + 1, --chunk.size);
+    }
+    if (chunk.size == 0) continue;
+    ends_in_space_ = chunk.bytes[chunk.size - 1] == ' ';
+    chunks_.push_back(std::move(chunk));
   }
   other.Clear();
 }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "byte_scan.h"
@@ -46,19 +45,15 @@ class ItemText {
   void AppendLineFrom(std::string_view line, std::size_t from) {
     Append(line, from, true);
   }
-  // Appends the other text whole, squeezed at the join, after dropping
-  // its first `skip` bytes; empties it. Each of its chunks is let go as
-  // soon as it is copied, so the two together hold little more than one.
-  void Take(ItemText& other, std::size_t skip = 0);
+  // Appends the other text, squeezed at the join, and empties it. Its
+  // chunks beyond the first are taken over, not copied: a text of hundreds
+  // of megabytes changes hands at the cost of a few pointers.
+  void Take(ItemText& other);
   // Done for every item: inline, and the chunks beyond the first let go.
   void Clear() {
     if (chunks_.size() != 1) chunks_.resize(1);
     chunks_.front().size = 0;
     ends_in_space_ = false;
-  }
-  void Swap(ItemText& other) {
-    chunks_.swap(other.chunks_);
-    std::swap(ends_in_space_, other.ends_in_space_);
   }
 
   bool empty() const { return chunks_.front().size == 0; }

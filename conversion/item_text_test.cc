@@ -132,8 +132,8 @@ TEST(ItemTextTest, LongRunsAndRunsAtBlockEdges) {
 }
 
 // A text longer than a chunk goes on in the next one, squeezed across the
-// join wherever it falls, and is written whole; Take and Swap move texts
-// held in chunks.
+// join wherever it falls, and is written whole; Take hands on a text held
+// in chunks, squeezed at the join.
 TEST(ItemTextTest, TextsLongerThanAChunk) {
   std::string word_run;  // words, with runs of spaces between some
   for (int i = 0; word_run.size() < 3'000'000; ++i) {
@@ -153,22 +153,15 @@ TEST(ItemTextTest, TextsLongerThanAChunk) {
 
     ItemText joined;
     joined.Append("head  ");
-    joined.Take(gathered, 1);
+    joined.Take(gathered);
     EXPECT_TRUE(gathered.empty());
-    std::string expected = "head  " + word_run.substr(1);
+    joined.Append("  tail");
+    std::string expected = "head  " + word_run + "  tail";
     SqueezeSpaces(expected);
     ASSERT_EQ(TextOf(joined), expected);
-
-    ItemText swapped;
-    swapped.Swap(joined);
+    joined.Clear();
     EXPECT_TRUE(joined.empty());
-    swapped.Append("  tail");
-    expected += "  tail";
-    SqueezeSpaces(expected);
-    ASSERT_EQ(TextOf(swapped), expected);
-    swapped.Clear();
-    EXPECT_TRUE(swapped.empty());
-    EXPECT_FALSE(swapped.HasText());
+    EXPECT_FALSE(joined.HasText());
   }
 }
 

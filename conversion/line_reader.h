@@ -23,8 +23,6 @@ class InputFile;
 
 class LineReader {
  public:
-  static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
-
   // Lines separated by their line ends (CR or CR LF); the line end of the
   // last line is left out (see line_run.h). When the piece before did not
   // end its line, the first line here goes on with it.

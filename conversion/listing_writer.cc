@@ -14,8 +14,7 @@ ListingWriter::ListingWriter(OutputFile& output, std::size_t buffer_size)
       capacity_(std::max<std::size_t>(buffer_size, 1)),
       buffer_(TakeBuffer(capacity_)) {}
 
-void ListingWriter::WriteLineInParts(std::string_view start,
-                                     std::string_view rest) {
+void ListingWriter::WriteLine(std::string_view start, std::string_view rest) {
   Append(start);
   Append(rest);
   EndLine();
@@ -40,4 +39,68 @@ void ListingWriter::Flush() {
   if (size_ == 0) return;
   output_.Write(buffer_.get(), size_);
   size_ = 0;
+}
+
+// A text in chunks is larger than the buffer: the item moves on into
+// spill_ and takes the chunks over there.
+void ListingWriter::TakeIntoItem(ItemText& text) {
+  if (!spilled_ && text.single()) {
+    AppendToItem(text.first(), 0, false);
+    text.Clear();
+    return;
+  }
+  if (!spilled_) Spill();
+  spill_.Take(text);
+}
+
+// The item does not fit behind the whole lines: they go out, and the item
+// moves to the front of the buffer. Only when it is still too large does
+// it move on into spill_, where it can grow to any size.
+void ListingWriter::AppendToLargeItem(std::string_view text, bool space_first) {
+  if (!spilled_) {
+    MakeRoomForItem();
+    if (ItemFits(text.size() + 1 + kSqueezeSlack)) {
+      AppendToItem(text, 0, space_first);
+      return;
+    }
+    Spill();
+  }
+  if (space_first) {
+    spill_.AppendLineFrom(text, 0);
+  } else {
+    spill_.Append(text);
+  }
+}
+
+void ListingWriter::WriteLargeItem(std::string_view start) {
+  if (!spilled_) {
+    MakeRoomForItem();
+    if (Fits(room_ + item_size_ + kLineEnd.size())) {
+      WriteItem(start);
+      return;
+    }
+    Spill();
+  }
+  spill_.WriteLine(*this, start);
+  EndSpill();
+}
+
+void ListingWriter::MakeRoomForItem() {
+  if (size_ == 0) return;
+  char* const buffer = buffer_.get();
+  const char* const text = buffer + size_ + room_;
+  Flush();
+  std::memmove(buffer + room_, text, item_size_);
+}
+
+void ListingWriter::Spill() {
+  spill_.Clear();
+  spill_.Append(std::string_view(buffer_.get() + size_ + room_, item_size_));
+  item_size_ = 0;
+  spilled_ = true;
+}
+
+void ListingWriter::EndSpill() {
+  spill_.Clear();
+  spilled_ = false;
 }

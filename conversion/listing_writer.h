@@ -1,4 +1,12 @@
 // Buffered writing of the listing: each line followed by CR LF.
+//
+// The item being gathered (a title, or a question line by line) is made
+// in the buffer itself, right after the whole lines and squeezed as it
+// grows, with room kept in front of it for its line start ("12. "). Writing
+// it then costs the line start and the CR LF, and dropping it costs
+// nothing: the text of the listing is copied once, from the input into the
+// buffer, and from there goes to the output file. An item too large for
+// the buffer moves into an ItemText and goes on there.
 #pragma once
 
 #include <cstddef>
@@ -7,45 +15,81 @@
 #include <string_view>
 
 #include "buffer_cache.h"
+#include "byte_scan.h"
+#include "item_text.h"
 
 class OutputFile;
 
 class ListingWriter {
  public:
-  static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
-
   explicit ListingWriter(OutputFile& output,
                          std::size_t buffer_size = kDefaultBufferSize);
 
+  // Whole lines, written only while no item is being gathered.
   void WriteLine(std::string_view line) { WriteLine({}, line); }
-
-  // Writes `start` and `rest` as one line: a numbered question without
-  // copying its text behind the number first.
-  void WriteLine(std::string_view start, std::string_view rest) {
-    if (Fits(start.size() + rest.size() + 2)) {
-      Put(start);
-      Put(rest);
-      PutLineEnd();
-    } else {
-      WriteLineInParts(start, rest);
-    }
-  }
-
+  // Writes `start` and `rest` as one line.
+  void WriteLine(std::string_view start, std::string_view rest);
   // A line in parts, for a text held in pieces: each part, then its end.
   void WritePart(std::string_view bytes) { Append(bytes); }
   void EndLine();
 
-  // Hands everything buffered to the output file.
+  // Drops the item being gathered, if any, and begins an empty one whose
+  // line start will be `start_size` bytes long.
+  void StartItem(std::size_t start_size) {
+    room_ = start_size;
+    item_size_ = 0;
+    if (spilled_) EndSpill();
+  }
+  // Appends `line` from index `from` on to the item (nothing when it is
+  // shorter), after a space when `space_first`, keeping the item free of
+  // two spaces in a row.
+  void AppendToItem(std::string_view line, std::size_t from,
+                    bool space_first) {
+    if (from > line.size()) from = line.size();
+    const std::size_t most = line.size() - from + 1 + kSqueezeSlack;
+    if (spilled_ || !ItemFits(most)) {
+      AppendToLargeItem(line.substr(from), space_first);
+      return;
+    }
+    char* const text = buffer_.get() + size_ + room_;
+    char* to = text + item_size_;
+    bool after_space = item_size_ != 0 && to[-1] == ' ';
+    if (space_first && !after_space) {
+      *to++ = ' ';
+      after_space = true;
+    }
+    to += CopySqueezed(line, from, after_space, to);
+    item_size_ = static_cast<std::size_t>(to - text);
+  }
+  // True when the item holds a character other than the space. Squeezed,
+  // an item of two bytes or more has one.
+  bool ItemHasText() const {
+    if (spilled_) return spill_.HasText();
+    return item_size_ >= 2 ||
+           (item_size_ == 1 && buffer_[size_ + room_] != ' ');
+  }
+  // Writes the item as a line after `start`, which is `start_size` bytes
+  // long (see StartItem), and begins an empty item like it.
+  void WriteItem(std::string_view start) {
+    if (spilled_ || !Fits(size_ + room_ + item_size_ + 2)) {
+      WriteLargeItem(start);
+      return;
+    }
+    if (!start.empty()) std::memcpy(buffer_.get() + size_, start.data(), room_);
+    size_ += room_ + item_size_;
+    PutLineEnd();
+    item_size_ = 0;
+  }
+  // Appends another text to the item, as ItemText::Take does.
+  void TakeIntoItem(ItemText& text);
+
+  // Hands all the whole lines to the output file.
   void Flush();
 
  private:
-  // A line that fits in what is left of the buffer is put there at once,
-  // inline: this is done for every line of the listing.
-  bool Fits(std::size_t size) const { return capacity_ - size_ >= size; }
-  void Put(std::string_view bytes) {
-    if (bytes.empty()) return;  // an empty view's data may be null
-    std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
+  bool Fits(std::size_t end) const { return end <= capacity_; }
+  bool ItemFits(std::size_t more) const {
+    return Fits(size_ + room_ + item_size_ + more);
   }
   void PutLineEnd() {
     buffer_[size_] = '\r';
@@ -53,11 +97,21 @@ class ListingWriter {
     size_ += 2;
   }
 
-  void WriteLineInParts(std::string_view start, std::string_view rest);
   void Append(std::string_view bytes);
+  void AppendToLargeItem(std::string_view text, bool space_first);
+  void WriteLargeItem(std::string_view start);
+  void MakeRoomForItem();
+  void Spill();
+  void EndSpill();
 
   OutputFile& output_;
   std::size_t capacity_;
-  CachedBuffer buffer_;  // not zeroed: a small listing fills little
-  std::size_t size_ = 0;
+  CachedBuffer buffer_;   // not zeroed: a small listing fills little
+  std::size_t size_ = 0;  // whole lines, from the buffer's start
+  // The item being gathered: its text lies at size_ + room_, item_size_
+  // bytes; or, when spilled_, in spill_ and nothing of it in the buffer.
+  std::size_t room_ = 0;
+  std::size_t item_size_ = 0;
+  bool spilled_ = false;
+  ItemText spill_;
 };

@@ -19,6 +19,12 @@ constexpr std::string_view kQuestionMarker = "[Question]";
 constexpr std::string_view kEndMarker = "[End]";
 constexpr std::string_view kQuestionLineMarker = "QuestionLine";
 
+// Where the text that a rule copies starts in its line, counted from the
+// line's start wherever in the line the marker stood: just past the title
+// marker, and past the question line marker and the byte after it.
+constexpr std::size_t kTitleTextStart = kTitleMarker.size();
+constexpr std::size_t kQuestionLineTextStart = kQuestionLineMarker.size() + 1;
+
 // Which markers a line holds, anywhere in it.
 struct Markers {
   bool title = false;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "differential.h"
-#include "line_reader.h"
+#include "buffer_cache.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::vector<ReadShape> ShapesFor(std::string_view bytes) {
       {1, kWhole}, {2, 1},      {3, kWhole},  {4, 3},
       {5, 2},      {7, kWhole}, {8, 5},       {13, kWhole},
       {16, 7},     {64, kWhole}, {bytes.size() + 1, 1},
-      {LineReader::kDefaultBufferSize, kWhole},
+      {kDefaultBufferSize, kWhole},
   };
   std::size_t hash = bytes.size();
   for (unsigned char c : bytes) hash = hash * 31 + c;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "buffer_cache.h"
 #include "converter.h"
 #include "memory_files.h"
 #include "reference_model.h"
@@ -57,7 +58,7 @@ const std::vector<ReadShape>& TrickyReadShapes() {
     }
     for (std::size_t buffer : {31, 32, 64, 255, 256, 257, 4096})
       list.push_back({buffer, kWhole});
-    constexpr std::size_t kDefault = LineReader::kDefaultBufferSize;
+    constexpr std::size_t kDefault = kDefaultBufferSize;
     for (std::size_t piece : {kWhole, std::size_t{1}, std::size_t{7}})
       list.push_back({kDefault, piece});
     return list;

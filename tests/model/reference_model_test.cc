@@ -8,7 +8,7 @@
 #include <string>
 
 #include "differential.h"
-#include "line_reader.h"
+#include "buffer_cache.h"
 #include "reference_model.h"
 #include "rule_cases.h"
 
@@ -101,7 +101,7 @@ std::string GeneratedTestFile(std::size_t size, unsigned seed,
 TEST(ModelComparisonTest, LargeFilesAgreeAcrossTheDefaultBuffersBoundaries) {
   // Larger than the default buffer, which the fuzzer's small inputs never
   // fill: lines and markers straddle its refills.
-  constexpr std::size_t kDefault = LineReader::kDefaultBufferSize;
+  constexpr std::size_t kDefault = kDefaultBufferSize;
   const ReadShape shapes[] = {{kDefault, std::string::npos},
                               {kDefault, 4099},
                               {kDefault, kDefault - 1},

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "buffer_cache.h"
 #include "file_system.h"
 
 // Serves its bytes in pieces of at most `piece_size`, the way a pipe or a
@@ -52,5 +53,5 @@ class MemoryOutputFile : public OutputFile {
 
 // The listing of `test_file`, converted entirely in memory.
 std::string ListingOf(std::string_view test_file,
-                      std::size_t buffer_size = 256 * 1024,
+                      std::size_t buffer_size = kDefaultBufferSize,
                       std::size_t piece_size = std::string::npos);
