@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "markers.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #define TST2TXT_X86 1
 #include <immintrin.h>
@@ -16,8 +18,6 @@
 #endif
 
 namespace {
-
-bool IsMarkerStart(char c) { return c == 'T' || c == '[' || c == 'Q'; }
 
 ScanLevel DetectScanLevel() {
 #if defined(TST2TXT_X86)
@@ -46,7 +46,7 @@ void ScanBlocksPlain(const char* data, std::size_t count, BlockBits* bits) {
     for (std::size_t i = 0; i < kBlockSize; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (data[i] == '\r') bits[block].line_ends |= bit;
-      if (IsMarkerStart(data[i])) bits[block].marker_starts |= bit;
+      if (IsMarkerStartByte(data[i])) bits[block].marker_starts |= bit;
     }
   }
 }
@@ -59,10 +59,10 @@ TST2TXT_SSE2 __m128i Load(const char* p) {
 }
 
 TST2TXT_SSE2 unsigned MarkerStartsIn(__m128i block) {
-  const __m128i hits = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('T')),
-                   _mm_cmpeq_epi8(block, _mm_set1_epi8('['))),
-      _mm_cmpeq_epi8(block, _mm_set1_epi8('Q')));
+  __m128i hits = _mm_setzero_si128();
+  for (char start : kMarkerStartBytes) {
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(start)));
+  }
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 
@@ -324,10 +324,12 @@ TST2TXT_AVX2 std::uint64_t BitsOf(__m256i low_hits, __m256i high_hits) {
 }
 
 TST2TXT_AVX2 __m256i MarkerStartsIn(__m256i bytes) {
-  return _mm256_or_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('T')),
-                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('['))),
-      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('Q')));
+  __m256i hits = _mm256_setzero_si256();
+  for (char start : kMarkerStartBytes) {
+    hits = _mm256_or_si256(hits,
+                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(start)));
+  }
+  return hits;
 }
 
 TST2TXT_AVX2 void ScanBlocksAvx2(const char* data, std::size_t count,
@@ -354,7 +356,7 @@ ScanLevel BestScanLevel() {
 }
 
 std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from) {
-  while (from < bytes.size() && !IsMarkerStart(bytes[from])) ++from;
+  while (from < bytes.size() && !IsMarkerStartByte(bytes[from])) ++from;
   return from;
 }
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
-// Index of the first byte of `bytes` at or after `from` that starts a
-// marker ('T', '[' or 'Q'), or bytes.size() when there is none.
+// Index of the first byte of `bytes` at or after `from` that can start a
+// marker (kMarkerStartBytes), or bytes.size() when there is none.
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from);
 std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from);
 
@@ -44,7 +44,7 @@ std::size_t FindLastLineEnd(std::string_view bytes);
 std::size_t FindLastLineEndPlain(std::string_view bytes);
 
 // The bytes of a block of 64: bit i of `line_ends` is set when byte i is a
-// CR, bit i of `marker_starts` when it starts a marker.
+// CR, bit i of `marker_starts` when it can start a marker.
 struct BlockBits {
   std::uint64_t line_ends;
   std::uint64_t marker_starts;

@@ -1,10 +1,10 @@
 // Finding the four markers: in the lines of a run, where most of the time
 // of a conversion goes, and in a line longer than the buffer, which comes in
-// pieces. Only the bytes that can start a marker ('T', '[', 'Q') are looked
-// at closely.
+// pieces. Only the bytes that can start a marker are looked at closely.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,20 @@ constexpr std::string_view kQuestionLineMarker = "QuestionLine";
 constexpr std::size_t kTitleTextStart = kTitleMarker.size();
 constexpr std::size_t kQuestionLineTextStart = kQuestionLineMarker.size() + 1;
 
+// The bytes that can start a marker, which the block scans look for. A
+// marker added above must start with one of them, or be added here.
+constexpr std::array<char, 3> kMarkerStartBytes = {'T', '[', 'Q'};
+
+constexpr bool IsMarkerStartByte(char c) {
+  return std::find(kMarkerStartBytes.begin(), kMarkerStartBytes.end(), c) !=
+         kMarkerStartBytes.end();
+}
+static_assert(IsMarkerStartByte(kTitleMarker[0]) &&
+                  IsMarkerStartByte(kQuestionMarker[0]) &&
+                  IsMarkerStartByte(kEndMarker[0]) &&
+                  IsMarkerStartByte(kQuestionLineMarker[0]),
+              "every marker starts with a byte the scans look for");
+
 // Which markers a line holds, anywhere in it.
 struct Markers {
   bool title = false;
@@ -40,62 +54,99 @@ struct Markers {
 // Notes the markers that start at `rest`'s first byte.
 inline void NoteMarkersAt(std::string_view rest, Markers* found) {
   switch (rest[0]) {
-    case 'T':
+    case kTitleMarker[0]:
       found->title |= rest.starts_with(kTitleMarker);
       break;
-    case '[':
+    case kQuestionMarker[0]:  // and kEndMarker's
+      static_assert(kQuestionMarker[0] == kEndMarker[0]);
       found->question |= rest.starts_with(kQuestionMarker);
       found->end |= rest.starts_with(kEndMarker);
       break;
-    case 'Q':
+    case kQuestionLineMarker[0]:
       found->question_line |= rest.starts_with(kQuestionLineMarker);
       break;
   }
 }
 
-// Calls take(line, markers) for each line of a run (see line_run.h) that
-// holds a marker, in order; lines with none are passed over.
+// The walk over a run's lines (see line_run.h) that finds the lines holding
+// a marker and hands each to take(line, markers), in order; lines with none
+// are passed over.
 //
 // This is where nearly all the time of a conversion goes, so there is no
 // work for a line as such. The run is scanned 64 blocks of 64 bytes at a
 // time, in the widest vector instructions the processor has, for its CRs
-// and the bytes that can start a marker; the walk over those bits then
-// looks only at the marker starts, and most lines have none. A line is
-// delimited only once a marker is found in it, from the line ends seen on
-// the way.
+// and the bytes that can start a marker (see BlockBits); the walk over
+// those bits then looks only at the marker starts, and most lines have
+// none. A line is delimited only once a marker is found in it, from the
+// line ends seen on the way. For a block that starts in a line with no
+// marker yet (bit 0 is the block's first byte, shown on the left; $ is a
+// CR and / an LF):
+//
+//   bytes          Answer1=x$/QuestionLine=y$/Answer2=z$/...
+//   line_ends      00000000010000000000000001000000000010...
+//   marker_starts  00000000000100000000000000000000000000...
+//
+// The marker start at 11 has one line end before it, at 9: nothing was
+// found in the line that it ends, so that line is passed over, and the
+// next starts after it (and its LF). "QuestionLine" is noted at 11. No
+// marker starts after it in the block, so of the line ends left only the
+// first (25) matters, ending the line with the marker, which is taken; the
+// last (36) is where the next line starts.
 template <typename Take>
-void ForEachMarkedLine(std::string_view run, Take&& take) {
-  constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
-  std::size_t last_end = kNoEnd;  // the CR before the current line, if any
-  Markers found;                  // in the current line
-  auto take_line_to = [&](std::size_t end) {
-    const std::size_t start =
-        last_end == kNoEnd ? 0 : LineStartAfter(run, last_end);
-    take(run.substr(start, end - start), found);
-    found = Markers();
-  };
-  auto last_bit = [](std::uint64_t bits) {
-    return kBlockSize - 1 - std::countl_zero(bits);
-  };
-  auto walk = [&](std::size_t block, const BlockBits& bits) {
+class MarkedLineWalk {
+ public:
+  MarkedLineWalk(std::string_view run, Take& take) : run_(run), take_(take) {}
+
+  // Walks the run's 64-byte block that starts at `block`.
+  void WalkBlock(std::size_t block, const BlockBits& bits) {
     std::uint64_t ends = bits.line_ends;
     for (std::uint64_t starts = bits.marker_starts; starts != 0;
          starts &= starts - 1) {
       const std::size_t at = std::countr_zero(starts);
       const std::uint64_t ends_before = ends & ((std::uint64_t{1} << at) - 1);
       if (ends_before != 0) {
-        if (found.any()) take_line_to(block + std::countr_zero(ends_before));
-        last_end = block + last_bit(ends_before);
+        PassLineEnds(block, ends_before);
         ends ^= ends_before;
       }
       // A marker holds no CR, so one that fits in the run is in this line.
-      NoteMarkersAt(run.substr(block + at), &found);
+      NoteMarkersAt(run_.substr(block + at), &found_);
     }
-    if (ends != 0) {
-      if (found.any()) take_line_to(block + std::countr_zero(ends));
-      last_end = block + last_bit(ends);
-    }
-  };
+    if (ends != 0) PassLineEnds(block, ends);
+  }
+
+  // The run's last line, which ends with the run.
+  void Finish() {
+    if (found_.any()) TakeLineTo(run_.size());
+  }
+
+ private:
+  // The line ends `ends` of a block, with no marker start among them: the
+  // first ends the current line, the last begins the next.
+  void PassLineEnds(std::size_t block, std::uint64_t ends) {
+    if (found_.any()) TakeLineTo(block + std::countr_zero(ends));
+    last_end_ = block + kBlockSize - 1 - std::countl_zero(ends);
+  }
+
+  void TakeLineTo(std::size_t end) {
+    const std::size_t start =
+        last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
+    take_(run_.substr(start, end - start), found_);
+    found_ = Markers();
+  }
+
+  static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
+  std::string_view run_;
+  Take& take_;
+  // The CR before the current line, kNoEnd for the run's first line: the
+  // line's start is worked out from it only when the line is taken.
+  std::size_t last_end_ = kNoEnd;
+  Markers found_;  // in the current line so far
+};
+
+// Calls take(line, markers) for each line of `run` that holds a marker.
+template <typename Take>
+void ForEachMarkedLine(std::string_view run, Take&& take) {
+  MarkedLineWalk<Take> walk(run, take);
   constexpr std::size_t kSegment = 64;  // blocks scanned at a time
   const std::size_t whole = run.size() / kBlockSize;
   BlockBits bits[kSegment];
@@ -103,7 +154,7 @@ void ForEachMarkedLine(std::string_view run, Take&& take) {
     const std::size_t count = std::min(kSegment, whole - first);
     ScanBlocks(run.data() + first * kBlockSize, count, bits);
     for (std::size_t i = 0; i < count; ++i) {
-      walk((first + i) * kBlockSize, bits[i]);
+      walk.WalkBlock((first + i) * kBlockSize, bits[i]);
     }
   }
   if (const std::size_t rest = run.size() % kBlockSize) {
@@ -111,9 +162,9 @@ void ForEachMarkedLine(std::string_view run, Take&& take) {
     char tail[kBlockSize] = {};
     std::memcpy(tail, run.data() + whole * kBlockSize, rest);
     ScanBlocks(tail, 1, bits);
-    walk(whole * kBlockSize, bits[0]);
+    walk.WalkBlock(whole * kBlockSize, bits[0]);
   }
-  if (found.any()) take_line_to(run.size());
+  walk.Finish();
 }
 
 // The markers of a line that comes in pieces, a marker possibly split
