@@ -122,7 +122,7 @@ class Run {
       utf8 = decoding.get();
       output = std::move(decoding);
     }
-    ConvertListing(*input, *output);
+    WriteListing(*input, *output);
     output->Close();
     input->Close();
     if (utf8 != nullptr && utf8->replaced()) WarnOfReplacements(file);

@@ -136,21 +136,21 @@ class Conversion {
     StartQuestion();
   }
 
-  // A piece is a run of whole lines, but for a line longer than the
-  // buffer: its parts come first alone, and its end starts the next run.
-  // A line without a marker falls under no rule, so only the lines with
-  // one are taken.
-  void TakePiece(const LineReader::Piece& piece) {
-    std::string_view run = piece.bytes;
+  // A run is whole lines, but for a line longer than the buffer: its
+  // pieces come first alone, and its end starts the next run. A line
+  // without a marker falls under no rule, so only the lines with one are
+  // taken.
+  void TakeRun(const LineReader::Run& lines) {
+    std::string_view run = lines.bytes;
     if (in_long_line_) {
       const std::size_t end = FirstLineEnd(run);
       if (end == run.size()) {
-        TakeLongLinePiece(run, piece.ends_line);
+        TakeLongLinePiece(run, lines.ends_line);
         return;
       }
       TakeLongLinePiece(run.substr(0, end), true);
       run.remove_prefix(LineStartAfter(run, end));
-    } else if (!piece.ends_line) {
+    } else if (!lines.ends_line) {
       TakeLongLinePiece(run, false);
       return;
     }
@@ -204,18 +204,18 @@ class Conversion {
 
 }  // namespace
 
-void ConvertListing(InputFile& input, OutputFile& output,
-                    std::size_t buffer_size) {
+void WriteListing(InputFile& test_file, OutputFile& listing_file,
+                  std::size_t buffer_size) {
   // A line or a question is held whole, so an endless one (a pipe that
   // never sends a CR) can exhaust memory. That is a failure of this
   // conversion like any other, reported with the system's code for it,
   // not a crash.
   try {
-    LineReader lines(input, buffer_size);
-    ListingWriter listing(output, buffer_size);
+    LineReader lines(test_file, buffer_size);
+    ListingWriter listing(listing_file, buffer_size);
     Conversion conversion(listing);
-    LineReader::Piece piece;
-    while (lines.ReadPiece(&piece)) conversion.TakePiece(piece);
+    LineReader::Run run;
+    while (lines.ReadRun(&run)) conversion.TakeRun(run);
     listing.Flush();
   } catch (const std::bad_alloc&) {
     throw EInOutError(kNotEnoughMemory);
@@ -232,7 +232,7 @@ void ConvertTestFile(const std::string& path, const std::string& listing_path,
                      FileSystem& files) {
   std::unique_ptr<InputFile> input = files.OpenInput(path);
   std::unique_ptr<OutputFile> output = files.CreateOutput(listing_path, *input);
-  ConvertListing(*input, *output);
+  WriteListing(*input, *output);
   output->Close();
   input->Close();
 }

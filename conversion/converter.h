@@ -29,7 +29,7 @@ std::string ConvertTestFile(const std::string& path, FileSystem& files);
 void ConvertTestFile(const std::string& path, const std::string& listing_path,
                      FileSystem& files);
 
-// Converts all of `input` into the listing on `output`, through buffers of
-// `buffer_size` bytes. Leaves both open.
-void ConvertListing(InputFile& input, OutputFile& output,
-                    std::size_t buffer_size = kDefaultBufferSize);
+// Writes the listing of all of `test_file` to `listing_file`, through
+// buffers of `buffer_size` bytes. Leaves both open.
+void WriteListing(InputFile& test_file, OutputFile& listing_file,
+                  std::size_t buffer_size = kDefaultBufferSize);

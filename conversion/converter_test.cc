@@ -145,7 +145,7 @@ TEST(ConverterFailureTest, RunningOutOfMemoryIsAFileError) {
   } input;
   MemoryOutputFile output;
   try {
-    ConvertListing(input, output, 64);
+    WriteListing(input, output, 64);
     ADD_FAILURE() << "no error raised";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode(), 8);

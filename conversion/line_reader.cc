@@ -28,59 +28,58 @@ void LineReader::Refill() {
     input_ended_ = true;
     return;
   }
-  char* fresh = data + end_;
-  std::size_t fresh_size = got;
-  if (skip_next_lf_) {
-    // Only when nothing followed the CR, so the fresh bytes start at begin_.
-    skip_next_lf_ = false;
-    if (fresh[0] == kLineFeed) {
-      ++fresh;
-      --fresh_size;
-      ++begin_;
-    }
-  }
   // A Ctrl-Z is the end of the input: cut the data there and read no more.
   // One scan per load, over the new bytes only.
-  if (auto* stop = std::memchr(fresh, kCtrlZ, fresh_size)) {
-    fresh_size = static_cast<char*>(stop) - fresh;
+  if (auto* stop = std::memchr(data + end_, kCtrlZ, got)) {
+    end_ = static_cast<std::size_t>(static_cast<char*>(stop) - data);
     input_ended_ = true;
+  } else {
+    end_ += got;
   }
-  end_ = fresh - data + fresh_size;
 }
 
-void LineReader::Hand(Piece* piece, std::size_t size, bool ends_line) {
-  piece->bytes = std::string_view(buffer_.get() + begin_, size);
-  piece->ends_line = ends_line;
+void LineReader::Hand(Run* run, std::size_t size, bool ends_line) {
+  run->bytes = std::string_view(buffer_.get() + begin_, size);
+  run->ends_line = ends_line;
   scanned_ = 0;
   mid_line_ = !ends_line;
   begin_ += size;
 }
 
-bool LineReader::ReadPiece(Piece* piece) {
+void LineReader::PassLineEnd(std::size_t cr) {
+  begin_ = cr + 1;
+  line_feed_may_follow_ = true;
+  SkipLineFeed();
+}
+
+void LineReader::SkipLineFeed() {
+  if (!line_feed_may_follow_ || begin_ == end_) return;
+  line_feed_may_follow_ = false;
+  if (buffer_[begin_] == kLineFeed) ++begin_;
+}
+
+bool LineReader::ReadRun(Run* run) {
   for (;;) {
+    SkipLineFeed();
     const std::size_t available = end_ - begin_;
     const std::string_view unscanned(buffer_.get() + begin_ + scanned_,
                                      available - scanned_);
     const std::size_t last_end = FindLastLineEnd(unscanned);
     if (last_end != unscanned.size()) {
-      Hand(piece, scanned_ + last_end, true);
-      ++begin_;  // the CR
-      if (begin_ < end_) {
-        if (buffer_[begin_] == kLineFeed) ++begin_;
-      } else if (!input_ended_) {
-        skip_next_lf_ = true;  // its LF, if any, comes with the next load
-      }
+      const std::size_t size = scanned_ + last_end;
+      Hand(run, size, true);
+      PassLineEnd(begin_);
       return true;
     }
     scanned_ = available;
     if (input_ended_) {
       // The end of the input ends the last line, if anything of it is left.
       if (available == 0 && !mid_line_) return false;
-      Hand(piece, available, true);
+      Hand(run, available, true);
       return true;
     }
     if (available == capacity_) {
-      Hand(piece, available, false);  // a line longer than the buffer
+      Hand(run, available, false);  // a line longer than the buffer
       return true;
     }
     Refill();

@@ -23,12 +23,13 @@ class InputFile;
 
 class LineReader {
  public:
-  // Lines separated by their line ends (CR or CR LF); the line end of the
-  // last line is left out (see line_run.h). When the piece before did not
-  // end its line, the first line here goes on with it.
-  struct Piece {
+  // What the reader hands over: a run of lines (see line_run.h), the line
+  // end of the last one left out; or a piece of a line longer than the
+  // buffer. When the run before did not end its last line, the first line
+  // here goes on with it.
+  struct Run {
     std::string_view bytes;
-    // false: the last (and only) line goes on in the next piece; it is a
+    // false: the last (and only) line goes on in the next run; it is a
     // line longer than the buffer.
     bool ends_line = false;
   };
@@ -36,22 +37,36 @@ class LineReader {
   explicit LineReader(InputFile& input,
                       std::size_t buffer_size = kDefaultBufferSize);
 
-  // Reads the next piece. Returns false, leaving `piece` alone, when the
-  // input is at its end. The bytes stay valid until the next call.
-  bool ReadPiece(Piece* piece);
+  // Reads the next run. Returns false, leaving `run` alone, when the input
+  // is at its end. The bytes stay valid until the next call.
+  bool ReadRun(Run* run);
 
  private:
-  // Moves the unread bytes to the front and reads more behind them.
+  // Moves the bytes not handed over to the front and reads more behind
+  // them.
   void Refill();
-  void Hand(Piece* piece, std::size_t size, bool ends_line);
+  void Hand(Run* run, std::size_t size, bool ends_line);
+  // Passes the line end whose CR is at `cr`: the CR, and an LF right after
+  // it, at once or, when the CR is the last byte loaded, after the next
+  // load (see SkipLineFeed).
+  void PassLineEnd(std::size_t cr);
+  void SkipLineFeed();
 
   InputFile& input_;
   std::size_t capacity_;
   CachedBuffer buffer_;
-  std::size_t begin_ = 0;    // first unread byte in buffer_
-  std::size_t end_ = 0;      // one past the last valid byte in buffer_
-  std::size_t scanned_ = 0;  // bytes after begin_ known to hold no CR
-  bool input_ended_ = false;  // nothing more will come from input_
-  bool skip_next_lf_ = false;  // a line ended in a CR that was the last byte
-  bool mid_line_ = false;  // pieces of an unfinished line were handed over
+  // buffer_[begin_, end_) is loaded and not yet handed over; the bytes
+  // before begin_ were handed over, or are the line end after them.
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  // buffer_[begin_, begin_ + scanned_) is known to hold no CR.
+  std::size_t scanned_ = 0;
+  // Nothing more will come from input_: the last load was empty, or held
+  // a Ctrl-Z, and end_ is where the input ends.
+  bool input_ended_ = false;
+  // A line end was passed whose CR was the last byte loaded: an LF at
+  // begin_ still belongs to it.
+  bool line_feed_may_follow_ = false;
+  // The last run handed over was a piece of a line that goes on.
+  bool mid_line_ = false;
 };

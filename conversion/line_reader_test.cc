@@ -19,8 +19,8 @@ Lines LinesOf(const std::string& bytes, std::size_t buffer_size,
   LineReader reader(input, buffer_size);
   Lines lines;
   bool goes_on = false;  // the last line goes on in the next piece
-  LineReader::Piece piece;
-  while (reader.ReadPiece(&piece)) {
+  LineReader::Run piece;
+  while (reader.ReadRun(&piece)) {
     std::string_view run = piece.bytes;
     for (bool first = true;; first = false) {
       const std::size_t end = FirstLineEnd(run);
@@ -102,8 +102,8 @@ std::vector<PieceRecord> PiecesOf(const std::string& bytes,
   MemoryInputFile input(bytes, read_size);
   LineReader reader(input, buffer_size);
   std::vector<PieceRecord> pieces;
-  LineReader::Piece piece;
-  while (reader.ReadPiece(&piece)) {
+  LineReader::Run piece;
+  while (reader.ReadRun(&piece)) {
     pieces.push_back({std::string(piece.bytes), piece.ends_line});
   }
   return pieces;
@@ -174,8 +174,8 @@ TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
 TEST(LineReaderTest, ReadsNothingAfterCtrlZ) {
   MemoryInputFile input("a\x1A" + std::string(100, 'b'));
   LineReader reader(input, 4);
-  LineReader::Piece piece;
-  while (reader.ReadPiece(&piece)) {
+  LineReader::Run piece;
+  while (reader.ReadRun(&piece)) {
   }
   EXPECT_EQ(input.position(), 4u);  // the load that held the Ctrl-Z, no more
 }

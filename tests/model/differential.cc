@@ -70,7 +70,7 @@ std::string DifferenceFromModel(std::string_view test_file,
                                 const ReadShape& shape) {
   MemoryInputFile input(test_file, shape.piece_size);
   MemoryOutputFile output;
-  ConvertListing(input, output, shape.buffer_size);
+  WriteListing(input, output, shape.buffer_size);
   const std::string expected = ReferenceListing(test_file);
   const std::string& actual = output.bytes();
   if (actual == expected) return "";

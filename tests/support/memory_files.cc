@@ -6,6 +6,6 @@ std::string ListingOf(std::string_view test_file, std::size_t buffer_size,
                       std::size_t piece_size) {
   MemoryInputFile input(test_file, piece_size);
   MemoryOutputFile output;
-  ConvertListing(input, output, buffer_size);
+  WriteListing(input, output, buffer_size);
   return output.bytes();
 }
