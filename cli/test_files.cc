@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_system.h"
 #include "in_out_error.h"
 
 namespace fs = std::filesystem;
@@ -23,18 +24,14 @@ std::string Utf8Of(const fs::path& path) {
 
 bool IsTestFileName(const fs::path& path) {
   std::string extension = Utf8Of(path.extension());
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  std::transform(
+      extension.begin(), extension.end(), extension.begin(),
+      [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   return extension == ".tst";
 }
 
-// Folder errors in the codes of the file layer's messages.
 [[noreturn]] void Throw(const std::error_code& error) {
-  if (error == std::errc::no_such_file_or_directory) throw EInOutError(kFileNotFound);
-  if (error == std::errc::not_a_directory) throw EInOutError(kPathNotFound);
-  if (error == std::errc::permission_denied) throw EInOutError(kAccessDenied);
-  if (error == std::errc::no_space_on_device) throw EInOutError(kDiskFull);
-  throw EInOutError(kGeneralFailure);
+  throw EInOutError(InOutCodeFor(error));
 }
 
 }  // namespace
@@ -49,8 +46,7 @@ std::vector<std::string> TestFilesUnder(const std::string& folder) {
   std::error_code error;
   fs::recursive_directory_iterator it(PathOf(folder), error), end;
   for (; !error && it != end; it.increment(error)) {
-    if (it->is_regular_file(error) &&
-        IsTestFileName(it->path()))
+    if (it->is_regular_file(error) && IsTestFileName(it->path()))
       files.push_back(Utf8Of(it->path()));
   }
   if (error) Throw(error);
@@ -62,8 +58,9 @@ std::string ListingPlacedIn(const std::string& into, const std::string& root,
                             const std::string& test_file,
                             const std::string& listing, bool make_folders) {
   const fs::path relative =
-      root.empty() ? fs::path()
-                   : PathOf(test_file).parent_path().lexically_relative(PathOf(root));
+      root.empty()
+          ? fs::path()
+          : PathOf(test_file).parent_path().lexically_relative(PathOf(root));
   const fs::path place = PathOf(into) / relative / PathOf(listing).filename();
   // The folder named by the user must exist; those below it are ours.
   std::error_code error;

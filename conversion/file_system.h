@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <system_error>
 
 // Every operation either succeeds or throws EInOutError with the code of
 // the failure. Destroying a file that was not closed closes it quietly:
@@ -38,6 +39,11 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) = 0;
 };
+
+// The code that this file layer gives for a failure the standard library
+// reports (a walk through folders, say), so that the same failure reads
+// the same wherever it is met.
+int InOutCodeFor(const std::error_code& error);
 
 // The operating system's files. Paths are byte strings; on Windows they are
 // UTF-8, so that any file name can be named.

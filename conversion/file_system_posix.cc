@@ -26,19 +26,29 @@ namespace {
 int CodeForErrno(int error) {
   switch (error) {
     case ENOENT: return kFileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kPathNotFound;
-    case EMFILE: case ENFILE: return kTooManyOpenFiles;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return kAccessDenied;
-    case EBADF: return 6;            // ERROR_INVALID_HANDLE
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kAccessDenied;
+    case EBADF: return 6;  // ERROR_INVALID_HANDLE
     case ENOMEM: return kNotEnoughMemory;
-    case ETXTBSY: case EWOULDBLOCK: return kSharingViolation;
-    case EEXIST: return 80;          // ERROR_FILE_EXISTS
-    case EINVAL: return 87;          // ERROR_INVALID_PARAMETER
+    case ETXTBSY:
+    case EWOULDBLOCK: return kSharingViolation;
+    case EEXIST: return 80;  // ERROR_FILE_EXISTS
+    case EINVAL: return 87;  // ERROR_INVALID_PARAMETER
     case EPIPE: return kBrokenPipe;
-    case EBUSY: return 170;          // ERROR_BUSY
-    case ENXIO: case ENODEV: return 21;  // ERROR_NOT_READY
-    case ENOSPC: case EDQUOT: case EFBIG: return kDiskFull;
-    case EIO: return 1117;           // ERROR_IO_DEVICE
+    case EBUSY: return 170;  // ERROR_BUSY
+    case ENXIO:
+    case ENODEV: return 21;  // ERROR_NOT_READY
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    case EIO: return 1117;  // ERROR_IO_DEVICE
     default: return kGeneralFailure;
   }
 }
@@ -106,7 +116,8 @@ class PosixInputFile : public InputFile {
   // Takes the descriptor over, and what fstat says of it.
   explicit PosixInputFile(int fd) : fd_(fd) {
     if (::fstat(fd, &info_) != 0) ThrowErrno();
-    if (S_ISREG(info_.st_mode)) left_ = static_cast<std::uint64_t>(info_.st_size);
+    if (S_ISREG(info_.st_mode))
+      left_ = static_cast<std::uint64_t>(info_.st_size);
   }
 
   std::size_t Read(char* buffer, std::size_t capacity) override {
@@ -246,6 +257,10 @@ class StandardStream : public OutputFile {
 };
 
 }  // namespace
+
+int InOutCodeFor(const std::error_code& error) {
+  return CodeForErrno(error.default_error_condition().value());
+}
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;

@@ -115,9 +115,9 @@ class WindowsFileSystem : public FileSystem {
   // file being read fails here with a sharing violation, touching nothing.
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
                                            const InputFile&) override {
-    const HANDLE handle = ::CreateFileW(
-        Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
     return std::make_unique<WindowsOutputFile>(handle);
   }
@@ -144,6 +144,16 @@ class StandardStream : public OutputFile {
 };
 
 }  // namespace
+
+// std::filesystem reports some failures with Windows' codes and others
+// with the C run-time's errno values: both by meaning.
+int InOutCodeFor(const std::error_code& error) {
+  if (error == std::errc::no_such_file_or_directory) return kFileNotFound;
+  if (error == std::errc::not_a_directory) return kPathNotFound;
+  if (error == std::errc::permission_denied) return kAccessDenied;
+  if (error == std::errc::no_space_on_device) return kDiskFull;
+  return kGeneralFailure;
+}
 
 FileSystem& RealFileSystem() {
   static WindowsFileSystem files;

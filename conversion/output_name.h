@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The characters that end a folder name in a path on this system.
+// The characters that end a folder name in a path on this system: a fact
+// of the platform, defined by its file layer (file_system_*.cc).
 extern const std::string_view kPathSeparators;
 
 // The listing's path: the file name cut at its first ".", then ".txt".
