@@ -79,7 +79,8 @@ class Shape {
     BeginItem();
   }
   void EndQuestion() {
-    if (has_text_) listing_ += std::to_string(++question_).size() + 2 + item_ + 2;
+    if (has_text_)
+      listing_ += std::to_string(++question_).size() + 2 + item_ + 2;
     BeginItem();
   }
   std::uint64_t marked() const { return marked_; }
@@ -101,7 +102,8 @@ class Shape {
 class Sink {
  public:
   Sink(const std::string& path, std::uint64_t limit, std::string eol)
-      : file_(std::fopen(path.c_str(), "wb")), limit_(limit),
+      : file_(std::fopen(path.c_str(), "wb")),
+        limit_(limit),
         eol_(std::move(eol)) {
     if (file_ == nullptr) {
       std::perror(path.c_str());
@@ -203,8 +205,8 @@ class Sink {
   std::string eol_;
   std::uint64_t written_ = 0;
   std::string buffer_;
-  std::uint64_t lines_ = 0;    // lines ended
-  std::uint64_t line_ = 0;     // length of the line being written
+  std::uint64_t lines_ = 0;  // lines ended
+  std::uint64_t line_ = 0;   // length of the line being written
   std::uint64_t longest_ = 0;
   Shape shape_;
 };

@@ -30,12 +30,9 @@ class IconvDecoder : public Decoder {
     *in = from;
     if (result != kFailed) return Stop::kInputEnd;
     switch (errno) {
-      case E2BIG:
-        return Stop::kOutputFull;
-      case EINVAL:
-        return Stop::kIncomplete;
-      default:
-        return Stop::kInvalid;  // EILSEQ
+      case E2BIG: return Stop::kOutputFull;
+      case EINVAL: return Stop::kIncomplete;
+      default: return Stop::kInvalid;  // EILSEQ
     }
   }
 

@@ -7,9 +7,9 @@
 // one, and UTF-8's lead byte tells its length. Other code pages, whose
 // characters run longer (GB18030) or depend on what came before, are
 // refused.
-#include <windows.h>
 #include <mlang.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,9 @@ namespace {
 
 // Declared in mlang.h, but in none of mingw-w64's import libraries.
 const IID kIidIMultiLanguage2 = {
-    0xdccfc164, 0x2b38, 0x11d2,
+    0xdccfc164,
+    0x2b38,
+    0x11d2,
     {0xb7, 0xec, 0x00, 0xc0, 0x4f, 0x8f, 0x5d, 0x9a}};
 
 // The bytes of the character that each byte starts.

@@ -29,8 +29,8 @@ class TextStream : public OutputFile {
     if (console_) {
       const std::wstring wide = Utf8ToWide(text);
       DWORD written = 0;
-      if (!::WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()),
-                           &written, nullptr))
+      if (!::WriteConsoleW(handle_, wide.data(),
+                           static_cast<DWORD>(wide.size()), &written, nullptr))
         throw EInOutError(static_cast<int>(::GetLastError()));
       return;
     }
@@ -59,9 +59,9 @@ std::vector<std::string> FilesMatching(const std::wstring& pattern) {
   const std::size_t name_at = pattern.find_last_of(L"\\/:") + 1;
   const std::wstring folder = pattern.substr(0, name_at);
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic,
-                                           &found, FindExSearchNameMatch,
-                                           nullptr, 0);
+  const HANDLE search =
+      ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                         FindExSearchNameMatch, nullptr, 0);
   std::vector<std::wstring> names;
   if (search != INVALID_HANDLE_VALUE) {
     do {
@@ -77,7 +77,8 @@ std::vector<std::string> FilesMatching(const std::wstring& pattern) {
                                             TRUE) == CSTR_LESS_THAN;
             });
   std::vector<std::string> files;
-  for (const std::wstring& name : names) files.push_back(WideToUtf8(folder + name));
+  for (const std::wstring& name : names)
+    files.push_back(WideToUtf8(folder + name));
   return files;
 }
 
@@ -103,7 +104,8 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     // The help, asked for the way Windows programs are asked.
-    args.push_back(std::wstring(argv[i]) == L"/?" ? "--help" : WideToUtf8(argv[i]));
+    args.push_back(std::wstring(argv[i]) == L"/?" ? "--help"
+                                                  : WideToUtf8(argv[i]));
   }
   WindowsCommandSystem system;
   return RunTst2txt(ProgramName(argc > 0 ? WideToUtf8(argv[0]) : ""), args,

@@ -89,6 +89,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
   return CheckFiles(*options, error);
 }
 
+// The help keeps its lines as the user sees them.
+// clang-format off
 std::string Usage(const std::string& program) {
   return "Usage: " + program + " [OPTION]... FILE...\n"
          "Write the titles and numbered questions of each test FILE (.tst) to a\n"
@@ -116,3 +118,4 @@ std::string Usage(const std::string& program) {
          "Exit status: 0 if every FILE was converted, 1 if any failed,\n"
          "2 for a usage error.\n";
 }
+// clang-format on

@@ -112,13 +112,13 @@ class Run {
   }
 
   void ConvertToStandardOutput(const std::string& file) {
-    std::unique_ptr<InputFile> input = file == "-"
-                                           ? system_.OpenStandardInput()
-                                           : files().OpenInput(file);
+    std::unique_ptr<InputFile> input =
+        file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
     std::unique_ptr<OutputFile> output = system_.OpenStandardOutput(*input);
     Utf8Output* utf8 = nullptr;
     if (charset_) {
-      auto decoding = std::make_unique<Utf8Output>(*charset_, std::move(output));
+      auto decoding =
+          std::make_unique<Utf8Output>(*charset_, std::move(output));
       utf8 = decoding.get();
       output = std::move(decoding);
     }
@@ -135,7 +135,8 @@ class Run {
   }
 
   FileSystem& files() {
-    return transcoding_ ? static_cast<FileSystem&>(*transcoding_) : system_.files();
+    return transcoding_ ? static_cast<FileSystem&>(*transcoding_)
+                        : system_.files();
   }
 
   void ConvertToListing(const Job& job) {
@@ -180,8 +181,10 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
   std::string usage_error;
   bool parsed = ParseOptions(args, &options, &usage_error);
   Run run(program, options, system);
-  if (parsed && !options.encoding.empty() && !options.help && !options.version) {
-    if (std::unique_ptr<Charset> charset = Charset::Find(options.encoding, &usage_error))
+  if (parsed && !options.encoding.empty() && !options.help &&
+      !options.version) {
+    if (std::unique_ptr<Charset> charset =
+            Charset::Find(options.encoding, &usage_error))
       run.WriteUtf8From(std::move(charset));
     else
       parsed = false;

@@ -63,7 +63,9 @@ class FakeCommandSystem : public CommandSystem {
   class Forward : public OutputFile {
    public:
     explicit Forward(OutputFile& to) : to_(to) {}
-    void Write(const char* data, std::size_t size) override { to_.Write(data, size); }
+    void Write(const char* data, std::size_t size) override {
+      to_.Write(data, size);
+    }
     void Close() override {}
 
    private:
@@ -76,7 +78,8 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome RunCommand(FakeCommandSystem& system, const std::vector<std::string>& args) {
+Outcome RunCommand(FakeCommandSystem& system,
+                   const std::vector<std::string>& args) {
   const int status = RunTst2txt("tst2txt", args, system);
   return {status, system.out_text.text, system.err_text.text};
 }
@@ -157,9 +160,11 @@ TEST(CommandTest, EncodingWritesTheListingsInUtf8) {
   FakeCommandSystem system;
   system.disk.files = {{"q.tst", "Title=\xCA\xE2\xB3\xE7\r\n"}};
   const std::string utf8 = "\xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7\r\n";
-  EXPECT_EQ(RunCommand(system, {"-q", "-e", "windows-1251", "q.tst"}).status, 0);
+  EXPECT_EQ(RunCommand(system, {"-q", "-e", "windows-1251", "q.tst"}).status,
+            0);
   EXPECT_EQ(system.disk.files.at("q.txt"), utf8);
-  EXPECT_EQ(RunCommand(system, {"-c", "--encoding=windows-1251", "q.tst"}).status, 0);
+  EXPECT_EQ(
+      RunCommand(system, {"-c", "--encoding=windows-1251", "q.tst"}).status, 0);
   EXPECT_EQ(system.standard_output.bytes(), utf8);
   EXPECT_EQ(system.err_text.text, "");
 }
@@ -193,7 +198,8 @@ TEST(OptionsTest, ParsesAsGetoptLongDoes) {
       {{"a.tst", "-o"}, "option requires an argument -- 'o'", {}},
       {{"a.tst", "--encoding"}, "option '--encoding' requires an argument", {}},
       {{"-c", "-o", "out", "a.tst"},
-       "-c writes no listing file, so -o has nothing to place", {}},
+       "-c writes no listing file, so -o has nothing to place",
+       {}},
   };
   for (const Case& c : cases) {
     std::string joined;

@@ -44,15 +44,9 @@ void Utf8Output::DecodeInput(bool at_end) {
     const Decoder::Stop stop = decoder_->Decode(&from, end, &to, OutputEnd());
     out_size_ = to - out_.get();
     switch (stop) {
-      case Decoder::Stop::kInputEnd:
-        in_size_ = 0;
-        return;
-      case Decoder::Stop::kOutputFull:
-        Flush();
-        break;
-      case Decoder::Stop::kInvalid:
-        Replace(&from);
-        break;
+      case Decoder::Stop::kInputEnd: in_size_ = 0; return;
+      case Decoder::Stop::kOutputFull: Flush(); break;
+      case Decoder::Stop::kInvalid: Replace(&from); break;
       case Decoder::Stop::kIncomplete:
         // No character is as long as the buffer: a full one that is all
         // "incomplete" cannot be completed.

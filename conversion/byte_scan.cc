@@ -93,7 +93,8 @@ TST2TXT_SSE2 std::size_t FindMarkerStartSse2(std::string_view bytes,
   }
   if (from == size) return size;
   const std::size_t last = size - kBlock;
-  const unsigned hits = MarkerStartsIn(Load(bytes.data() + last)) >> (from - last);
+  const unsigned hits =
+      MarkerStartsIn(Load(bytes.data() + last)) >> (from - last);
   return hits != 0 ? from + std::countr_zero(hits) : size;
 }
 
@@ -120,9 +121,10 @@ TST2TXT_SSE2 std::size_t FindNonSpaceSse2(std::string_view bytes,
   if (size - from < kBlock) return FindNonSpacePlain(bytes, from);
   const __m128i space = _mm_set1_epi8(' ');
   for (; from + kBlock <= size; from += kBlock) {
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(
-                                _mm_cmpeq_epi8(Load(bytes.data() + from), space))) &
-                            0xFFFF;
+    const unsigned others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(Load(bytes.data() + from), space))) &
+        0xFFFF;
     if (others != 0) return from + std::countr_zero(others);
   }
   return FindNonSpacePlain(bytes, from);
@@ -409,12 +411,9 @@ using CopySqueezedFunction = std::size_t (*)(std::string_view, std::size_t,
 
 CopySqueezedFunction CopySqueezedFor(ScanLevel level) {
   switch (level) {
-    case ScanLevel::kAvx2:
-      return CopySqueezedAvx2;
-    case ScanLevel::kSse2:
-      return CopySqueezedSse2;
-    case ScanLevel::kPlain:
-      break;
+    case ScanLevel::kAvx2: return CopySqueezedAvx2;
+    case ScanLevel::kSse2: return CopySqueezedSse2;
+    case ScanLevel::kPlain: break;
   }
   return CopySqueezedPlain;
 }
@@ -441,12 +440,9 @@ std::size_t FindLastLineEnd(std::string_view bytes) {
 void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
                   BlockBits* bits) {
   switch (level) {
-    case ScanLevel::kAvx2:
-      return ScanBlocksAvx2(data, count, bits);
-    case ScanLevel::kSse2:
-      return ScanBlocksSse2(data, count, bits);
-    case ScanLevel::kPlain:
-      return ScanBlocksPlain(data, count, bits);
+    case ScanLevel::kAvx2: return ScanBlocksAvx2(data, count, bits);
+    case ScanLevel::kSse2: return ScanBlocksSse2(data, count, bits);
+    case ScanLevel::kPlain: return ScanBlocksPlain(data, count, bits);
   }
 }
 #else
@@ -467,8 +463,8 @@ std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
   return CopySqueezedPlain(bytes, from, after_space, to);
 }
 
-std::size_t CopySqueezedAt(ScanLevel, std::string_view bytes,
-                           std::size_t from, bool after_space, char* to) {
+std::size_t CopySqueezedAt(ScanLevel, std::string_view bytes, std::size_t from,
+                           bool after_space, char* to) {
   return CopySqueezedPlain(bytes, from, after_space, to);
 }
 

@@ -1,9 +1,9 @@
 // Fast scans over the bytes of the input and of question texts. Each comes
 // as a plain loop, which any processor runs, and in SSE2 (and the block scan
-// and the squeezing copy also in AVX2), chosen at run time by what the processor has: every x86-64
-// has SSE2, and so has nearly every 32-bit Windows machine, which the i686
-// build is compiled for but need not be. All give the same answers; the
-// tests compare them.
+// and the squeezing copy also in AVX2), chosen at run time by what the
+// processor has: every x86-64 has SSE2, and so has nearly every 32-bit Windows
+// machine, which the i686 build is compiled for but need not be. All give the
+// same answers; the tests compare them.
 #pragma once
 
 #include <cstddef>

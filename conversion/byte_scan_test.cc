@@ -30,15 +30,15 @@ TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
         if (at < size) text[at] = c;
         if (c == ' ' && at + 1 < size) text[at + 1] = ' ';
         for (std::size_t from = 0; from <= size; ++from) {
-          SCOPED_TRACE(testing::Message() << "size " << size << " byte '"
-                                          << c << "' at " << at << " from "
-                                          << from);
+          SCOPED_TRACE(testing::Message() << "size " << size << " byte '" << c
+                                          << "' at " << at << " from " << from);
           ASSERT_EQ(FindMarkerStart(text, from),
                     FindMarkerStartPlain(text, from));
           ASSERT_EQ(FindSpacePair(text, from), FindSpacePairPlain(text, from));
           std::string spaces(size, ' ');
           if (at < size) spaces[at] = c;
-          ASSERT_EQ(FindNonSpace(spaces, from), FindNonSpacePlain(spaces, from));
+          ASSERT_EQ(FindNonSpace(spaces, from),
+                    FindNonSpacePlain(spaces, from));
           // A second CR before the first, to see that the last one wins.
           std::string ends = text.substr(from);
           if (!ends.empty() && c == '\r') ends[ends.size() / 3] = '\r';
@@ -80,30 +80,29 @@ std::string Squeezed(ScanLevel level, std::string_view text, bool after_space,
 // and the copy starting anywhere, with spaces just before it or not.
 TEST(ByteScanTest, CopySqueezedAgreesWithPlainLoopEverywhere) {
   for (ScanLevel level : LevelsHere()) {
-  for (std::size_t size = 0; size <= 70; ++size) {
-    for (std::size_t at = 0; at <= size; ++at) {
-      for (std::size_t run : {1, 2, 3, 15, 16, 17, 40}) {
-        for (bool after_space : {false, true}) {
-          std::string text(size, 'a');
-          for (std::size_t i = at; i < std::min(size, at + run); ++i) {
-            text[i] = ' ';
-          }
-          if (at + run + 1 < size) text[at + run + 1] = ' ';  // a lone one
-          if (at >= 3) text[at - 3] = text[at - 2] = ' ';      // a pair
-          // Copied from every place on, the bytes before only read.
-          for (std::size_t from = 0; from <= size; ++from) {
-            SCOPED_TRACE(testing::Message()
-                         << "level " << static_cast<int>(level) << " size "
-                         << size << " run " << run << " at " << at
-                         << " from " << from << " after space "
-                         << after_space);
-            ASSERT_EQ(Squeezed(level, text, after_space, from),
-                      Squeezed(ScanLevel::kPlain, text, after_space, from));
+    for (std::size_t size = 0; size <= 70; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        for (std::size_t run : {1, 2, 3, 15, 16, 17, 40}) {
+          for (bool after_space : {false, true}) {
+            std::string text(size, 'a');
+            for (std::size_t i = at; i < std::min(size, at + run); ++i) {
+              text[i] = ' ';
+            }
+            if (at + run + 1 < size) text[at + run + 1] = ' ';  // a lone one
+            if (at >= 3) text[at - 3] = text[at - 2] = ' ';     // a pair
+            // Copied from every place on, the bytes before only read.
+            for (std::size_t from = 0; from <= size; ++from) {
+              SCOPED_TRACE(testing::Message()
+                           << "level " << static_cast<int>(level) << " size "
+                           << size << " run " << run << " at " << at << " from "
+                           << from << " after space " << after_space);
+              ASSERT_EQ(Squeezed(level, text, after_space, from),
+                        Squeezed(ScanLevel::kPlain, text, after_space, from));
+            }
           }
         }
       }
     }
-  }
   }
 }
 
@@ -146,7 +145,8 @@ TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {
         const std::uint64_t bit = std::uint64_t{1} << at;
         EXPECT_EQ(bits.line_ends, c == '\r' ? bit : 0) << at;
         EXPECT_EQ(bits.marker_starts,
-                  (c == 'T' || c == '[' || c == 'Q') ? bit : 0) << at;
+                  (c == 'T' || c == '[' || c == 'Q') ? bit : 0)
+            << at;
       }
     }
     std::string stretch(kBlockSize * 9, 'a');

@@ -10,8 +10,8 @@
 #include "file_system.h"
 #include "in_out_error.h"
 #include "item_text.h"
-#include "line_run.h"
 #include "line_reader.h"
+#include "line_run.h"
 #include "listing_writer.h"
 #include "markers.h"
 #include "output_name.h"
@@ -50,7 +50,7 @@ class QuestionNumber {
  private:
   // Room for more questions than any file can hold: it never wraps.
   static constexpr std::size_t kDigitsEnd = 24;
-  char text_[kDigitsEnd + 2];      // zeros before the first digit
+  char text_[kDigitsEnd + 2];       // zeros before the first digit
   std::size_t first_ = kDigitsEnd;  // the first digit of the number
 };
 
@@ -180,8 +180,7 @@ class Conversion {
         // Rule C. The space in front is squeezed with the text's own.
         line.AddQuestionLineTo(listing_);
         break;
-      case Rule::kNone:
-        break;
+      case Rule::kNone: break;
     }
   }
 

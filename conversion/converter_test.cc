@@ -7,8 +7,8 @@
 #include <new>
 #include <random>
 
-#include "item_text.h"
 #include "in_out_error.h"
+#include "item_text.h"
 #include "memory_files.h"
 #include "rule_cases.h"
 
@@ -16,9 +16,8 @@ namespace {
 
 // The same listing must come out whatever the buffer size, so that a line,
 // a CR LF pair or a marker split across two buffer loads changes nothing.
-constexpr std::size_t kBufferSizes[] = {1,  2,  3,  5,  7,   16,
+constexpr std::size_t kBufferSizes[] = {1,  2,  3,  5,   7,         16,
                                         63, 64, 65, 200, 256 * 1024};
-
 
 class ConverterTest : public testing::TestWithParam<RuleCase> {};
 
@@ -88,11 +87,30 @@ std::string ListingByTheRules(std::string file) {
 // must give what the rules give.
 TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheRulesGive) {
   const std::string fragments[] = {
-      "Title=", "[Question]", "[End]", "QuestionLine", "QuestionLine=",
-      "Quest",  "ionLine",    "Tit",   "le=",          "[En",
-      "d]",     " ",          "  ",    std::string(70, ' '), "\r",
-      "\n",     "\r\n",       "x",     "yz",           "\t",
-      "T",      "[",          "Q",     std::string(80, 'w'),
+      "Title=",
+      "[Question]",
+      "[End]",
+      "QuestionLine",
+      "QuestionLine=",
+      "Quest",
+      "ionLine",
+      "Tit",
+      "le=",
+      "[En",
+      "d]",
+      " ",
+      "  ",
+      std::string(70, ' '),
+      "\r",
+      "\n",
+      "\r\n",
+      "x",
+      "yz",
+      "\t",
+      "T",
+      "[",
+      "Q",
+      std::string(80, 'w'),
   };
   constexpr std::size_t kCount = std::size(fragments);
   std::mt19937 random(20240601);
@@ -117,8 +135,12 @@ TEST(ConverterEquivalenceTest, LinesOfMegabytesGiveWhatTheRulesGive) {
     body += std::string(1 + i % 7, 'w') + std::string(i % 5, ' ');
   }
   const std::string lines[] = {
-      "Title=  " + body, "QuestionLine=" + body, "QuestionLine=   " + body,
-      "xx" + body + "[End]", body, "QuestionLine=" + std::string(3 << 20, ' '),
+      "Title=  " + body,
+      "QuestionLine=" + body,
+      "QuestionLine=   " + body,
+      "xx" + body + "[End]",
+      body,
+      "QuestionLine=" + std::string(3 << 20, ' '),
   };
   for (const std::string& line : lines) {
     const std::string file =
@@ -157,7 +179,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, ConverterTest, testing::ValuesIn(kRuleCases),
                          [](const auto& info) {
                            std::string name;
                            for (char ch : std::string(info.param.name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             name +=
+                                 std::isalnum(static_cast<unsigned char>(ch))
+                                     ? ch
+                                     : '_';
                            return name;
                          });
 

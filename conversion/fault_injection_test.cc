@@ -84,10 +84,9 @@ TEST(FaultInjectionTest, EachOperationFailingStopsTheConversionWithItsCode) {
     for (std::size_t at = 0; at < steps.size(); ++at) {
       const Step& step = steps[at];
       for (int code : kCodes) {
-        SCOPED_TRACE(std::string(scenario.what) + ": " +
-                     NameOf(step.operation) + " #" +
-                     std::to_string(step.occurrence) + ", code " +
-                     std::to_string(code));
+        SCOPED_TRACE(
+            std::string(scenario.what) + ": " + NameOf(step.operation) + " #" +
+            std::to_string(step.occurrence) + ", code " + std::to_string(code));
         FakeFileSystem files(scenario.read_piece);
         files.files[kInputPath] = scenario.test_file;
         files.FailOn(step.operation, step.occurrence, code);

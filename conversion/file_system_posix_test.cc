@@ -169,7 +169,8 @@ TEST_F(PosixFileSystemTest, AnythingButAFileAtTheListingsNameIsRefused) {
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
       {"/dev/full", [&] { fs::create_symlink("/dev/full", listing); }},
       {"/dev/null", [&] { fs::create_symlink("/dev/null", listing); }},
-      {"a FIFO with no reader", [&] { ASSERT_EQ(::mkfifo(listing.c_str(), 0600), 0); }},
+      {"a FIFO with no reader",
+       [&] { ASSERT_EQ(::mkfifo(listing.c_str(), 0600), 0); }},
       {"a folder", [&] { fs::create_directory(listing); }},
   };
   for (const auto& [what, make] : cases) {

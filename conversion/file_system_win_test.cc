@@ -30,7 +30,8 @@ TEST_F(WindowsFileSystemTest, ConvertsBesideTheInput) {
 
 TEST_F(WindowsFileSystemTest, NamesOutsideTheAnsiCodePage) {
   // "Тест 测验" in UTF-8: no single ANSI code page holds both.
-  const std::string name = "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82 \xE6\xB5\x8B\xE9\xAA\x8C";
+  const std::string name =
+      "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82 \xE6\xB5\x8B\xE9\xAA\x8C";
   const std::string input = Input(name + ".tst");
   EXPECT_EQ(ConvertTestFile(input), dir_ / (name + ".txt"));
   EXPECT_EQ(ReadFileBytes(dir_ / (name + ".txt")), kListing);

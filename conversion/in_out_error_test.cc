@@ -9,11 +9,16 @@ TEST(InOutErrorTest, MessagesForCodes) {
     int code;
     const char* message;
   } cases[] = {
-      {2, "File not found"},        {3, "Invalid filename"},
-      {4, "Too many open files"},   {5, "File access denied"},
-      {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {32, "I/O error 32"},
-      {0, "I/O error 0"},           {-1, "I/O error -1"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {32, "I/O error 32"},
+      {0, "I/O error 0"},
+      {-1, "I/O error -1"},
   };
   for (const auto& c : cases) {
     EInOutError error(c.code);

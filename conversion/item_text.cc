@@ -95,8 +95,8 @@ void ItemText::AppendInChunks(std::string_view more) {
       room = last->capacity;
     }
     const std::string_view part = more.substr(0, room);
-    last->size += CopySqueezed(part, 0, ends_in_space_,
-                               last->bytes.get() + last->size);
+    last->size +=
+        CopySqueezed(part, 0, ends_in_space_, last->bytes.get() + last->size);
     ends_in_space_ = part.back() == ' ';
     more.remove_prefix(part.size());
   }

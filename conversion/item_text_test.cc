@@ -44,7 +44,7 @@ std::string TextOf(const ItemText& item) {
 // Gathering a text squeezed, part by part, gives what squeezing the whole
 // text at the end gives: what lets the conversion keep an item small.
 TEST(ItemTextTest, EqualsSqueezingTheWholeText) {
-  const std::string parts[] = {"",   " ",    "  ",  "a",   " a ",  "a  b",
+  const std::string parts[] = {"",    " ",    "  ",  "a",   " a ", "a  b",
                                "  a", "a   ", "\t ", " \t", "   ", "ab"};
   ItemText gathered;
   for (const auto& first : parts) {
@@ -57,8 +57,7 @@ TEST(ItemTextTest, EqualsSqueezingTheWholeText) {
         gathered.Append(second);
         gathered.Append(third);
         EXPECT_EQ(TextOf(gathered), whole)
-            << '"' << first << "\" + \"" << second << "\" + \"" << third
-            << '"';
+            << '"' << first << "\" + \"" << second << "\" + \"" << third << '"';
         EXPECT_EQ(gathered.HasText(), HasText(whole)) << '"' << whole << '"';
         // A question line: a space in front, squeezed with the text's own.
         whole = first + " " + second;
@@ -141,8 +140,9 @@ TEST(ItemTextTest, TextsLongerThanAChunk) {
   }
   std::string whole = word_run;
   SqueezeSpaces(whole);
-  for (std::size_t part : {std::size_t{7}, std::size_t{4095}, std::size_t{65'536},
-                           std::size_t{1'000'003}, word_run.size()}) {
+  for (std::size_t part :
+       {std::size_t{7}, std::size_t{4095}, std::size_t{65'536},
+        std::size_t{1'000'003}, word_run.size()}) {
     SCOPED_TRACE(testing::Message() << "parts of " << part);
     ItemText gathered;
     for (std::size_t at = 0; at < word_run.size(); at += part) {
@@ -169,8 +169,12 @@ TEST(HasTextTest, OnlyTheSpaceIsNotText) {
   const struct {
     std::string text;
     bool has_text;
-  } cases[] = {{"", false},   {"    ", false},       {"\t", true},
-               {" \t", true}, {std::string(1, '\0'), true}, {"  a  ", true}};
+  } cases[] = {{"", false},
+               {"    ", false},
+               {"\t", true},
+               {" \t", true},
+               {std::string(1, '\0'), true},
+               {"  a  ", true}};
   for (const auto& c : cases) {
     EXPECT_EQ(HasText(c.text), c.has_text) << '"' << c.text << '"';
     ItemText item;

@@ -37,7 +37,6 @@ Lines LinesOf(const std::string& bytes, std::size_t buffer_size,
   return lines;
 }
 
-
 TEST(LineReaderTest, SplitsAtCrAndSkipsTheLfAfterIt) {
   const struct {
     std::string bytes;
@@ -75,11 +74,19 @@ TEST(LineReaderTest, BufferBoundaries) {
   } cases[] = {
       {"CR last in a load, LF first in the next", "abc\r\ndef", {"abc", "def"}},
       {"CR last in a load, no LF after it", "abc\rdef", {"abc", "def"}},
-      {"CR last in a load, then a lone LF line", "abc\r\n\ndef", {"abc", "\ndef"}},
-      {"CR last in a load, Ctrl-Z first in the next", "abc\r\x1A" "def", {"abc"}},
+      {"CR last in a load, then a lone LF line",
+       "abc\r\n\ndef",
+       {"abc", "\ndef"}},
+      {"CR last in a load, Ctrl-Z first in the next",
+       "abc\r\x1A"
+       "def",
+       {"abc"}},
       {"line longer than the buffer", "0123456789\r\nx", {"0123456789", "x"}},
       {"long line ended by the input", "0123456789", {"0123456789"}},
-      {"long line cut by Ctrl-Z", "0123456\x1A" "89", {"0123456"}},
+      {"long line cut by Ctrl-Z",
+       "0123456\x1A"
+       "89",
+       {"0123456"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LinesOf(c.bytes, 4), c.lines) << c.what;
@@ -118,12 +125,13 @@ TEST(LineReaderTest, LineLongerThanTheBufferComesInBufferSizedPieces) {
       {"abcd", {{"abcd", false}, {"", true}}},
       {"abcdef\r\nxy", {{"abcd", false}, {"ef", true}, {"xy", true}}},
       {"abcd\r\n", {{"abcd", false}, {"", true}}},
-      {"ab\r\ncdefgh\rz", {{"ab", true}, {"cdef", false}, {"gh", true},
-                            {"z", true}}},
+      {"ab\r\ncdefgh\rz",
+       {{"ab", true}, {"cdef", false}, {"gh", true}, {"z", true}}},
       {"abcdefgh\x1Axyz", {{"abcd", false}, {"efgh", false}, {"", true}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PiecesOf(c.bytes, 4), c.pieces) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(PiecesOf(c.bytes, 4), c.pieces)
+        << testing::PrintToString(c.bytes);
   }
 }
 
@@ -157,8 +165,8 @@ TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
     for (std::size_t buffer_size : {64, 100, 128, 1024}) {
       for (std::size_t read_size : {1000, 129, 64, 63, 16, 7}) {
         const std::string line(first, 'x');
-        std::string bytes = line + "\r" + std::string(first % 7, 'y') +
-                            "\r\r\n" + line + "z";
+        std::string bytes =
+            line + "\r" + std::string(first % 7, 'y') + "\r\r\n" + line + "z";
         Lines expected = {line, std::string(first % 7, 'y'), "", line + "z"};
         EXPECT_EQ(LinesOf(bytes, buffer_size, read_size), expected)
             << first << " " << buffer_size << " " << read_size;

@@ -43,8 +43,7 @@ class ListingWriter {
   // Appends `line` from index `from` on to the item (nothing when it is
   // shorter), after a space when `space_first`, keeping the item free of
   // two spaces in a row.
-  void AppendToItem(std::string_view line, std::size_t from,
-                    bool space_first) {
+  void AppendToItem(std::string_view line, std::size_t from, bool space_first) {
     if (from > line.size()) from = line.size();
     const std::size_t most = line.size() - from + 1 + kSqueezeSlack;
     if (spilled_ || !ItemFits(most)) {

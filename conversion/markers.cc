@@ -27,10 +27,10 @@ void MarkerScan::Add(std::string_view piece) {
   AddMarkers(joined, &found_);
   AddMarkers(piece, &found_);
 
-  const std::string_view last = piece.size() >= kCarry
-                                    ? piece.substr(piece.size() - kCarry)
-                                    : joined.substr(joined.size() -
-                                                    std::min(joined.size(), kCarry));
+  const std::string_view last =
+      piece.size() >= kCarry
+          ? piece.substr(piece.size() - kCarry)
+          : joined.substr(joined.size() - std::min(joined.size(), kCarry));
   std::memcpy(carry_, last.data(), last.size());
   carry_size_ = last.size();
 }

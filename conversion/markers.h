@@ -54,9 +54,7 @@ struct Markers {
 // Notes the markers that start at `rest`'s first byte.
 inline void NoteMarkersAt(std::string_view rest, Markers* found) {
   switch (rest[0]) {
-    case kTitleMarker[0]:
-      found->title |= rest.starts_with(kTitleMarker);
-      break;
+    case kTitleMarker[0]: found->title |= rest.starts_with(kTitleMarker); break;
     case kQuestionMarker[0]:  // and kEndMarker's
       static_assert(kQuestionMarker[0] == kEndMarker[0]);
       found->question |= rest.starts_with(kQuestionMarker);

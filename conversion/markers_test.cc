@@ -127,8 +127,8 @@ std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
 // ends with a line end: the lines delimited from the block bits must be
 // the very lines a plain split gives.
 TEST(MarkersTest, EachMarkedLineOfARunIsFoundWhole) {
-  const std::string_view markers[] = {"Title=", "[Question]", "[End]",
-                                      "QuestionLine", "Titl", "[Q", "Q"};
+  const std::string_view markers[] = {
+      "Title=", "[Question]", "[End]", "QuestionLine", "Titl", "[Q", "Q"};
   const std::string_view line_ends[] = {"\r", "\r\n", "\r\n\n", "\n\r"};
   std::string run;
   for (int i = 0; run.size() < 20000; ++i) {

@@ -7,8 +7,8 @@ namespace {
 std::optional<std::wstring> Widen(const std::string& utf8, DWORD flags) {
   if (utf8.empty()) return std::wstring();
   const int length = static_cast<int>(utf8.size());
-  const int size = ::MultiByteToWideChar(CP_UTF8, flags, utf8.data(), length,
-                                         nullptr, 0);
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, flags, utf8.data(), length, nullptr, 0);
   if (size <= 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   ::MultiByteToWideChar(CP_UTF8, flags, utf8.data(), length, wide.data(), size);

@@ -18,7 +18,8 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wparam,
     ::SetWindowLongPtrW(window, GWLP_USERDATA,
                         reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   } else if (message == WM_DESTROY) {
-    auto* form = reinterpret_cast<TForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* form =
+        reinterpret_cast<TForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (form && form->OnDestroy) form->OnDestroy(form);
     return 0;
   }

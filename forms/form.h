@@ -10,8 +10,8 @@
 // defaults (window text, regular), which the forms here keep.
 struct TFont {
   std::string Name = "MS Sans Serif";
-  int Height = -11;       // in pixels, negative: the character height
-  unsigned Charset = 1;   // DEFAULT_CHARSET
+  int Height = -11;      // in pixels, negative: the character height
+  unsigned Charset = 1;  // DEFAULT_CHARSET
 };
 
 class TForm : public TComponent {

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 // here: its FileExists is a different function of the same name.)
 class Folder {
  public:
-  Folder() : path_(fs::temp_directory_path() / ("tst2txt-forms-" + std::to_string(::GetCurrentProcessId()))) {
+  Folder()
+      : path_(fs::temp_directory_path() /
+              ("tst2txt-forms-" + std::to_string(::GetCurrentProcessId()))) {
     fs::remove_all(path_);
     fs::create_directory(path_);
   }
@@ -49,7 +51,7 @@ TEST(ApplicationTitleTest, FromTheExecutableName) {
       {"C:\\a.b\\quiz.part1.exe", "quiz"},  // the first letter stays as it is
       {"D:/x/Name", "Name"},
       {"C:\\\xD0\x9F\xD0\xA0\xD0\x9E\xD0\x93.exe",  // ПРОГ.exe
-       "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3"},           // Прог
+       "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3"},         // Прог
       {"C:\\X.exe", "X"},
       {"C:\\.exe", ""},
   };

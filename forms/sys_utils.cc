@@ -9,8 +9,8 @@ std::string GetCurrentDir() {
   // read until it fits.
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD size = ::GetCurrentDirectoryW(
-        static_cast<DWORD>(buffer.size()), buffer.data());
+    const DWORD size = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()),
+                                              buffer.data());
     if (size < buffer.size()) {
       buffer.resize(size);
       return WideToUtf8(buffer);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "differential.h"
 #include "buffer_cache.h"
+#include "differential.h"
 
 namespace {
 
@@ -23,9 +23,17 @@ constexpr std::size_t kWhole = std::string::npos;
 // large buffer per run costs more than all the small shapes together.)
 std::vector<ReadShape> ShapesFor(std::string_view bytes) {
   std::vector<ReadShape> shapes = {
-      {1, kWhole}, {2, 1},      {3, kWhole},  {4, 3},
-      {5, 2},      {7, kWhole}, {8, 5},       {13, kWhole},
-      {16, 7},     {64, kWhole}, {bytes.size() + 1, 1},
+      {1, kWhole},
+      {2, 1},
+      {3, kWhole},
+      {4, 3},
+      {5, 2},
+      {7, kWhole},
+      {8, 5},
+      {13, kWhole},
+      {16, 7},
+      {64, kWhole},
+      {bytes.size() + 1, 1},
       {kDefaultBufferSize, kWhole},
   };
   std::size_t hash = bytes.size();

@@ -86,9 +86,7 @@ long PeakMemoryKiB() {
   return 0;
 }
 
-void ResetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 long ResidentKiB() {
   std::ifstream status("/proc/self/status");
@@ -153,7 +151,8 @@ TEST(HugeInputTest, RandomBytesWithoutCtrlZAreReadToTheEnd) {
 
   std::string expected;
   for (std::size_t n = 0, number = 1; n < kBlocks; n += 64, ++number)
-    expected += std::to_string(number) + ".  block " + std::to_string(n) + "\r\n";
+    expected +=
+        std::to_string(number) + ".  block " + std::to_string(n) + "\r\n";
   EXPECT_EQ(ListingOrError(input), expected);
   EXPECT_TRUE(FileIsUnchanged(input, no_ctrl_z));
 }

@@ -58,8 +58,8 @@ class HookedFileSystem : public FileSystem {
   std::size_t bytes_read = 0;
 
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
-    auto input = std::make_unique<HookedInput>(
-        *this, RealFileSystem().OpenInput(path));
+    auto input =
+        std::make_unique<HookedInput>(*this, RealFileSystem().OpenInput(path));
     after_open_input();
     return input;
   }
@@ -143,7 +143,9 @@ TEST_F(RootFileFaultTest, OutputFolderGoneOrReadOnlyOnceTheInputIsOpen) {
       {"folder removed",
        [](Tmpfs&, const std::string& folder) { fs::remove_all(folder); }, 2},
       {"folder made immutable",
-       [](Tmpfs&, const std::string& folder) { RunOrThrow("chattr +i " + folder); },
+       [](Tmpfs&, const std::string& folder) {
+         RunOrThrow("chattr +i " + folder);
+       },
        5},
       {"file system remounted read-only",
        [](Tmpfs& disk, const std::string&) { disk.RemountReadOnly(); }, 5},
@@ -255,8 +257,8 @@ TEST_F(RealFileFaultTest, DevicesAreRefusedBeforeAnythingIsWritten) {
   // an empty device, endless ones, one that fails writes, a terminal. The
   // empty one comes first and the first failure stops the case: were
   // devices read, the endless ones would never finish.
-  for (const char* device : {"/dev/null", "/dev/zero", "/dev/urandom",
-                             "/dev/full", "/dev/tty"}) {
+  for (const char* device :
+       {"/dev/null", "/dev/zero", "/dev/urandom", "/dev/full", "/dev/tty"}) {
     SCOPED_TRACE(device);
     if (!fs::exists(device)) continue;
     const std::string link = dir_ / "device.tst";

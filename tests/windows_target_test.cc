@@ -12,9 +12,11 @@
 namespace {
 
 WORD MachineOfThisProgram() {
-  const auto* image = reinterpret_cast<const unsigned char*>(::GetModuleHandleW(nullptr));
+  const auto* image =
+      reinterpret_cast<const unsigned char*>(::GetModuleHandleW(nullptr));
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+  const auto* nt =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
   return nt->FileHeader.Machine;
 }
 

@@ -21,7 +21,8 @@ std::wstring ScreenText(HANDLE screen) {
   for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
     std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
     DWORD got = 0;
-    ::ReadConsoleOutputCharacterW(screen, line.data(), info.dwSize.X, {0, row}, &got);
+    ::ReadConsoleOutputCharacterW(screen, line.data(), info.dwSize.X, {0, row},
+                                  &got);
     line.resize(line.find_last_not_of(L' ') + 1);
     text += line + L"\n";
   }
@@ -60,7 +61,8 @@ int wmain(int argc, wchar_t** argv) {
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessW(argv[1], command_line.data(), nullptr, nullptr, TRUE, 0,
                         nullptr, nullptr, &startup, &process)) {
-    std::fprintf(stderr, "console_probe: cannot start (%lu)\n", ::GetLastError());
+    std::fprintf(stderr, "console_probe: cannot start (%lu)\n",
+                 ::GetLastError());
     return 2;
   }
   ::WaitForSingleObject(process.hProcess, INFINITE);
@@ -68,10 +70,10 @@ int wmain(int argc, wchar_t** argv) {
   ::GetExitCodeProcess(process.hProcess, &exit_code);
   const std::string text =
       "code page " + std::to_string(code_page) + " before, " +
-      std::to_string(::GetConsoleOutputCP()) + " after\n" +
-      "exit code " + std::to_string(exit_code) + "\n" +
-      WideToUtf8(ScreenText(screen));
+      std::to_string(::GetConsoleOutputCP()) + " after\n" + "exit code " +
+      std::to_string(exit_code) + "\n" + WideToUtf8(ScreenText(screen));
   DWORD written = 0;
-  ::WriteFile(report, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::WriteFile(report, text.data(), static_cast<DWORD>(text.size()), &written,
+              nullptr);
   return 0;
 }

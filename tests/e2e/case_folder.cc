@@ -14,9 +14,10 @@ fs::path NewFolder() {
   static int count = 0;
   // A dot in the folder's name: only the file's own name may decide the
   // listing's name.
-  const fs::path path = fs::temp_directory_path() /
-                        (L"tst2txt-e2e." + std::to_wstring(::GetCurrentProcessId()) +
-                         L"-" + std::to_wstring(++count));
+  const fs::path path =
+      fs::temp_directory_path() /
+      (L"tst2txt-e2e." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+       std::to_wstring(++count));
   fs::remove_all(path);
   fs::create_directory(path);
   return path;
@@ -34,7 +35,8 @@ CaseFolder::~CaseFolder() {
   if (owned_) fs::remove_all(path_, ignored);
 }
 
-void CaseFolder::Write(const std::wstring& name, const std::string& bytes) const {
+void CaseFolder::Write(const std::wstring& name,
+                       const std::string& bytes) const {
   std::ofstream out(path_ / name, std::ios::binary);
   out << bytes;
   if (!out.flush()) throw std::runtime_error("cannot write a case's file");

@@ -132,7 +132,8 @@ TEST_P(ConvertsTest, ReportsTheListingAndEndsWith255) {
 INSTANTIATE_TEST_SUITE_P(
     EndToEnd, ConvertsTest,
     testing::Values(
-        SuccessCase{"FirstDotNamesTheListing", L"quiz.part1.tst", L"", L"quiz.txt"},
+        SuccessCase{"FirstDotNamesTheListing", L"quiz.part1.tst", L"",
+                    L"quiz.txt"},
         // Arguments name another file and ask for help: both are ignored.
         SuccessCase{"ArgumentsChangeNothing", L"quiz.tst",
                     L"other.tst --help /?", L"quiz.txt"},
@@ -184,14 +185,14 @@ TEST_P(CannotOpenTest, SaysSoAndEndsWith255) {
   EXPECT_EQ(folder.Contents(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EndToEnd, CannotOpenTest,
-    testing::Values(RefusalCase{"Cancel", L""},
-                    RefusalCase{"MissingFile", L"missing.tst"},
-                    RefusalCase{"Folder", L"folder.tst"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) {
-      return std::string(info.param.what);
-    });
+INSTANTIATE_TEST_SUITE_P(EndToEnd, CannotOpenTest,
+                         testing::Values(RefusalCase{"Cancel", L""},
+                                         RefusalCase{"MissingFile",
+                                                     L"missing.tst"},
+                                         RefusalCase{"Folder", L"folder.tst"}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 // The program under test is the build it claims to be: the driver comes
 // from the same build, and the shipped 32-bit program runs as 32-bit code
@@ -212,7 +213,8 @@ TEST(ProgramTest, RunsAsTheCodeItWasBuiltAs) {
 
 // A file error escapes the conversion: the application reports it under its
 // title, then the empty main form stays until the user closes it.
-void ExpectFileErrorReport(const fs::path& folder_path, const std::wstring& chosen,
+void ExpectFileErrorReport(const fs::path& folder_path,
+                           const std::wstring& chosen,
                            const std::wstring& message) {
   Program program(g_app, folder_path.wstring());
   Choose(program, chosen);
@@ -290,14 +292,17 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring pose, signals;
   for (int i = 1; i < argc; ++i) {
     if (auto app = OptionValue(argv[i], L"--app="); !app.empty()) g_app = app;
-    if (auto dir = OptionValue(argv[i], L"--prepared="); !dir.empty()) g_prepared = dir;
+    if (auto dir = OptionValue(argv[i], L"--prepared="); !dir.empty())
+      g_prepared = dir;
     if (auto dir = OptionValue(argv[i], L"--pose="); !dir.empty()) pose = dir;
-    if (auto dir = OptionValue(argv[i], L"--signals="); !dir.empty()) signals = dir;
+    if (auto dir = OptionValue(argv[i], L"--signals="); !dir.empty())
+      signals = dir;
   }
   if (g_app.empty()) {
     fprintf(stderr, "e2e_driver: --app=PATH is needed\n");
     return 2;
   }
-  if (!pose.empty()) return PoseForScreenshots(g_app, pose, signals) == 255 ? 0 : 1;
+  if (!pose.empty())
+    return PoseForScreenshots(g_app, pose, signals) == 255 ? 0 : 1;
   return RUN_ALL_TESTS();
 }

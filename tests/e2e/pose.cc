@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HoldStill(HWND window, const fs::path& signal_dir, const std::wstring& name) {
+bool HoldStill(HWND window, const fs::path& signal_dir,
+               const std::wstring& name) {
   ::Sleep(500);  // drawn, and the caret settled
   const RECT rect = RectOf(window);
   std::ofstream(signal_dir / (name + L".ready"))

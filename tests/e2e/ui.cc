@@ -128,8 +128,8 @@ std::wstring ClassOf(HWND window) {
 }
 
 std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1,
-                    L'\0');
+  std::wstring text(
+      static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(
       ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
@@ -220,9 +220,11 @@ std::vector<std::wstring> FileTypesOf(HWND dialog) {
   const auto count = ::SendMessageW(combo, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     std::wstring text(
-        static_cast<std::size_t>(::SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1,
+        static_cast<std::size_t>(::SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) +
+            1,
         L'\0');
-    ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    ::SendMessageW(combo, CB_GETLBTEXT, i,
+                   reinterpret_cast<LPARAM>(text.data()));
     types.push_back(text.substr(0, text.find(L'\0')));
   }
   return types;

@@ -29,7 +29,8 @@ TEST(SeedCorpusTest, ConverterAgreesWithTheModelOnEverySeed) {
     const auto name = file.filename().u8string();
     SCOPED_TRACE(std::string(name.begin(), name.end()));
     const auto path = file.u8string();
-    const std::string bytes = ReadFileBytes(std::string(path.begin(), path.end()));
+    const std::string bytes =
+        ReadFileBytes(std::string(path.begin(), path.end()));
     for (const ReadShape& shape : TrickyReadShapes()) {
       EXPECT_EQ(DifferenceFromModel(bytes, shape), "");
     }

@@ -75,9 +75,11 @@ std::string DifferenceFromModel(std::string_view test_file,
   const std::string& actual = output.bytes();
   if (actual == expected) return "";
 
-  const std::size_t first = static_cast<std::size_t>(
-      std::mismatch(actual.begin(), actual.end(), expected.begin(),
-                    expected.end()).first - actual.begin());
+  const std::size_t first =
+      static_cast<std::size_t>(std::mismatch(actual.begin(), actual.end(),
+                                             expected.begin(), expected.end())
+                                   .first -
+                               actual.begin());
   std::ostringstream out;
   out << "listings differ (" << Describe(shape) << ") at byte " << first
       << "\n  input:     " << Quoted(test_file)

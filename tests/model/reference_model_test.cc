@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "differential.h"
 #include "buffer_cache.h"
+#include "differential.h"
 #include "reference_model.h"
 #include "rule_cases.h"
 
@@ -80,9 +80,13 @@ TEST(ModelComparisonTest, ConverterAgreesWithTheModelInEveryReadShape) {
 std::string GeneratedTestFile(std::size_t size, unsigned seed,
                               bool with_ctrl_z) {
   static const char* const kPieces[] = {
-      "Title=", "QuestionLine", "QuestionLine=", "[Question]", "[End]",
-      "\r", "\n", "\r\n", " ", "  ", "     ", "\t", "x", "text ", "=",
-      "Answer1=4", "\xE9\xFF", "Titl", "[Quest", "ion]"};
+      "Title=",     "QuestionLine", "QuestionLine=",
+      "[Question]", "[End]",        "\r",
+      "\n",         "\r\n",         " ",
+      "  ",         "     ",        "\t",
+      "x",          "text ",        "=",
+      "Answer1=4",  "\xE9\xFF",     "Titl",
+      "[Quest",     "ion]"};
   std::mt19937 random(seed);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   std::string file;

@@ -31,8 +31,8 @@ class FakeInputFile : public InputFile {
   std::size_t Read(char* buffer, std::size_t capacity) override {
     files_.Attempt(FileOperation::kRead);
     const std::string& bytes = files_.files.at(path_);
-    const std::size_t n = std::min(
-        {capacity, files_.read_piece(), bytes.size() - position_});
+    const std::size_t n =
+        std::min({capacity, files_.read_piece(), bytes.size() - position_});
     bytes.copy(buffer, n, position_);
     position_ += n;
     return n;
@@ -82,8 +82,7 @@ class FakeOutputFile : public OutputFile {
 
 }  // namespace
 
-void FakeFileSystem::FailOn(FileOperation operation, int occurrence,
-                            int code) {
+void FakeFileSystem::FailOn(FileOperation operation, int occurrence, int code) {
   fault_ = Fault{operation, occurrence, code};
 }
 

@@ -37,8 +37,8 @@ class FakeFileSystem : public FileSystem {
   int open_files() const { return open_files_; }
 
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override;
-  std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
-                                           const InputFile& being_read) override;
+  std::unique_ptr<OutputFile> CreateOutput(
+      const std::string& path, const InputFile& being_read) override;
 
   // Records the operation and throws if it is the one set to fail.
   void Attempt(FileOperation operation);

@@ -20,10 +20,10 @@ inline bool RootTestsRequired() {
 
 // In a test body or SetUp(): skips (or fails, where required) unless the
 // process runs as root.
-#define TST2TXT_NEED_ROOT(why)                                         \
-  do {                                                                 \
-    if (::geteuid() != 0) {                                            \
-      if (RootTestsRequired()) FAIL() << "needs root to " << (why);    \
-      GTEST_SKIP() << "needs root to " << (why);                       \
-    }                                                                  \
+#define TST2TXT_NEED_ROOT(why)                                      \
+  do {                                                              \
+    if (::geteuid() != 0) {                                         \
+      if (RootTestsRequired()) FAIL() << "needs root to " << (why); \
+      GTEST_SKIP() << "needs root to " << (why);                    \
+    }                                                               \
   } while (false)
