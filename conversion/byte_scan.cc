@@ -232,6 +232,15 @@ constexpr std::array<std::uint64_t, 256> kPackOrder = [] {
   return order;
 }();
 
+// From offset n on: the shuffle that moves a block's bytes down by n.
+constexpr std::array<char, 2 * kBlock> kMoveDown = [] {
+  std::array<char, 2 * kBlock> order{};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = static_cast<char>(i < kBlock ? i : 0x80);
+  }
+  return order;
+}();
+
 // Stores the bytes of `block` but for those set in `dropped` at `out`,
 // gathered by one shuffle, and returns where the next byte goes. No loop
 // over the runs of spaces: a block costs the same whatever it holds. Up to
@@ -278,15 +287,31 @@ TST2TXT_AVX2 std::size_t CopySqueezedAvx2(std::string_view bytes,
       out = PackKept(_mm256_extracti128_si256(block, 1), dropped >> 16, out);
     }
   }
-  for (; at + kBlock <= size; at += kBlock) {
+  if (at + kBlock <= size) {
     const __m128i block = Load(in + at);
     const unsigned spaces = SpacesIn(block);
-    out = PackKept(block, DroppedIn(spaces, space_before), out);
+    const unsigned dropped = DroppedIn(spaces, space_before);
+    if (dropped == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+      out += kBlock;
+    } else {
+      out = PackKept(block, dropped, out);
+    }
     space_before = spaces >> (kBlock - 1);
+    at += kBlock;
   }
   if (at < size) {
     const LastBlock last = LastBlockOf(in, size, at, space_before);
-    out = PackKept(last.bytes, last.dropped | ((1u << last.done) - 1), out);
+    if (last.dropped == 0) {
+      // The block moved down by the bytes done: one shuffle, one store.
+      const __m128i moved = _mm_shuffle_epi8(
+          last.bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                          kMoveDown.data() + last.done)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), moved);
+      out += kBlock - last.done;
+    } else {
+      out = PackKept(last.bytes, last.dropped | ((1u << last.done) - 1), out);
+    }
   }
   return static_cast<std::size_t>(out - to);
 }
