@@ -12,7 +12,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 ListingWriter::ListingWriter(OutputFile& output, std::size_t buffer_size)
     : output_(output),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
-      buffer_(TakeBuffer(capacity_)) {}
+      buffer_(TakeBuffer(capacity_)),
+      item_capacity_(capacity_) {}
 
 void ListingWriter::WriteLine(std::string_view start, std::string_view rest) {
   Append(start);
@@ -44,12 +45,12 @@ void ListingWriter::Flush() {
 // A text in chunks is larger than the buffer: the item moves on into
 // spill_ and takes the chunks over there.
 void ListingWriter::TakeIntoItem(ItemText& text) {
-  if (!spilled_ && text.single()) {
+  if (!spilled() && text.single()) {
     AppendToItem(text.first(), 0, false);
     text.Clear();
     return;
   }
-  if (!spilled_) Spill();
+  if (!spilled()) Spill();
   spill_.Take(text);
 }
 
@@ -57,7 +58,7 @@ void ListingWriter::TakeIntoItem(ItemText& text) {
 // moves to the front of the buffer. Only when it is still too large does
 // it move on into spill_, where it can grow to any size.
 void ListingWriter::AppendToLargeItem(std::string_view text, bool space_first) {
-  if (!spilled_) {
+  if (!spilled()) {
     MakeRoomForItem();
     if (ItemFits(text.size() + 1 + kSqueezeSlack)) {
       AppendToItem(text, 0, space_first);
@@ -73,9 +74,9 @@ void ListingWriter::AppendToLargeItem(std::string_view text, bool space_first) {
 }
 
 void ListingWriter::WriteLargeItem(std::string_view start) {
-  if (!spilled_) {
+  if (!spilled()) {
     MakeRoomForItem();
-    if (Fits(room_ + item_size_ + kLineEnd.size())) {
+    if (ItemFits(kLineEnd.size())) {
       WriteItem(start);
       return;
     }
@@ -97,10 +98,10 @@ void ListingWriter::Spill() {
   spill_.Clear();
   spill_.Append(std::string_view(buffer_.get() + size_ + room_, item_size_));
   item_size_ = 0;
-  spilled_ = true;
+  item_capacity_ = 0;
 }
 
 void ListingWriter::EndSpill() {
   spill_.Clear();
-  spilled_ = false;
+  item_capacity_ = capacity_;
 }

@@ -38,7 +38,7 @@ class ListingWriter {
   void StartItem(std::size_t start_size) {
     room_ = start_size;
     item_size_ = 0;
-    if (spilled_) EndSpill();
+    if (spilled()) EndSpill();
   }
   // Appends `line` from index `from` on to the item (nothing when it is
   // shorter), after a space when `space_first`, keeping the item free of
@@ -46,7 +46,7 @@ class ListingWriter {
   void AppendToItem(std::string_view line, std::size_t from, bool space_first) {
     if (from > line.size()) from = line.size();
     const std::size_t most = line.size() - from + 1 + kSqueezeSlack;
-    if (spilled_ || !ItemFits(most)) {
+    if (!ItemFits(most)) {  // or spilled
       AppendToLargeItem(line.substr(from), space_first);
       return;
     }
@@ -63,14 +63,14 @@ class ListingWriter {
   // True when the item holds a character other than the space. Squeezed,
   // an item of two bytes or more has one.
   bool ItemHasText() const {
-    if (spilled_) return spill_.HasText();
-    return item_size_ >= 2 ||
-           (item_size_ == 1 && buffer_[size_ + room_] != ' ');
+    if (item_size_ >= 2) return true;
+    if (spilled()) return spill_.HasText();
+    return item_size_ == 1 && buffer_[size_ + room_] != ' ';
   }
   // Writes the item as a line after `start`, which is `start_size` bytes
   // long (see StartItem), and begins an empty item like it.
   void WriteItem(std::string_view start) {
-    if (spilled_ || !Fits(size_ + room_ + item_size_ + 2)) {
+    if (!ItemFits(2)) {  // or spilled
       WriteLargeItem(start);
       return;
     }
@@ -86,10 +86,12 @@ class ListingWriter {
   void Flush();
 
  private:
-  bool Fits(std::size_t end) const { return end <= capacity_; }
+  // Whether `more` bytes fit in the buffer after the item; never when the
+  // item is spilled, which leads every item operation to its slow path.
   bool ItemFits(std::size_t more) const {
-    return Fits(size_ + room_ + item_size_ + more);
+    return size_ + room_ + item_size_ + more <= item_capacity_;
   }
+  bool spilled() const { return item_capacity_ == 0; }
   void PutLineEnd() {
     buffer_[size_] = '\r';
     buffer_[size_ + 1] = '\n';
@@ -108,9 +110,9 @@ class ListingWriter {
   CachedBuffer buffer_;   // not zeroed: a small listing fills little
   std::size_t size_ = 0;  // whole lines, from the buffer's start
   // The item being gathered: its text lies at size_ + room_, item_size_
-  // bytes; or, when spilled_, in spill_ and nothing of it in the buffer.
+  // bytes; or, when spilled(), in spill_ and nothing of it in the buffer.
   std::size_t room_ = 0;
   std::size_t item_size_ = 0;
-  bool spilled_ = false;
+  std::size_t item_capacity_;  // capacity_, or 0 when spilled
   ItemText spill_;
 };

@@ -107,7 +107,7 @@ class MarkedLineWalk {
         ends ^= ends_before;
       }
       // A marker holds no CR, so one that fits in the run is in this line.
-      NoteMarkersAt(run_.substr(block + at), &found_);
+      NoteMarkersAt(From(block + at), &found_);
     }
     if (ends != 0) PassLineEnds(block, ends);
   }
@@ -128,8 +128,13 @@ class MarkedLineWalk {
   void TakeLineTo(std::size_t end) {
     const std::size_t start =
         last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
-    take_(run_.substr(start, end - start), found_);
+    take_(From(start).substr(0, end - start), found_);
     found_ = Markers();
+  }
+
+  // The run from `at` on, which is within it: no check on the way.
+  std::string_view From(std::size_t at) const {
+    return std::string_view(run_.data() + at, run_.size() - at);
   }
 
   static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
