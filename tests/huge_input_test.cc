@@ -1,15 +1,20 @@
 // A test file of 1 GiB of random bytes: the conversion gives a listing or an
 // error, never a crash, with memory that does not grow with the input, and
-// leaves the file as it was. The file lives on a tmpfs, so that the test
-// waits on the conversion rather than on the disk; still slow, so it is a
-// test of its own, labelled "slow".
+// leaves the file as it was. Run by root, the file lives on a tmpfs of its
+// own, so that the test waits on the conversion rather than on the disk; a
+// normal user, who cannot mount one, gets the same case in the temporary
+// folder. Still slow, so it is a test of its own, labelled "slow".
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "converter.h"
@@ -39,6 +44,26 @@ class RandomBytes {
 
  private:
   std::uint64_t state_ = 0x9E3779B97F4A7C15u;
+};
+
+// Where the gigabyte goes in `dir`: on a tmpfs mounted there when the test
+// runs as root, else in `dir` itself.
+class GigabyteFolder {
+ public:
+  explicit GigabyteFolder(const TempDir& dir) : folder_(dir / "disk") {
+    if (::geteuid() == 0) {
+      disk_.emplace(folder_, "1100m");
+    } else {
+      std::filesystem::create_directory(folder_);
+    }
+  }
+  std::string operator/(const std::string& name) const {
+    return folder_ + "/" + name;
+  }
+
+ private:
+  std::string folder_;
+  std::optional<Tmpfs> disk_;  // unmounted before the folder goes
 };
 
 // Block number `n` of the test file: `shape` makes it from random bytes.
@@ -118,7 +143,7 @@ TEST(HugeInputTest, RandomBytesAreReadUpToTheirFirstCtrlZ) {
   // the rest of the gigabyte is never looked at: the listing is the model's
   // for the first block alone.
   TempDir dir;
-  Tmpfs disk(dir / "disk", "1100m");
+  const GigabyteFolder disk(dir);
   const std::string input = disk / "random.tst";
   const BlockShape as_is = [](std::size_t, std::string&) {};
   WriteTestFile(input, as_is);
@@ -135,7 +160,7 @@ TEST(HugeInputTest, RandomBytesWithoutCtrlZAreReadToTheEnd) {
   // planted at the start of every 64 MiB, closed right away: the listing
   // numbers exactly those, random bytes almost never holding a marker.
   TempDir dir;
-  Tmpfs disk(dir / "disk", "1100m");
+  const GigabyteFolder disk(dir);
   const std::string input = disk / "random.tst";
   const BlockShape no_ctrl_z = [](std::size_t n, std::string& block) {
     for (char& c : block) {
