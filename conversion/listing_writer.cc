@@ -57,20 +57,17 @@ void ListingWriter::TakeIntoItem(ItemText& text) {
 // The item does not fit behind the whole lines: they go out, and the item
 // moves to the front of the buffer. Only when it is still too large does
 // it move on into spill_, where it can grow to any size.
-void ListingWriter::AppendToLargeItem(std::string_view text, bool space_first) {
+void ListingWriter::AppendToLargeItem(std::string_view line, std::size_t from,
+                                      bool space_first) {
   if (!spilled()) {
     MakeRoomForItem();
-    if (ItemFits(text.size() + 1 + kSqueezeSlack)) {
-      AppendToItem(text, 0, space_first);
+    if (ItemFits(line.size() - from + 1 + kSqueezeSlack)) {
+      AppendToItem(line, from, space_first);
       return;
     }
     Spill();
   }
-  if (space_first) {
-    spill_.AppendLineFrom(text, 0);
-  } else {
-    spill_.Append(text);
-  }
+  AppendToSpill(line, from, space_first);
 }
 
 void ListingWriter::WriteLargeItem(std::string_view start) {

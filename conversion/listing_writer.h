@@ -47,7 +47,11 @@ class ListingWriter {
     if (from > line.size()) from = line.size();
     const std::size_t most = line.size() - from + 1 + kSqueezeSlack;
     if (!ItemFits(most)) {  // or spilled
-      AppendToLargeItem(line.substr(from), space_first);
+      if (spilled()) {
+        AppendToSpill(line, from, space_first);
+      } else {
+        AppendToLargeItem(line, from, space_first);
+      }
       return;
     }
     char* const text = buffer_.get() + size_ + room_;
@@ -99,7 +103,18 @@ class ListingWriter {
   }
 
   void Append(std::string_view bytes);
-  void AppendToLargeItem(std::string_view text, bool space_first);
+  void AppendToLargeItem(std::string_view line, std::size_t from,
+                         bool space_first);
+  // The whole line, as in the buffer: a short text is read in one block
+  // with the bytes before it.
+  void AppendToSpill(std::string_view line, std::size_t from,
+                     bool space_first) {
+    if (space_first) {
+      spill_.AppendLineFrom(line, from);
+    } else {
+      spill_.AppendFrom(line, from);
+    }
+  }
   void WriteLargeItem(std::string_view start);
   void MakeRoomForItem();
   void Spill();
