@@ -11,6 +11,13 @@
 set -u
 deb=$(realpath "$1") version_line=$2 example=$(realpath "$3") expected=$(realpath "$4")
 root_cache=${TST2TXT_DEBIAN_ROOT:-${HOME:-/tmp}/.cache/tst2txt-debian12-root}
+# Making the root (debootstrap) and installing into it (chroot) need root:
+# a normal user gets the test skipped, CI (root) must run it.
+if ((EUID != 0)); then
+  echo "deb_test.sh: skipped: needs root to make a Debian root and install into it" >&2
+  [[ -n ${TST2TXT_ROOT_TESTS_REQUIRED:-} && $TST2TXT_ROOT_TESTS_REQUIRED != 0 ]] && exit 1
+  exit 77
+fi
 source "$(dirname "$0")/checks.sh"
 die() { echo "deb_test.sh: $*" >&2; exit 1; }
 
