@@ -15,6 +15,8 @@
 #define TST2TXT_SSE2 __attribute__((target("sse2")))
 // Every processor with AVX2 also has POPCNT; it is checked all the same.
 #define TST2TXT_AVX2 __attribute__((target("avx2,popcnt")))
+#define TST2TXT_AVX512 \
+  __attribute__((target("avx2,popcnt,avx512bw,avx512vl,avx512vbmi2")))
 #endif
 
 namespace {
@@ -23,6 +25,13 @@ ScanLevel DetectScanLevel() {
 #if defined(TST2TXT_X86)
   __builtin_cpu_init();
   // "avx2" is reported only when the system also saves the AVX registers.
+  // As for AVX2, the system must save the AVX-512 registers too.
+  if (__builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512vbmi2") &&
+      __builtin_cpu_supports("popcnt")) {
+    return ScanLevel::kAvx512;
+  }
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
     return ScanLevel::kAvx2;
   }
@@ -316,6 +325,36 @@ TST2TXT_AVX2 std::size_t CopySqueezedAvx2(std::string_view bytes,
   return static_cast<std::size_t>(out - to);
 }
 
+// As CopySqueezedAvx2, but each block of 32 is compressed to the bytes it
+// keeps by one instruction and stored: no branch on what the block holds,
+// which on text with many runs of spaces is a coin toss. The last bytes
+// are a block of their own, read under a mask that reads nothing beyond
+// the text.
+TST2TXT_AVX512 std::size_t CopySqueezedAvx512(std::string_view bytes,
+                                              std::size_t from,
+                                              bool after_space, char* to) {
+  const std::size_t size = bytes.size();
+  const char* in = bytes.data();
+  char* out = to;
+  std::uint32_t space_before = after_space ? 1 : 0;  // the byte before `at`
+  const __m256i space = _mm256_set1_epi8(' ');
+  for (std::size_t at = from; at < size; at += 2 * kBlock) {
+    const std::size_t left = size - at;
+    const std::uint32_t in_text =
+        left >= 2 * kBlock ? ~0u : (std::uint32_t{1} << left) - 1;
+    const __m256i block = _mm256_maskz_loadu_epi8(in_text, in + at);
+    const std::uint32_t spaces =
+        _mm256_mask_cmpeq_epi8_mask(in_text, block, space);
+    const std::uint32_t kept =
+        in_text & ~(spaces & ((spaces << 1) | space_before));
+    space_before = spaces >> 31;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_maskz_compress_epi8(kept, block));
+    out += std::popcount(kept);
+  }
+  return static_cast<std::size_t>(out - to);
+}
+
 // Backwards a block at a time, the first one overlapping the next when the
 // size is not a multiple of a block: a line end is usually near the end of
 // a load, but a line longer than the buffer has none at all.
@@ -382,6 +421,15 @@ ScanLevel BestScanLevel() {
   return level;
 }
 
+std::vector<ScanLevel> RunnableScanLevels() {
+  std::vector<ScanLevel> levels;
+  for (ScanLevel level : {ScanLevel::kPlain, ScanLevel::kSse2, ScanLevel::kAvx2,
+                          ScanLevel::kAvx512}) {
+    if (level <= BestScanLevel()) levels.push_back(level);
+  }
+  return levels;
+}
+
 std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from) {
   while (from < bytes.size() && !IsMarkerStartByte(bytes[from])) ++from;
   return from;
@@ -436,6 +484,7 @@ using CopySqueezedFunction = std::size_t (*)(std::string_view, std::size_t,
 
 CopySqueezedFunction CopySqueezedFor(ScanLevel level) {
   switch (level) {
+    case ScanLevel::kAvx512: return CopySqueezedAvx512;
     case ScanLevel::kAvx2: return CopySqueezedAvx2;
     case ScanLevel::kSse2: return CopySqueezedSse2;
     case ScanLevel::kPlain: break;
@@ -465,6 +514,7 @@ std::size_t FindLastLineEnd(std::string_view bytes) {
 void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
                   BlockBits* bits) {
   switch (level) {
+    case ScanLevel::kAvx512:  // the AVX2 scan: nothing to gain from more
     case ScanLevel::kAvx2: return ScanBlocksAvx2(data, count, bits);
     case ScanLevel::kSse2: return ScanBlocksSse2(data, count, bits);
     case ScanLevel::kPlain: return ScanBlocksPlain(data, count, bits);

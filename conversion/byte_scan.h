@@ -1,14 +1,15 @@
 // Fast scans over the bytes of the input and of question texts. Each comes
-// as a plain loop, which any processor runs, and in SSE2 (and the block scan
-// and the squeezing copy also in AVX2), chosen at run time by what the
-// processor has: every x86-64 has SSE2, and so has nearly every 32-bit Windows
-// machine, which the i686 build is compiled for but need not be. All give the
-// same answers; the tests compare them.
+// as a plain loop, which any processor runs, and in SSE2 (the block scan
+// also in AVX2, the squeezing copy in AVX2 and AVX-512), chosen at run time
+// by what the processor has: every x86-64 has SSE2, and so has nearly every
+// 32-bit Windows machine, which the i686 build is compiled for but need not
+// be. All give the same answers; the tests compare them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Index of the first byte of `bytes` at or after `from` that can start a
 // marker (kMarkerStartBytes), or bytes.size() when there is none.
@@ -33,7 +34,7 @@ std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from);
 // written. `to` must have room for bytes.size() - from + kSqueezeSlack
 // bytes: whole blocks are stored, and the bytes after those kept are left
 // undefined.
-constexpr std::size_t kSqueezeSlack = 16;
+constexpr std::size_t kSqueezeSlack = 32;
 std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
                          bool after_space, char* to);
 std::size_t CopySqueezedPlain(std::string_view bytes, std::size_t from,
@@ -52,9 +53,13 @@ struct BlockBits {
 constexpr std::size_t kBlockSize = 64;
 
 // The instruction sets a scan can be made with, in order of speed.
-enum class ScanLevel { kPlain, kSse2, kAvx2 };  // kAvx2: with POPCNT
+// kAvx2: with POPCNT. kAvx512: with its byte and word instructions, their
+// 256-bit forms, and byte compression (BW, VL, VBMI2).
+enum class ScanLevel { kPlain, kSse2, kAvx2, kAvx512 };
 // The fastest that this processor (and its operating system) runs.
 ScanLevel BestScanLevel();
+// Every level up to the best, slowest first: for the tests.
+std::vector<ScanLevel> RunnableScanLevels();
 
 // The bits of `count` blocks of 64 bytes from `data` on.
 void ScanBlocks(const char* data, std::size_t count, BlockBits* bits);

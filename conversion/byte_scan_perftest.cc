@@ -15,6 +15,7 @@ namespace {
 
 const char* NameOf(ScanLevel level) {
   switch (level) {
+    case ScanLevel::kAvx512: return "avx512";
     case ScanLevel::kAvx2: return "avx2";
     case ScanLevel::kSse2: return "sse2";
     case ScanLevel::kPlain: break;
@@ -65,9 +66,7 @@ void Time(const char* what, ScanLevel level, std::size_t bytes, Work work) {
 }  // namespace
 
 int main() {
-  std::vector<ScanLevel> levels = {ScanLevel::kPlain};
-  if (BestScanLevel() >= ScanLevel::kSse2) levels.push_back(ScanLevel::kSse2);
-  if (BestScanLevel() >= ScanLevel::kAvx2) levels.push_back(ScanLevel::kAvx2);
+  const std::vector<ScanLevel> levels = RunnableScanLevels();
 
   const std::string text = TestText(256 * 1024, 60);  // one read buffer
   std::vector<BlockBits> bits(text.size() / kBlockSize);

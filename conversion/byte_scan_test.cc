@@ -12,10 +12,8 @@ namespace {
 // The levels this processor runs. Which ones ran tells whether the vector
 // paths were tested at all on this processor (or emulator).
 std::vector<ScanLevel> LevelsHere() {
-  std::vector<ScanLevel> levels = {ScanLevel::kPlain};
-  if (BestScanLevel() >= ScanLevel::kSse2) levels.push_back(ScanLevel::kSse2);
-  if (BestScanLevel() >= ScanLevel::kAvx2) levels.push_back(ScanLevel::kAvx2);
-  std::printf("scan levels tested: %zu of 3\n", levels.size());
+  std::vector<ScanLevel> levels = RunnableScanLevels();
+  std::printf("scan levels tested: %zu of 4\n", levels.size());
   return levels;
 }
 
