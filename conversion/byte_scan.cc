@@ -286,7 +286,7 @@ TST2TXT_AVX2 std::size_t CopySqueezedAvx2(std::string_view bytes,
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
     const auto spaces = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, space)));
-    const std::uint32_t dropped = spaces & ((spaces << 1) | space_before);
+    const std::uint32_t dropped = DroppedIn(spaces, space_before);
     space_before = spaces >> 31;
     if (dropped == 0) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), block);
@@ -345,8 +345,7 @@ TST2TXT_AVX512 std::size_t CopySqueezedAvx512(std::string_view bytes,
     const __m256i block = _mm256_maskz_loadu_epi8(in_text, in + at);
     const std::uint32_t spaces =
         _mm256_mask_cmpeq_epi8_mask(in_text, block, space);
-    const std::uint32_t kept =
-        in_text & ~(spaces & ((spaces << 1) | space_before));
+    const std::uint32_t kept = in_text & ~DroppedIn(spaces, space_before);
     space_before = spaces >> 31;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                         _mm256_maskz_compress_epi8(kept, block));

@@ -54,19 +54,18 @@ void ListingWriter::TakeIntoItem(ItemText& text) {
   spill_.Take(text);
 }
 
-// The item does not fit behind the whole lines: they go out, and the item
-// moves to the front of the buffer. Only when it is still too large does
-// it move on into spill_, where it can grow to any size.
+// The item, still in the buffer, does not fit behind the whole lines: they
+// go out, and the item moves to the front of the buffer. Only when it is
+// still too large does it move on into spill_, where it can grow to any
+// size.
 void ListingWriter::AppendToLargeItem(std::string_view line, std::size_t from,
                                       bool space_first) {
-  if (!spilled()) {
-    MakeRoomForItem();
-    if (ItemFits(line.size() - from + 1 + kSqueezeSlack)) {
-      AppendToItem(line, from, space_first);
-      return;
-    }
-    Spill();
+  MakeRoomForItem();
+  if (ItemFits(line.size() - from + 1 + kSqueezeSlack)) {
+    AppendToItem(line, from, space_first);
+    return;
   }
+  Spill();
   AppendToSpill(line, from, space_first);
 }
 
