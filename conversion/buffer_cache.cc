@@ -1,11 +1,13 @@
 #include "buffer_cache.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// A conversion takes two buffers at a time; keeping two is enough.
-constexpr int kKept = 2;
+// A conversion takes three buffers at a time: two to read through, one to
+// write through.
+constexpr int kKept = 3;
 
 struct Kept {
   std::size_t size = 0;
@@ -41,6 +43,6 @@ void ReturnToCache::operator()(char* buffer) const {
   }
   // Full: the newest size is likelier to be asked for again.
   delete[] cache.kept[0].buffer;
-  cache.kept[0] = cache.kept[1];
-  cache.kept[1] = {size, buffer};
+  std::copy(cache.kept + 1, cache.kept + kKept, cache.kept);
+  cache.kept[kKept - 1] = {size, buffer};
 }

@@ -18,6 +18,9 @@ class InputFile {
   // Reads up to `capacity` bytes; returns how many came, 0 at the end.
   virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
   virtual void Close() = 0;
+  // True for a file on a disk, whose reads always end, unlike a pipe's or
+  // a terminal's: it may be read ahead on another thread (see LoadAhead).
+  virtual bool IsDiskFile() const { return false; }
 };
 
 class OutputFile {

@@ -128,6 +128,7 @@ class PosixInputFile : public InputFile {
     return got;
   }
   void Close() override { fd_.Close(); }
+  bool IsDiskFile() const override { return S_ISREG(info_.st_mode); }
 
   // Which file it is, as it was opened.
   const struct stat& info() const { return info_; }

@@ -78,6 +78,9 @@ class WindowsInputFile : public InputFile {
     return ReadSome(handle_.get(), buffer, capacity);
   }
   void Close() override { handle_.Close(); }
+  bool IsDiskFile() const override {
+    return ::GetFileType(handle_.get()) == FILE_TYPE_DISK;
+  }
 
  private:
   Handle handle_;

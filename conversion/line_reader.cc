@@ -8,34 +8,28 @@
 
 namespace {
 constexpr char kLineFeed = '\n';
-constexpr char kCtrlZ = '\x1A';
 }  // namespace
 
 LineReader::LineReader(InputFile& input, std::size_t buffer_size)
-    : input_(input),
-      capacity_(std::max<std::size_t>(buffer_size, 1)),
-      buffer_(TakeBuffer(capacity_)) {}
+    : capacity_(std::max<std::size_t>(buffer_size, 1)),
+      buffer_(TakeBuffer(2 * capacity_)),
+      next_buffer_(TakeBuffer(2 * capacity_)),
+      loads_(input) {
+  begin_ = end_ = capacity_;
+  loads_.Start(LoadArea(next_buffer_), capacity_);
+}
 
 void LineReader::Refill() {
-  char* data = buffer_.get();
-  if (begin_ > 0) {
-    std::memmove(data, data + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  const std::size_t got = input_.Read(data + end_, capacity_ - end_);
-  if (got == 0) {
-    input_ended_ = true;
-    return;
-  }
-  // A Ctrl-Z is the end of the input: cut the data there and read no more.
-  // One scan per load, over the new bytes only.
-  if (auto* stop = std::memchr(data + end_, kCtrlZ, got)) {
-    end_ = static_cast<std::size_t>(static_cast<char*>(stop) - data);
-    input_ended_ = true;
-  } else {
-    end_ += got;
-  }
+  const LoadAhead::Load load = loads_.Finish();
+  // What is left is less than a load: a longer line went as a piece.
+  const std::size_t left = end_ - begin_;
+  char* const load_area = LoadArea(next_buffer_);
+  std::memcpy(load_area - left, buffer_.get() + begin_, left);
+  std::swap(buffer_, next_buffer_);
+  begin_ = capacity_ - left;
+  end_ = capacity_ + load.size;
+  input_ended_ = load.last;
+  if (!input_ended_) loads_.Start(LoadArea(next_buffer_), capacity_);
 }
 
 void LineReader::Hand(Run* run, std::size_t size, bool ends_line) {
@@ -78,8 +72,8 @@ bool LineReader::ReadRun(Run* run) {
       Hand(run, available, true);
       return true;
     }
-    if (available == capacity_) {
-      Hand(run, available, false);  // a line longer than the buffer
+    if (available >= capacity_) {
+      Hand(run, capacity_, false);  // a line longer than a load
       return true;
     }
     Refill();

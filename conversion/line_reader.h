@@ -8,16 +8,19 @@
 //
 // The reader hands over all the whole lines of a load at once, where they
 // lie, never copied: the conversion then looks at the few lines that hold
-// a marker rather than at every line in turn. The unfinished line at the end
-// of a load is moved to the front of the buffer and the next load is read in
-// behind it. A line longer than the buffer comes in pieces of at most the
-// buffer's size, so that memory stays the buffer's whatever the line.
+// a marker rather than at every line in turn. It has two buffers: while the
+// lines of one are converted, the next load is read into the other (see
+// LoadAhead). Each buffer has room in front of its load for the unfinished
+// line at the end of the load before, which is copied there. A line longer
+// than the load size comes in pieces of that size, so that memory stays the
+// buffers' whatever the line.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "buffer_cache.h"
+#include "load_ahead.h"
 
 class InputFile;
 
@@ -42,9 +45,13 @@ class LineReader {
   bool ReadRun(Run* run);
 
  private:
-  // Moves the bytes not handed over to the front and reads more behind
-  // them.
+  // Goes on in the other buffer, whose load the bytes not handed over are
+  // put in front of, and begins the next load into this one.
   void Refill();
+  // Where a buffer's load goes, behind the room for an unfinished line.
+  char* LoadArea(const CachedBuffer& buffer) const {
+    return buffer.get() + capacity_;
+  }
   void Hand(Run* run, std::size_t size, bool ends_line);
   // Passes the line end whose CR is at `cr`: the CR, and an LF right after
   // it, at once or, when the CR is the last byte loaded, after the next
@@ -52,11 +59,13 @@ class LineReader {
   void PassLineEnd(std::size_t cr);
   void SkipLineFeed();
 
-  InputFile& input_;
-  std::size_t capacity_;
+  std::size_t capacity_;  // of a load, and of the room in front of it
   CachedBuffer buffer_;
+  CachedBuffer next_buffer_;  // the next load's, being read
+  LoadAhead loads_;
   // buffer_[begin_, end_) is loaded and not yet handed over; the bytes
-  // before begin_ were handed over, or are the line end after them.
+  // before begin_ were handed over, or are the line end after them, or
+  // are not in use.
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   // buffer_[begin_, begin_ + scanned_) is known to hold no CR.

@@ -11,33 +11,67 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The lines that the reader's pieces hold, split at their line ends; a
-// piece that does not end its last line is joined with the next.
-Lines LinesOf(const std::string& bytes, std::size_t buffer_size,
-              std::size_t read_size = std::string::npos) {
-  MemoryInputFile input(bytes, read_size);
-  LineReader reader(input, buffer_size);
-  Lines lines;
-  bool goes_on = false;  // the last line goes on in the next piece
-  LineReader::Run piece;
-  while (reader.ReadRun(&piece)) {
-    std::string_view run = piece.bytes;
-    for (bool first = true;; first = false) {
-      const std::size_t end = FirstLineEnd(run);
-      if (first && goes_on) {
-        lines.back().append(run.substr(0, end));
-      } else {
-        lines.emplace_back(run.substr(0, end));
-      }
-      if (end == run.size()) break;
-      run.remove_prefix(LineStartAfter(run, end));
-    }
-    goes_on = !piece.ends_line;
-  }
-  return lines;
+struct PieceRecord {
+  std::string bytes;
+  bool ends_line;
+  bool operator==(const PieceRecord&) const = default;
+};
+
+void PrintTo(const PieceRecord& p, std::ostream* os) {
+  *os << testing::PrintToString(p.bytes) << (p.ends_line ? " end" : " more");
 }
 
-TEST(LineReaderTest, SplitsAtCrAndSkipsTheLfAfterIt) {
+// Every case runs twice: with the input read in turn, as a pipe is, and as
+// a disk file, read ahead on another thread once past its first loads.
+class LineReaderTest : public testing::TestWithParam<bool> {
+ protected:
+  // The lines that the reader's pieces hold, split at their line ends; a
+  // piece that does not end its last line is joined with the next.
+  Lines LinesOf(const std::string& bytes, std::size_t buffer_size,
+                std::size_t read_size = std::string::npos) {
+    MemoryInputFile input(bytes, read_size, GetParam());
+    LineReader reader(input, buffer_size);
+    Lines lines;
+    bool goes_on = false;  // the last line goes on in the next piece
+    LineReader::Run piece;
+    while (reader.ReadRun(&piece)) {
+      std::string_view run = piece.bytes;
+      for (bool first = true;; first = false) {
+        const std::size_t end = FirstLineEnd(run);
+        if (first && goes_on) {
+          lines.back().append(run.substr(0, end));
+        } else {
+          lines.emplace_back(run.substr(0, end));
+        }
+        if (end == run.size()) break;
+        run.remove_prefix(LineStartAfter(run, end));
+      }
+      goes_on = !piece.ends_line;
+    }
+    return lines;
+  }
+
+  std::vector<PieceRecord> PiecesOf(const std::string& bytes,
+                                    std::size_t buffer_size,
+                                    std::size_t read_size = std::string::npos) {
+    MemoryInputFile input(bytes, read_size, GetParam());
+    LineReader reader(input, buffer_size);
+    std::vector<PieceRecord> pieces;
+    LineReader::Run piece;
+    while (reader.ReadRun(&piece)) {
+      pieces.push_back({std::string(piece.bytes), piece.ends_line});
+    }
+    return pieces;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(ReadInTurnAndAhead, LineReaderTest,
+                         testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ReadAhead" : "ReadInTurn";
+                         });
+
+TEST_P(LineReaderTest, SplitsAtCrAndSkipsTheLfAfterIt) {
   const struct {
     std::string bytes;
     Lines lines;
@@ -65,7 +99,7 @@ TEST(LineReaderTest, SplitsAtCrAndSkipsTheLfAfterIt) {
   }
 }
 
-TEST(LineReaderTest, BufferBoundaries) {
+TEST_P(LineReaderTest, BufferBoundaries) {
   // Buffer of 4 bytes: each case puts its interesting byte at a boundary.
   const struct {
     const char* what;
@@ -93,30 +127,7 @@ TEST(LineReaderTest, BufferBoundaries) {
   }
 }
 
-struct PieceRecord {
-  std::string bytes;
-  bool ends_line;
-  bool operator==(const PieceRecord&) const = default;
-};
-
-void PrintTo(const PieceRecord& p, std::ostream* os) {
-  *os << testing::PrintToString(p.bytes) << (p.ends_line ? " end" : " more");
-}
-
-std::vector<PieceRecord> PiecesOf(const std::string& bytes,
-                                  std::size_t buffer_size,
-                                  std::size_t read_size = std::string::npos) {
-  MemoryInputFile input(bytes, read_size);
-  LineReader reader(input, buffer_size);
-  std::vector<PieceRecord> pieces;
-  LineReader::Run piece;
-  while (reader.ReadRun(&piece)) {
-    pieces.push_back({std::string(piece.bytes), piece.ends_line});
-  }
-  return pieces;
-}
-
-TEST(LineReaderTest, LineLongerThanTheBufferComesInBufferSizedPieces) {
+TEST_P(LineReaderTest, LineLongerThanTheBufferComesInBufferSizedPieces) {
   using Pieces = std::vector<PieceRecord>;
   const struct {
     std::string bytes;
@@ -137,7 +148,7 @@ TEST(LineReaderTest, LineLongerThanTheBufferComesInBufferSizedPieces) {
 
 // A line that fits is handed whole even when it straddles two loads: the
 // unfinished part is moved to the front and the next load read behind it.
-TEST(LineReaderTest, LineThatFitsIsWholeWhereverTheLoadsEnd) {
+TEST_P(LineReaderTest, LineThatFitsIsWholeWhereverTheLoadsEnd) {
   const std::string bytes = "abc\r\ndefgh\r\nij\r\n";
   for (std::size_t read_size = 1; read_size <= 8; ++read_size) {
     for (const PieceRecord& piece : PiecesOf(bytes, 8, read_size)) {
@@ -149,7 +160,7 @@ TEST(LineReaderTest, LineThatFitsIsWholeWhereverTheLoadsEnd) {
 }
 
 // The whole lines of a load come in one piece, up to the last line end.
-TEST(LineReaderTest, HandsAllWholeLinesOfALoadAtOnce) {
+TEST_P(LineReaderTest, HandsAllWholeLinesOfALoadAtOnce) {
   EXPECT_EQ(PiecesOf("ab\rc\r\nd\r\ref", 64, 64),
             (std::vector<PieceRecord>{{"ab\rc\r\nd\r", true}, {"ef", true}}));
   EXPECT_EQ(PiecesOf("ab\rc\r\nd\r\n", 64, 64),
@@ -160,7 +171,7 @@ TEST(LineReaderTest, HandsAllWholeLinesOfALoadAtOnce) {
 // every place around block edges, in loads that end anywhere, and old CRs
 // left behind in the buffer by a longer earlier load must not be seen after
 // a short last one.
-TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
+TEST_P(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
   for (std::size_t first : {0, 1, 15, 16, 17, 62, 63, 64, 65, 127, 128, 129}) {
     for (std::size_t buffer_size : {64, 100, 128, 1024}) {
       for (std::size_t read_size : {1000, 129, 64, 63, 16, 7}) {
@@ -179,13 +190,19 @@ TEST(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
   EXPECT_EQ(LinesOf(std::string(20, '\r') + "z" + "abc", 64, 21), expected);
 }
 
-TEST(LineReaderTest, ReadsNothingAfterCtrlZ) {
-  MemoryInputFile input("a\x1A" + std::string(100, 'b'));
-  LineReader reader(input, 4);
-  LineReader::Run piece;
-  while (reader.ReadRun(&piece)) {
+// Nothing is read past the load that holds a Ctrl-Z, whether that load
+// was read in turn or ahead.
+TEST_P(LineReaderTest, ReadsNothingAfterCtrlZ) {
+  for (std::size_t before : {1, 30, 61}) {
+    MemoryInputFile input(
+        std::string(before, 'a') + "\x1A" + std::string(100, 'b'),
+        std::string::npos);
+    LineReader reader(input, 4);
+    LineReader::Run piece;
+    while (reader.ReadRun(&piece)) {
+    }
+    EXPECT_EQ(input.position(), (before / 4 + 1) * 4) << before;
   }
-  EXPECT_EQ(input.position(), 4u);  // the load that held the Ctrl-Z, no more
 }
 
 }  // namespace

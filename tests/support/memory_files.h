@@ -10,12 +10,17 @@
 #include "file_system.h"
 
 // Serves its bytes in pieces of at most `piece_size`, the way a pipe or a
-// short read would, to reach the reader's buffer boundaries.
+// short read would, to reach the reader's buffer boundaries. As a disk file
+// it may be read ahead on another thread; position() and closed() are then
+// for when the reading is over.
 class MemoryInputFile : public InputFile {
  public:
   explicit MemoryInputFile(std::string_view bytes,
-                           std::size_t piece_size = std::string::npos)
-      : bytes_(bytes), piece_size_(std::max<std::size_t>(piece_size, 1)) {}
+                           std::size_t piece_size = std::string::npos,
+                           bool disk_file = false)
+      : bytes_(bytes),
+        piece_size_(std::max<std::size_t>(piece_size, 1)),
+        disk_file_(disk_file) {}
 
   std::size_t Read(char* buffer, std::size_t capacity) override {
     const std::size_t n =
@@ -25,6 +30,7 @@ class MemoryInputFile : public InputFile {
     return n;
   }
   void Close() override { closed_ = true; }
+  bool IsDiskFile() const override { return disk_file_; }
 
   std::size_t position() const { return position_; }
   bool closed() const { return closed_; }
@@ -32,6 +38,7 @@ class MemoryInputFile : public InputFile {
  private:
   std::string bytes_;
   std::size_t piece_size_;
+  bool disk_file_;
   std::size_t position_ = 0;
   bool closed_ = false;
 };
@@ -51,7 +58,9 @@ class MemoryOutputFile : public OutputFile {
   bool closed_ = false;
 };
 
-// The listing of `test_file`, converted entirely in memory.
+// The listing of `test_file`, converted entirely in memory, twice: read in
+// turn, as a pipe is, and as a disk file, read ahead on another thread
+// once past its first loads. A difference between the two fails the test.
 std::string ListingOf(std::string_view test_file,
                       std::size_t buffer_size = kDefaultBufferSize,
                       std::size_t piece_size = std::string::npos);

@@ -1,0 +1,35 @@
+#include "load_ahead.h"
+
+#include <cstring>
+
+#include "file_system.h"
+
+namespace {
+constexpr char kCtrlZ = '\x1A';
+// The loads read in turn before the rest are read ahead: a megabyte with
+// the default buffer, so that the thread costs little beside the file.
+constexpr std::size_t kLoadsReadInTurn = 4;
+}  // namespace
+
+void LoadAhead::Start(char* to, std::size_t capacity) {
+  to_ = to;
+  capacity_ = capacity;
+  if (loads_started_++ == kLoadsReadInTurn) ahead_ = input_.IsDiskFile();
+  if (ahead_) ahead_ = reader_.Start([this] { load_ = Read(to_, capacity_); });
+}
+
+LoadAhead::Load LoadAhead::Finish() {
+  if (!ahead_) return Read(to_, capacity_);
+  reader_.Wait();
+  return load_;
+}
+
+LoadAhead::Load LoadAhead::Read(char* to, std::size_t capacity) {
+  const std::size_t got = input_.Read(to, capacity);
+  if (got == 0) return {0, true};
+  // A Ctrl-Z is the end of the input: cut the load there and read no more.
+  if (auto* stop = std::memchr(to, kCtrlZ, got)) {
+    return {static_cast<std::size_t>(static_cast<char*>(stop) - to), true};
+  }
+  return {got, false};
+}
