@@ -23,9 +23,13 @@ class ConverterTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(ConverterTest, ListingIsExactForEveryBufferSize) {
   const RuleCase& c = GetParam();
-  for (std::size_t buffer_size : kBufferSizes) {
-    EXPECT_EQ(ListingOf(c.test_file, buffer_size), c.listing)
-        << "buffer size " << buffer_size;
+  for (ReadAs read_as : {ReadAs::kPipe, ReadAs::kDiskFile}) {
+    for (std::size_t buffer_size : kBufferSizes) {
+      EXPECT_EQ(ListingOf(c.test_file, buffer_size, std::string::npos, read_as),
+                c.listing)
+          << "buffer size " << buffer_size
+          << (read_as == ReadAs::kDiskFile ? ", read ahead" : ", read in turn");
+    }
   }
 }
 
@@ -123,6 +127,15 @@ TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheRulesGive) {
     for (std::size_t buffer_size : kBufferSizes) {
       ASSERT_EQ(ListingOf(file, buffer_size), expected)
           << testing::PrintToString(file) << " buffer " << buffer_size;
+    }
+    // Read ahead, the loads are the same; what differs is when each is
+    // read. A few sizes show that, without a thread for every case.
+    for (std::size_t buffer_size : {3, 64}) {
+      ASSERT_EQ(
+          ListingOf(file, buffer_size, std::string::npos, ReadAs::kDiskFile),
+          expected)
+          << testing::PrintToString(file) << " buffer " << buffer_size
+          << ", read ahead";
     }
   }
 }

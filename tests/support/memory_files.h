@@ -58,9 +58,12 @@ class MemoryOutputFile : public OutputFile {
   bool closed_ = false;
 };
 
-// The listing of `test_file`, converted entirely in memory, twice: read in
-// turn, as a pipe is, and as a disk file, read ahead on another thread
-// once past its first loads. A difference between the two fails the test.
+// How a test file is read: in turn, as a pipe is, or as a disk file, read
+// ahead on another thread once past its first loads.
+enum class ReadAs { kPipe, kDiskFile };
+
+// The listing of `test_file`, converted entirely in memory.
 std::string ListingOf(std::string_view test_file,
                       std::size_t buffer_size = kDefaultBufferSize,
-                      std::size_t piece_size = std::string::npos);
+                      std::size_t piece_size = std::string::npos,
+                      ReadAs read_as = ReadAs::kPipe);
