@@ -1,7 +1,6 @@
 #include "background_task.h"
 
 #include <chrono>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -28,7 +27,7 @@ bool BackgroundTask::Start(std::function<void()> task) {
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread(&BackgroundTask::RunTasks, this);
-    } catch (const std::system_error&) {
+    } catch (...) {  // std::system_error, or std::bad_alloc
       return false;
     }
   }

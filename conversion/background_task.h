@@ -12,13 +12,14 @@
 class BackgroundTask {
  public:
   BackgroundTask() = default;
-  // Waits for the task under way, if any.
+  // Waits for the task under way, if any; one not yet begun is dropped.
   ~BackgroundTask();
   BackgroundTask(const BackgroundTask&) = delete;
   BackgroundTask& operator=(const BackgroundTask&) = delete;
 
-  // Runs `task` on the thread, after the one before (see Wait). Returns
-  // false, having run nothing, when no thread can be had.
+  // Runs `task` on the thread, after the one before, which it waits for
+  // and whose failure it throws (see Wait). Returns false, having run
+  // nothing, when no thread can be had.
   bool Start(std::function<void()> task);
   // Waits for the task begun last, if any, and throws what it threw.
   void Wait();
@@ -31,7 +32,8 @@ class BackgroundTask {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  // Guarded by mutex_.
+  // Guarded by mutex_, but for the thread's call of task_ outside it:
+  // Start, the one writer, first waits till the call is over.
   std::function<void()> task_;  // begun and not yet done, or empty
   bool stopping_ = false;
   std::exception_ptr failure_;

@@ -1,16 +1,16 @@
 // Memory for the conversion's large buffers, kept from one conversion to
 // the next on the same thread. Converting a folder of small files would
-// otherwise take half a megabyte from the system and give it back for
+// otherwise take over a megabyte from the system and give it back for
 // every file, which costs more than converting the file.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
-// The size of each of the conversion's two buffers, the one the test file
-// is read through and the one the listing is written through: large enough
-// that system calls cost little beside the conversion, small enough that
-// both stay in the processor's second-level cache.
+// The size of a load of the test file and of the buffer the listing is
+// written through: large enough that system calls cost little beside the
+// conversion, small enough that a load and the listing's buffer stay in
+// the processor's second-level cache.
 constexpr std::size_t kDefaultBufferSize = 256 * 1024;
 
 struct ReturnToCache {

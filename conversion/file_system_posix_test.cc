@@ -204,6 +204,17 @@ TEST_F(PosixFileSystemTest, WhatIsAppendedAfterTheOpenIsNotRead) {
   EXPECT_EQ(ReadFileBytes(input), kTestFile + appended);
 }
 
+// Only a regular file may be read ahead: a FIFO's reads can wait forever.
+TEST_F(PosixFileSystemTest, OnlyARegularFileIsADiskFile) {
+  const std::string fifo = dir_ / "pipe.tst";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR);  // so the open is quick
+  ASSERT_GE(writer, 0);
+  EXPECT_FALSE(RealFileSystem().OpenInput(fifo)->IsDiskFile());
+  ::close(writer);
+  EXPECT_TRUE(RealFileSystem().OpenInput(Input())->IsDiskFile());
+}
+
 // Reads wait for data as it comes.
 TEST_F(PosixFileSystemTest, AFifoIsReadAsItsWriterWrites) {
   const std::string fifo = dir_ / "pipe.tst";

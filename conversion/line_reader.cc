@@ -10,11 +10,12 @@ namespace {
 constexpr char kLineFeed = '\n';
 }  // namespace
 
-LineReader::LineReader(InputFile& input, std::size_t buffer_size)
+LineReader::LineReader(InputFile& input, std::size_t buffer_size,
+                       std::size_t loads_read_in_turn)
     : capacity_(std::max<std::size_t>(buffer_size, 1)),
       buffer_(TakeBuffer(2 * capacity_)),
       next_buffer_(TakeBuffer(2 * capacity_)),
-      loads_(input) {
+      loads_(input, loads_read_in_turn) {
   begin_ = end_ = capacity_;
   loads_.Start(LoadArea(next_buffer_), capacity_);
 }
@@ -73,7 +74,7 @@ bool LineReader::ReadRun(Run* run) {
       return true;
     }
     if (available >= capacity_) {
-      Hand(run, capacity_, false);  // a line longer than a load
+      Hand(run, capacity_, false);  // no line end within a load's size
       return true;
     }
     Refill();

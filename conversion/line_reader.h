@@ -1,5 +1,5 @@
-// Splits an input file into runs of lines, reading it through one large
-// buffer.
+// Splits an input file into runs of lines, reading it a load at a time
+// through two buffers by turns.
 //
 // A line ends at a CR; an LF right after that CR belongs to the line end. An
 // LF anywhere else is an ordinary byte. A Ctrl-Z (0x1A) ends the input: the
@@ -11,9 +11,11 @@
 // a marker rather than at every line in turn. It has two buffers: while the
 // lines of one are converted, the next load is read into the other (see
 // LoadAhead). Each buffer has room in front of its load for the unfinished
-// line at the end of the load before, which is copied there. A line longer
-// than the load size comes in pieces of that size, so that memory stays the
-// buffers' whatever the line.
+// line at the end of the load before, which is copied there. Bytes with no
+// line end that fill a load's size go on as a piece of that size, so that
+// memory stays the buffers' whatever the line: a line longer than a load
+// always comes in pieces, and one up to twice that may come whole,
+// depending on where the loads end.
 #pragma once
 
 #include <cstddef>
@@ -27,21 +29,23 @@ class InputFile;
 class LineReader {
  public:
   // What the reader hands over: a run of lines (see line_run.h), the line
-  // end of the last one left out; or a piece of a line longer than the
-  // buffer. When the run before did not end its last line, the first line
-  // here goes on with it.
+  // end of the last one left out; or a piece of a long line. When the run
+  // before did not end its last line, the first line here goes on with it.
   struct Run {
     std::string_view bytes;
-    // false: the last (and only) line goes on in the next run; it is a
-    // line longer than the buffer.
+    // false: the last (and only) line goes on in the next run.
     bool ends_line = false;
   };
 
-  explicit LineReader(InputFile& input,
-                      std::size_t buffer_size = kDefaultBufferSize);
+  // Reads loads of `buffer_size` bytes; from the one after the first
+  // `loads_read_in_turn` on, a disk file's are read ahead (see LoadAhead).
+  explicit LineReader(
+      InputFile& input, std::size_t buffer_size = kDefaultBufferSize,
+      std::size_t loads_read_in_turn = LoadAhead::kLoadsReadInTurn);
 
   // Reads the next run. Returns false, leaving `run` alone, when the input
-  // is at its end. The bytes stay valid until the next call.
+  // is at its end. The bytes stay valid until the next call. After a call
+  // that threw, the reader is done with: the load that failed is lost.
   bool ReadRun(Run* run);
 
  private:
@@ -61,7 +65,9 @@ class LineReader {
 
   std::size_t capacity_;  // of a load, and of the room in front of it
   CachedBuffer buffer_;
-  CachedBuffer next_buffer_;  // the next load's, being read
+  CachedBuffer next_buffer_;  // the next load's, read there
+  // After the buffers, so that it is destroyed first: a read under way
+  // writes into next_buffer_.
   LoadAhead loads_;
   // buffer_[begin_, end_) is loaded and not yet handed over; the bytes
   // before begin_ were handed over, or are the line end after them, or
@@ -70,7 +76,7 @@ class LineReader {
   std::size_t end_ = 0;
   // buffer_[begin_, begin_ + scanned_) is known to hold no CR.
   std::size_t scanned_ = 0;
-  // Nothing more will come from input_: the last load was empty, or held
+  // Nothing more will come from the input: the last load was empty, or held
   // a Ctrl-Z, and end_ is where the input ends.
   bool input_ended_ = false;
   // A line end was passed whose CR was the last byte loaded: an LF at

@@ -22,15 +22,19 @@ void PrintTo(const PieceRecord& p, std::ostream* os) {
 }
 
 // Every case runs twice: with the input read in turn, as a pipe is, and as
-// a disk file, read ahead on another thread once past its first loads.
+// a disk file, read ahead on another thread from its first load on.
 class LineReaderTest : public testing::TestWithParam<bool> {
  protected:
+  std::size_t LoadsReadInTurn() const {
+    return GetParam() ? 0 : LoadAhead::kLoadsReadInTurn;
+  }
+
   // The lines that the reader's pieces hold, split at their line ends; a
   // piece that does not end its last line is joined with the next.
   Lines LinesOf(const std::string& bytes, std::size_t buffer_size,
                 std::size_t read_size = std::string::npos) {
     MemoryInputFile input(bytes, read_size, GetParam());
-    LineReader reader(input, buffer_size);
+    LineReader reader(input, buffer_size, LoadsReadInTurn());
     Lines lines;
     bool goes_on = false;  // the last line goes on in the next piece
     LineReader::Run piece;
@@ -55,7 +59,7 @@ class LineReaderTest : public testing::TestWithParam<bool> {
                                     std::size_t buffer_size,
                                     std::size_t read_size = std::string::npos) {
     MemoryInputFile input(bytes, read_size, GetParam());
-    LineReader reader(input, buffer_size);
+    LineReader reader(input, buffer_size, LoadsReadInTurn());
     std::vector<PieceRecord> pieces;
     LineReader::Run piece;
     while (reader.ReadRun(&piece)) {
@@ -196,8 +200,8 @@ TEST_P(LineReaderTest, ReadsNothingAfterCtrlZ) {
   for (std::size_t before : {1, 30, 61}) {
     MemoryInputFile input(
         std::string(before, 'a') + "\x1A" + std::string(100, 'b'),
-        std::string::npos);
-    LineReader reader(input, 4);
+        std::string::npos, GetParam());
+    LineReader reader(input, 4, LoadsReadInTurn());
     LineReader::Run piece;
     while (reader.ReadRun(&piece)) {
     }

@@ -6,15 +6,12 @@
 
 namespace {
 constexpr char kCtrlZ = '\x1A';
-// The loads read in turn before the rest are read ahead: a megabyte with
-// the default buffer, so that the thread costs little beside the file.
-constexpr std::size_t kLoadsReadInTurn = 4;
 }  // namespace
 
 void LoadAhead::Start(char* to, std::size_t capacity) {
   to_ = to;
   capacity_ = capacity;
-  if (loads_started_++ == kLoadsReadInTurn) ahead_ = input_.IsDiskFile();
+  if (loads_started_++ == loads_read_in_turn_) ahead_ = input_.IsDiskFile();
   if (ahead_) ahead_ = reader_.Start([this] { load_ = Read(to_, capacity_); });
 }
 

@@ -23,18 +23,26 @@ class LoadAhead {
     bool last = false;
   };
 
-  explicit LoadAhead(InputFile& input) : input_(input) {}
+  // The loads read in turn before the rest are read ahead: a megabyte with
+  // the default buffer, so that the thread costs little beside the file.
+  static constexpr std::size_t kLoadsReadInTurn = 4;
 
-  // Begins the next load, into `to`, of at most `capacity` bytes. The
-  // memory is the caller's again when Finish returns.
+  LoadAhead(InputFile& input, std::size_t loads_read_in_turn)
+      : input_(input), loads_read_in_turn_(loads_read_in_turn) {}
+
+  // Begins the next load, into `to`, of at most `capacity` bytes; the load
+  // before must be finished. The memory is the caller's again when Finish
+  // returns.
   void Start(char* to, std::size_t capacity);
-  // The load begun last. Throws what its read threw.
+  // The load begun last. Throws what its read threw, after which there is
+  // no load to finish.
   Load Finish();
 
  private:
   Load Read(char* to, std::size_t capacity);
 
   InputFile& input_;
+  std::size_t loads_read_in_turn_;
   std::size_t loads_started_ = 0;
   bool ahead_ = false;  // the loads are read on reader_'s thread
   char* to_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,7 +18,8 @@ namespace {
 constexpr std::size_t kLoad = 16;
 
 // A file of `loads` full loads that notes which thread read each, and can
-// fail its `failing`-th read (from 1).
+// fail its `failing`-th read (from 1). Read on another thread, each read
+// takes a few milliseconds, so that one is under way when the test acts.
 class WatchedFile : public MemoryInputFile {
  public:
   WatchedFile(std::size_t loads, bool disk_file, std::size_t failing = 0)
@@ -27,8 +30,15 @@ class WatchedFile : public MemoryInputFile {
     std::lock_guard<std::mutex> lock(mutex_);
     readers_.push_back(std::this_thread::get_id());
     if (readers_.size() == failing_) throw EInOutError(kGeneralFailure);
+    if (std::this_thread::get_id() != owner_) {
+      reading_ = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      reading_ = false;
+    }
     return MemoryInputFile::Read(buffer, capacity);
   }
+
+  bool reading() const { return reading_; }
 
   // How many reads ran on a thread other than the test's.
   std::size_t ReadsElsewhere() {
@@ -50,6 +60,8 @@ class WatchedFile : public MemoryInputFile {
   }
 
   std::size_t failing_;
+  const std::thread::id owner_ = std::this_thread::get_id();
+  std::atomic<bool> reading_{false};
   std::mutex mutex_;
   std::vector<std::thread::id> readers_;
 };
@@ -100,8 +112,8 @@ TEST(LoadAheadTest, AFailedReadAheadFailsTheReaderInItsPlace) {
 }
 
 // A conversion that fails elsewhere stops reading at once: the reader is
-// destroyed with a load under way, which it waits for (ASan would see a
-// read into freed memory), and nothing more is read.
+// destroyed with a load under way, which it waits for, since the load goes
+// into the reader's memory; and nothing more is read.
 TEST(LoadAheadTest, StoppingEarlyWaitsForTheLoadUnderWay) {
   for (std::size_t taken : {5, 6, 7, 20}) {
     WatchedFile file(40, true);
@@ -110,6 +122,7 @@ TEST(LoadAheadTest, StoppingEarlyWaitsForTheLoadUnderWay) {
       LineReader::Run run;
       for (std::size_t i = 0; i < taken; ++i) ASSERT_TRUE(reader.ReadRun(&run));
     }
+    EXPECT_FALSE(file.reading()) << taken;
     EXPECT_LE(file.position(), (taken + 1) * kLoad) << taken;
   }
 }

@@ -80,6 +80,7 @@ class HookedFileSystem : public FileSystem {
       return got;
     }
     void Close() override { real->Close(); }
+    bool IsDiskFile() const override { return real->IsDiskFile(); }
 
     HookedFileSystem& files;
     std::unique_ptr<InputFile> real;
