@@ -23,13 +23,24 @@ class ConverterTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(ConverterTest, ListingIsExactForEveryBufferSize) {
   const RuleCase& c = GetParam();
-  for (ReadAs read_as : {ReadAs::kPipe, ReadAs::kDiskFile}) {
-    for (std::size_t buffer_size : kBufferSizes) {
-      EXPECT_EQ(ListingOf(c.test_file, buffer_size, std::string::npos, read_as),
-                c.listing)
-          << "buffer size " << buffer_size
-          << (read_as == ReadAs::kDiskFile ? ", read ahead" : ", read in turn");
-    }
+  for (std::size_t buffer_size : kBufferSizes) {
+    EXPECT_EQ(ListingOf(c.test_file, buffer_size), c.listing)
+        << "buffer size " << buffer_size;
+  }
+}
+
+// Read ahead, the loads are the same; what differs is when each is read,
+// which the line reader's own cases try at every small size. Here, a few
+// sizes small enough that most cases get past the loads read in turn: a
+// thread's hand-over for every byte or two would take minutes under Wine
+// on the longest line.
+TEST_P(ConverterTest, ListingIsExactWhenReadAhead) {
+  const RuleCase& c = GetParam();
+  for (std::size_t buffer_size : {5, 16, 65}) {
+    EXPECT_EQ(ListingOf(c.test_file, buffer_size, std::string::npos,
+                        ReadAs::kDiskFile),
+              c.listing)
+        << "buffer size " << buffer_size;
   }
 }
 
