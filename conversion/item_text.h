@@ -1,6 +1,7 @@
 // Operations on an item text: a title, or the text of a question.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -10,6 +11,30 @@
 #include "byte_scan.h"
 
 class ListingWriter;
+
+// Appends `line` from index `from` on (nothing when it is shorter) to the
+// squeezed text of `size` bytes at `text`, after a space when
+// `space_first`, keeping it free of two spaces in a row; returns its new
+// size. There must be room for line.size() - from + 1 + kSqueezeSlack more
+// bytes.
+inline std::size_t AppendSqueezed(char* text, std::size_t size,
+                                  std::string_view line, std::size_t from,
+                                  bool space_first) {
+  char* to = text + size;
+  bool after_space = size != 0 && to[-1] == ' ';
+  if (space_first && !after_space) {
+    *to++ = ' ';
+    after_space = true;
+  }
+  to += CopySqueezed(line, std::min(from, line.size()), after_space, to);
+  return static_cast<std::size_t>(to - text);
+}
+
+// True when a squeezed text holds a character other than the space: any
+// of two bytes or more does.
+inline bool SqueezedHasText(std::string_view text) {
+  return text.size() >= 2 || (text.size() == 1 && text[0] != ' ');
+}
 
 // Shrinks every run of two or more spaces to one space. Tabs and other
 // characters are left alone, and so is a single leading or trailing space.

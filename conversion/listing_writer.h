@@ -54,22 +54,14 @@ class ListingWriter {
       }
       return;
     }
-    char* const text = buffer_.get() + size_ + room_;
-    char* to = text + item_size_;
-    bool after_space = item_size_ != 0 && to[-1] == ' ';
-    if (space_first && !after_space) {
-      *to++ = ' ';
-      after_space = true;
-    }
-    to += CopySqueezed(line, from, after_space, to);
-    item_size_ = static_cast<std::size_t>(to - text);
+    item_size_ = AppendSqueezed(buffer_.get() + size_ + room_, item_size_, line,
+                                from, space_first);
   }
-  // True when the item holds a character other than the space. Squeezed,
-  // an item of two bytes or more has one.
+  // True when the item holds a character other than the space.
   bool ItemHasText() const {
-    if (item_size_ >= 2) return true;
     if (spilled()) return spill_.HasText();
-    return item_size_ == 1 && buffer_[size_ + room_] != ' ';
+    return SqueezedHasText(
+        std::string_view(buffer_.get() + size_ + room_, item_size_));
   }
   // Writes the item as a line after `start`, which is `start_size` bytes
   // long (see StartItem), and begins an empty item like it.
@@ -85,6 +77,9 @@ class ListingWriter {
   }
   // Appends another text to the item, as ItemText::Take does.
   void TakeIntoItem(ItemText& text);
+  // Moves the item's text into `text`, which it replaces, and leaves the
+  // item empty.
+  void MoveItemTo(ItemText& text);
 
   // Hands all the whole lines to the output file.
   void Flush();

@@ -22,8 +22,16 @@ LoadAhead::Load LoadAhead::Finish() {
 }
 
 LoadAhead::Load LoadAhead::Read(char* to, std::size_t capacity) {
-  const std::size_t got = input_.Read(to, capacity);
+  std::size_t got = input_.Read(to, capacity);
   if (got == 0) return {0, true};
+  // A disk file's loads come full, but for the last (see LineReader).
+  if (got < capacity && input_.IsDiskFile()) {
+    while (got < capacity) {
+      const std::size_t more = input_.Read(to + got, capacity - got);
+      if (more == 0) break;
+      got += more;
+    }
+  }
   // A Ctrl-Z is the end of the input: cut the load there and read no more.
   if (auto* stop = std::memchr(to, kCtrlZ, got)) {
     return {static_cast<std::size_t>(static_cast<char*>(stop) - to), true};

@@ -1,0 +1,204 @@
+#include "parallel_conversion.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "run_conversion.h"
+
+namespace {
+
+// How long a thread looks for what it waits for before it sleeps: a few
+// loads' worth of converting.
+constexpr auto kAwaitBriefly = std::chrono::microseconds(200);
+
+class ParallelConversion {
+ public:
+  ParallelConversion(LineReader& lines, ListingWriter& listing,
+                     OutputFile& output, const QuestionNumber& number)
+      : lines_(lines), listing_(listing), output_(output), number_(number) {
+    listing_.MoveItemTo(question_);
+    listing_.Flush();
+  }
+
+  void Run() {
+    Worker helper_worker(output_);
+    Worker own_worker(output_);
+    std::thread helper;
+    try {
+      helper = std::thread([&] { Work(helper_worker); });
+    } catch (...) {  // std::system_error, or std::bad_alloc: alone, then
+    }
+    Work(own_worker);
+    if (helper.joinable()) helper.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  // What a thread got from the reader.
+  enum class Got { kLines, kPiece, kEnd, kFailure };
+  // Each thread writes its runs through a buffer of its own, which stays
+  // in its processor's cache.
+  struct Worker {
+    explicit Worker(OutputFile& output) : listing(output) {}
+    ListingWriter listing;
+    // A run of lines, left in the reader. It stays there while the other
+    // thread reads the next run, which reads one load at most (see
+    // LineReader); the run after can only be read once this one is
+    // written.
+    std::string_view lines;
+    RunConversion conversion;
+    LineReader::Run piece;  // left in the reader, which no one reads on
+    std::exception_ptr failure;
+  };
+
+  // Waits till `ready`, looking without sleeping for a while first: the
+  // other thread is usually about to finish, and waking a sleeping thread
+  // costs more, a system call on each side and on a virtual machine a trip
+  // through its host.
+  template <typename Ready>
+  void Await(Ready ready);
+  // Makes a change that the other thread may be waiting for.
+  template <typename Change>
+  void Tell(Change change);
+  // Waits for the reader, and numbers the run to be read; false when
+  // nothing more is to be read.
+  bool TakeReader(std::size_t* run);
+  void Work(Worker& worker);
+  Got Read(Worker& worker);
+  // In turn: the runs before were written. Returns whether there is more.
+  bool Write(Worker& worker, Got got);
+  void ConvertRestAlone(const LineReader::Run& piece);
+
+  LineReader& lines_;
+  ListingWriter& listing_;
+  OutputFile& output_;
+  // Where the conversion stands, as far as it is written.
+  QuestionNumber number_;
+  ItemText question_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // Changed under mutex_, looked at without it while waiting.
+  std::atomic<bool> reading_{false};  // a thread has the reader
+  std::size_t next_run_ = 0;
+  std::atomic<std::size_t> next_write_{0};
+  std::atomic<bool> done_{false};  // nothing more to read or write
+  // Set by the thread that ends the conversion, read after both are done.
+  std::exception_ptr failure_;
+};
+
+template <typename Ready>
+void ParallelConversion::Await(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kAwaitBriefly;
+  while (!ready() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+  if (ready()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, ready);
+}
+
+template <typename Change>
+void ParallelConversion::Tell(Change change) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change();
+  }
+  changed_.notify_all();
+}
+
+bool ParallelConversion::TakeReader(std::size_t* run) {
+  for (;;) {
+    Await([this] { return !reading_ || done_; });
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (done_) return false;
+    if (reading_) continue;  // the other thread took it first
+    reading_ = true;
+    *run = next_run_++;
+    return true;
+  }
+}
+
+void ParallelConversion::Work(Worker& worker) {
+  std::size_t run;
+  while (TakeReader(&run)) {
+    Got got = Read(worker);
+    if (got == Got::kLines) {
+      // Anything else keeps the reader: nothing is read after it.
+      Tell([this] { reading_ = false; });
+      try {
+        worker.conversion.Convert(worker.lines);
+      } catch (...) {
+        worker.failure = std::current_exception();
+        got = Got::kFailure;
+      }
+    }
+    Await([&] { return next_write_ == run || done_; });
+    if (done_) return;
+    const bool more = Write(worker, got);
+    Tell([&] {
+      if (more) {
+        ++next_write_;
+      } else {
+        done_ = true;
+      }
+    });
+    if (!more) return;
+  }
+}
+
+ParallelConversion::Got ParallelConversion::Read(Worker& worker) {
+  try {
+    LineReader::Run run;
+    if (!lines_.ReadRun(&run)) return Got::kEnd;
+    if (!run.ends_line) {
+      worker.piece = run;
+      return Got::kPiece;
+    }
+    worker.lines = run.bytes;
+    return Got::kLines;
+  } catch (...) {
+    worker.failure = std::current_exception();
+    return Got::kFailure;
+  }
+}
+
+bool ParallelConversion::Write(Worker& worker, Got got) {
+  try {
+    switch (got) {
+      case Got::kLines:
+        worker.conversion.WriteTo(worker.listing, number_, question_);
+        worker.listing.Flush();
+        return true;
+      case Got::kPiece: ConvertRestAlone(worker.piece); return false;
+      case Got::kEnd: return false;
+      case Got::kFailure: std::rethrow_exception(worker.failure);
+    }
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+  return false;
+}
+
+void ParallelConversion::ConvertRestAlone(const LineReader::Run& piece) {
+  Conversion<ListingWriter> conversion(listing_, number_);
+  listing_.TakeIntoItem(question_);
+  conversion.TakeRun(piece);
+  LineReader::Run run;
+  while (lines_.ReadRun(&run)) conversion.TakeRun(run);
+}
+
+}  // namespace
+
+void ConvertRestInParallel(LineReader& lines, ListingWriter& listing,
+                           OutputFile& output,
+                           const Conversion<ListingWriter>& conversion) {
+  ParallelConversion(lines, listing, output, conversion.question_number())
+      .Run();
+}
