@@ -23,7 +23,6 @@ namespace {
 // converted on two: a megabyte with the default buffer, so that a small
 // file costs no thread.
 constexpr std::size_t kRunsAlone = 4;
-constexpr std::size_t kNeverReadAhead = static_cast<std::size_t>(-1);
 }  // namespace
 
 void WriteListing(InputFile& test_file, OutputFile& listing_file,
@@ -33,10 +32,10 @@ void WriteListing(InputFile& test_file, OutputFile& listing_file,
   // conversion like any other, reported with the system's code for it,
   // not a crash.
   try {
+    // Only a disk file: its reads always end, so that a conversion that
+    // stops early never waits on a read it does not need.
     const bool in_parallel = test_file.IsDiskFile();
-    LineReader lines(
-        test_file, buffer_size,
-        in_parallel ? kNeverReadAhead : LoadAhead::kLoadsReadInTurn);
+    LineReader lines(test_file, buffer_size);
     ListingWriter listing(listing_file, buffer_size);
     Conversion<ListingWriter> conversion(listing);
     LineReader::Run run;

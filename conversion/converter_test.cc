@@ -29,12 +29,11 @@ TEST_P(ConverterTest, ListingIsExactForEveryBufferSize) {
   }
 }
 
-// Read ahead, the loads are the same; what differs is when each is read,
-// which the line reader's own cases try at every small size. Here, a few
-// sizes small enough that most cases get past the loads read in turn: a
-// thread's hand-over for every byte or two would take minutes under Wine
-// on the longest line.
-TEST_P(ConverterTest, ListingIsExactWhenReadAhead) {
+// As a disk file, past its first runs, the runs are converted on two
+// threads and written in order. A few sizes small enough that most cases
+// get that far: a hand-over for every byte or two would take minutes under
+// Wine on the longest line.
+TEST_P(ConverterTest, ListingIsExactOnTwoThreads) {
   const RuleCase& c = GetParam();
   for (std::size_t buffer_size : {5, 16, 65}) {
     EXPECT_EQ(ListingOf(c.test_file, buffer_size, std::string::npos,
@@ -139,14 +138,14 @@ TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheRulesGive) {
       ASSERT_EQ(ListingOf(file, buffer_size), expected)
           << testing::PrintToString(file) << " buffer " << buffer_size;
     }
-    // Read ahead, the loads are the same; what differs is when each is
-    // read. A few sizes show that, without a thread for every case.
+    // On two threads, each run is converted on its own and numbered when
+    // written. A few sizes show that, without a thread for every size.
     for (std::size_t buffer_size : {3, 64}) {
       ASSERT_EQ(
           ListingOf(file, buffer_size, std::string::npos, ReadAs::kDiskFile),
           expected)
           << testing::PrintToString(file) << " buffer " << buffer_size
-          << ", read ahead";
+          << ", on two threads";
     }
   }
 }

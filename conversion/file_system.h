@@ -19,7 +19,8 @@ class InputFile {
   virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
   virtual void Close() = 0;
   // True for a file on a disk, whose reads always end, unlike a pipe's or
-  // a terminal's: it may be read ahead on another thread (see LoadAhead).
+  // a terminal's: it may be converted on two threads (see
+  // parallel_conversion.h).
   virtual bool IsDiskFile() const { return false; }
 };
 

@@ -8,20 +8,20 @@
 
 namespace {
 constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = '\x1A';
 }  // namespace
 
-LineReader::LineReader(InputFile& input, std::size_t buffer_size,
-                       std::size_t loads_read_in_turn)
-    : capacity_(std::max<std::size_t>(buffer_size, 1)),
+LineReader::LineReader(InputFile& input, std::size_t buffer_size)
+    : input_(input),
+      fills_loads_(input.IsDiskFile()),
+      capacity_(std::max<std::size_t>(buffer_size, 1)),
       buffer_(TakeBuffer(2 * capacity_)),
-      next_buffer_(TakeBuffer(2 * capacity_)),
-      loads_(input, loads_read_in_turn) {
+      next_buffer_(TakeBuffer(2 * capacity_)) {
   begin_ = end_ = capacity_;
-  loads_.Start(LoadArea(next_buffer_), capacity_);
 }
 
 void LineReader::Refill() {
-  const LoadAhead::Load load = loads_.Finish();
+  const Load load = ReadLoad(LoadArea(next_buffer_));
   // What is left is less than a load: a longer line went as a piece.
   const std::size_t left = end_ - begin_;
   char* const load_area = LoadArea(next_buffer_);
@@ -30,7 +30,21 @@ void LineReader::Refill() {
   begin_ = capacity_ - left;
   end_ = capacity_ + load.size;
   input_ended_ = load.last;
-  if (!input_ended_) loads_.Start(LoadArea(next_buffer_), capacity_);
+}
+
+LineReader::Load LineReader::ReadLoad(char* to) {
+  std::size_t got = input_.Read(to, capacity_);
+  if (got == 0) return {0, true};
+  while (fills_loads_ && got < capacity_) {
+    const std::size_t more = input_.Read(to + got, capacity_ - got);
+    if (more == 0) break;
+    got += more;
+  }
+  // A Ctrl-Z is the end of the input: cut the load there and read no more.
+  if (auto* stop = std::memchr(to, kCtrlZ, got)) {
+    return {static_cast<std::size_t>(static_cast<char*>(stop) - to), true};
+  }
+  return {got, false};
 }
 
 void LineReader::Hand(Run* run, std::size_t size, bool ends_line) {

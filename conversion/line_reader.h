@@ -8,21 +8,23 @@
 //
 // The reader hands over all the whole lines of a load at once, where they
 // lie, never copied: the conversion then looks at the few lines that hold
-// a marker rather than at every line in turn. It has two buffers: while the
-// lines of one are converted, the next load is read into the other (see
-// LoadAhead). Each buffer has room in front of its load for the unfinished
-// line at the end of the load before, which is copied there. Bytes with no
-// line end that fill a load's size go on as a piece of that size, so that
-// memory stays the buffers' whatever the line: a line longer than a load
-// always comes in pieces, and one up to twice that may come whole,
-// depending on where the loads end.
+// a marker rather than at every line in turn. Each buffer has room in
+// front of its load for the unfinished line at the end of the load before,
+// which is copied there. Bytes with no line end that fill a load's size go
+// on as a piece of that size, so that memory stays the buffers' whatever
+// the line: a line longer than a load always comes in pieces, and one up
+// to twice that may come whole, depending on where the loads end.
+//
+// A disk file's loads come full, but for the last, so that handing over a
+// run of lines reads one load at most, into the other buffer: a run of
+// lines stays as it is until the call after the next, which the parallel
+// conversion relies on (see parallel_conversion.h).
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "buffer_cache.h"
-#include "load_ahead.h"
 
 class InputFile;
 
@@ -37,11 +39,9 @@ class LineReader {
     bool ends_line = false;
   };
 
-  // Reads loads of `buffer_size` bytes; from the one after the first
-  // `loads_read_in_turn` on, a disk file's are read ahead (see LoadAhead).
-  explicit LineReader(
-      InputFile& input, std::size_t buffer_size = kDefaultBufferSize,
-      std::size_t loads_read_in_turn = LoadAhead::kLoadsReadInTurn);
+  // Reads loads of `buffer_size` bytes.
+  explicit LineReader(InputFile& input,
+                      std::size_t buffer_size = kDefaultBufferSize);
 
   // Reads the next run. Returns false, leaving `run` alone, when the input
   // is at its end. The bytes stay valid until the next call. After a call
@@ -49,9 +49,17 @@ class LineReader {
   bool ReadRun(Run* run);
 
  private:
-  // Goes on in the other buffer, whose load the bytes not handed over are
-  // put in front of, and begins the next load into this one.
+  struct Load {
+    std::size_t size = 0;
+    // Nothing follows: the input is at its end, or the load ends at a
+    // Ctrl-Z (cut off there), after which nothing is read.
+    bool last = false;
+  };
+
+  // Reads the next load into the other buffer, puts the bytes not handed
+  // over in front of it, and goes on there.
   void Refill();
+  Load ReadLoad(char* to);
   // Where a buffer's load goes, behind the room for an unfinished line.
   char* LoadArea(const CachedBuffer& buffer) const {
     return buffer.get() + capacity_;
@@ -63,12 +71,11 @@ class LineReader {
   void PassLineEnd(std::size_t cr);
   void SkipLineFeed();
 
-  std::size_t capacity_;  // of a load, and of the room in front of it
+  InputFile& input_;
+  const bool fills_loads_;  // the input is a disk file
+  std::size_t capacity_;    // of a load, and of the room in front of it
   CachedBuffer buffer_;
   CachedBuffer next_buffer_;  // the next load's, read there
-  // After the buffers, so that it is destroyed first: a read under way
-  // writes into next_buffer_.
-  LoadAhead loads_;
   // buffer_[begin_, end_) is loaded and not yet handed over; the bytes
   // before begin_ were handed over, or are the line end after them, or
   // are not in use.

@@ -21,20 +21,16 @@ void PrintTo(const PieceRecord& p, std::ostream* os) {
   *os << testing::PrintToString(p.bytes) << (p.ends_line ? " end" : " more");
 }
 
-// Every case runs twice: with the input read in turn, as a pipe is, and as
-// a disk file, read ahead on another thread from its first load on.
+// Every case reads the input as a pipe, whose reads may come short, and
+// as a disk file, whose loads come full.
 class LineReaderTest : public testing::TestWithParam<bool> {
  protected:
-  std::size_t LoadsReadInTurn() const {
-    return GetParam() ? 0 : LoadAhead::kLoadsReadInTurn;
-  }
-
   // The lines that the reader's pieces hold, split at their line ends; a
   // piece that does not end its last line is joined with the next.
   Lines LinesOf(const std::string& bytes, std::size_t buffer_size,
                 std::size_t read_size = std::string::npos) {
     MemoryInputFile input(bytes, read_size, GetParam());
-    LineReader reader(input, buffer_size, LoadsReadInTurn());
+    LineReader reader(input, buffer_size);
     Lines lines;
     bool goes_on = false;  // the last line goes on in the next piece
     LineReader::Run piece;
@@ -59,7 +55,7 @@ class LineReaderTest : public testing::TestWithParam<bool> {
                                     std::size_t buffer_size,
                                     std::size_t read_size = std::string::npos) {
     MemoryInputFile input(bytes, read_size, GetParam());
-    LineReader reader(input, buffer_size, LoadsReadInTurn());
+    LineReader reader(input, buffer_size);
     std::vector<PieceRecord> pieces;
     LineReader::Run piece;
     while (reader.ReadRun(&piece)) {
@@ -69,10 +65,10 @@ class LineReaderTest : public testing::TestWithParam<bool> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(ReadInTurnAndAhead, LineReaderTest,
+INSTANTIATE_TEST_SUITE_P(PipeAndDiskFile, LineReaderTest,
                          testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "ReadAhead" : "ReadInTurn";
+                           return info.param ? "DiskFile" : "Pipe";
                          });
 
 TEST_P(LineReaderTest, SplitsAtCrAndSkipsTheLfAfterIt) {
@@ -194,18 +190,40 @@ TEST_P(LineReaderTest, LineEndsAroundBlockEdgesAndAfterShortLoads) {
   EXPECT_EQ(LinesOf(std::string(20, '\r') + "z" + "abc", 64, 21), expected);
 }
 
-// Nothing is read past the load that holds a Ctrl-Z, whether that load
-// was read in turn or ahead.
+// Nothing is read past the load that holds a Ctrl-Z.
 TEST_P(LineReaderTest, ReadsNothingAfterCtrlZ) {
   for (std::size_t before : {1, 30, 61}) {
     MemoryInputFile input(
         std::string(before, 'a') + "\x1A" + std::string(100, 'b'),
         std::string::npos, GetParam());
-    LineReader reader(input, 4, LoadsReadInTurn());
+    LineReader reader(input, 4);
     LineReader::Run piece;
     while (reader.ReadRun(&piece)) {
     }
     EXPECT_EQ(input.position(), (before / 4 + 1) * 4) << before;
+  }
+}
+
+// A disk file's run of lines stays as it is through the next call, which
+// reads one load at most, into the other buffer: on two threads, one run
+// is converted while the next is read. Short reads do not change that.
+TEST(LineReaderDiskFileTest, ARunOfLinesOutlastsTheNextCall) {
+  const std::string bytes = "ab\rcdefg\r\nhi\r\r\njklmnopqrstu\rv\rwx\r\n";
+  for (std::size_t read_size : {1, 2, 3, 5, 64}) {
+    for (std::size_t buffer_size : {4, 5, 8, 16}) {
+      MemoryInputFile input(bytes, read_size, true);
+      LineReader reader(input, buffer_size);
+      LineReader::Run run;
+      LineReader::Run next;
+      for (bool more = reader.ReadRun(&run); more; run = next) {
+        const std::string before(run.bytes);
+        more = reader.ReadRun(&next);
+        if (run.ends_line) {
+          EXPECT_EQ(run.bytes, before)
+              << "reads of " << read_size << ", buffer " << buffer_size;
+        }
+      }
+    }
   }
 }
 

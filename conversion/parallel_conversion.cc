@@ -27,8 +27,8 @@ class ParallelConversion {
   }
 
   void Run() {
-    Worker helper_worker(output_);
-    Worker own_worker(output_);
+    Worker helper_worker;
+    Worker own_worker;
     std::thread helper;
     try {
       helper = std::thread([&] { Work(helper_worker); });
@@ -42,11 +42,7 @@ class ParallelConversion {
  private:
   // What a thread got from the reader.
   enum class Got { kLines, kPiece, kEnd, kFailure };
-  // Each thread writes its runs through a buffer of its own, which stays
-  // in its processor's cache.
   struct Worker {
-    explicit Worker(OutputFile& output) : listing(output) {}
-    ListingWriter listing;
     // A run of lines, left in the reader. It stays there while the other
     // thread reads the next run, which reads one load at most (see
     // LineReader); the run after can only be read once this one is
@@ -173,8 +169,7 @@ bool ParallelConversion::Write(Worker& worker, Got got) {
   try {
     switch (got) {
       case Got::kLines:
-        worker.conversion.WriteTo(worker.listing, number_, question_);
-        worker.listing.Flush();
+        worker.conversion.WriteTo(output_, listing_, number_, question_);
         return true;
       case Got::kPiece: ConvertRestAlone(worker.piece); return false;
       case Got::kEnd: return false;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -18,57 +19,76 @@
 #include "item_text.h"
 
 class ListingWriter;
+class OutputFile;
 class QuestionNumber;
 
 // The items of a run, gathered and written as a ListingWriter does (the
-// conversion's rules take either), but into memory and without numbers.
+// conversion's rules take either), but into memory, as the lines of the
+// listing with room in front of each question for its number. Numbered
+// when the runs before are written, the lines move up over the room left.
 class RunListing {
  public:
-  // As ListingWriter's.
-  void StartItem(std::size_t /*start_size*/) { item_size_ = 0; }
+  static constexpr std::string_view kLineEnd = "\r\n";
+
+  RunListing();
+
+  // As ListingWriter's. A question has a start (its number), a title none.
+  void StartItem(std::size_t start_size) {
+    room_ = start_size == 0 ? 0 : kNumberRoom;
+    item_size_ = 0;
+    MakeRoom(room_);
+  }
   void AppendToItem(std::string_view line, std::size_t from, bool space_first) {
     MakeRoom(line.size() + 1 + kSqueezeSlack);
-    item_size_ = AppendSqueezed(text_.get() + size_, item_size_, line, from,
-                                space_first);
+    item_size_ = AppendSqueezed(text_.get() + size_ + room_, item_size_, line,
+                                from, space_first);
   }
   bool ItemHasText() const { return SqueezedHasText(item()); }
-  // A numbered item has a `start`, a title none.
-  void WriteItem(std::string_view start) {
-    items_.push_back({item_size_, !start.empty()});
-    size_ += item_size_;
+  void WriteItem(std::string_view /*start*/) {
+    MakeRoom(kLineEnd.size());
+    char* end = text_.get() + size_ + room_ + item_size_;
+    std::memcpy(end, kLineEnd.data(), kLineEnd.size());
+    items_.push_back({item_size_ + kLineEnd.size(), room_ != 0});
+    size_ += room_ + item_size_ + kLineEnd.size();
     item_size_ = 0;
   }
 
   // Forgets every item, keeping the memory.
   void Clear();
-  // Calls write(text, numbered) for each item written, in order.
-  template <typename Write>
-  void ForEachItem(Write&& write) const {
-    const char* text = text_.get();
-    for (const Item& item : items_) {
-      write(std::string_view(text, item.size), item.numbered);
-      text += item.size;
-    }
-  }
   // The item being gathered.
   std::string_view item() const {
-    return std::string_view(text_.get() + size_, item_size_);
+    return std::string_view(text_.get() + size_ + room_, item_size_);
+  }
+  // Numbers the questions' lines from the one after `number` on, moving
+  // the lines up over the room left, and returns where they now lie.
+  std::string_view NumberLines(QuestionNumber& number);
+  // Room in front of the lines for a line of `size` bytes from before the
+  // run, or null when there is not as much.
+  char* RoomInFront(std::size_t size) {
+    return size <= kFrontRoom ? text_.get() + kFrontRoom - size : nullptr;
   }
 
  private:
   struct Item {
-    std::size_t size;
-    bool numbered;
+    std::size_t size;  // with its line end
+    bool numbered;     // and so has room in front
   };
+  // Enough for any number's text (see QuestionNumber).
+  static constexpr std::size_t kNumberRoom = 32;
+  // For a question begun before the run: written in front of its lines, so
+  // that they go out in one block.
+  static constexpr std::size_t kFrontRoom = 4096;
+
   // Makes room for `more` bytes after the item.
   void MakeRoom(std::size_t more) {
-    if (size_ + item_size_ + more > capacity_) Grow(more);
+    if (size_ + room_ + item_size_ + more > capacity_) Grow(more);
   }
   void Grow(std::size_t more);
 
-  std::unique_ptr<char[]> text_;  // the items' texts, back to back
+  std::unique_ptr<char[]> text_;
   std::size_t capacity_ = 0;
-  std::size_t size_ = 0;  // of the items written
+  std::size_t size_ = kFrontRoom;  // up to the item
+  std::size_t room_ = 0;           // in front of the item
   std::size_t item_size_ = 0;
   std::vector<Item> items_;
 };
@@ -78,15 +98,20 @@ class RunConversion {
   // Converts `run`, a run of whole lines (see line_run.h) that starts at a
   // line start.
   void Convert(std::string_view run);
-  // Writes the run's items to `listing`, going on from the conversion
+  // Writes the run's items to `output`, going on from the conversion
   // before it: the last question numbered `number`, and `question` being
-  // gathered. Leaves both as the run ends.
-  void WriteTo(ListingWriter& listing, QuestionNumber& number,
-               ItemText& question);
+  // gathered. Leaves both as the run ends. `listing` writes to `output`
+  // too, a question too large to go in front of the run's lines; it is
+  // empty before and after.
+  void WriteTo(OutputFile& output, ListingWriter& listing,
+               QuestionNumber& number, ItemText& question);
 
  private:
   // The run's first line under rule A or B.
   enum class Opening { kNone, kTitle, kQuestionBoundary };
+
+  std::size_t WriteQuestion(ListingWriter& listing, QuestionNumber& number,
+                            const ItemText& question);
 
   Opening opening_ = Opening::kNone;
   ItemText head_;  // the question lines before the opening

@@ -18,7 +18,8 @@ constexpr std::size_t kWhole = std::string::npos;
 
 // A fixed spread of small and odd buffers, read whole and in pieces; a
 // buffer larger than any input, read a byte at a time; the default buffer;
-// and one shape picked by the input itself, so that the fuzzer can steer a
+// two as a disk file, converted on two threads past the first runs; and
+// one shape picked by the input itself, so that the fuzzer can steer a
 // boundary onto any byte. (The default buffer is used once only: a fresh
 // large buffer per run costs more than all the small shapes together.)
 std::vector<ReadShape> ShapesFor(std::string_view bytes) {
@@ -35,6 +36,8 @@ std::vector<ReadShape> ShapesFor(std::string_view bytes) {
       {64, kWhole},
       {bytes.size() + 1, 1},
       {kDefaultBufferSize, kWhole},
+      {3, kWhole, true},
+      {16, 7, true},
   };
   std::size_t hash = bytes.size();
   for (unsigned char c : bytes) hash = hash * 31 + c;

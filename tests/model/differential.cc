@@ -46,6 +46,7 @@ std::string Describe(const ReadShape& shape) {
   } else {
     out << shape.piece_size;
   }
+  if (shape.disk_file) out << ", a disk file";
   return out.str();
 }
 
@@ -61,6 +62,9 @@ const std::vector<ReadShape>& TrickyReadShapes() {
     constexpr std::size_t kDefault = kDefaultBufferSize;
     for (std::size_t piece : {kWhole, std::size_t{1}, std::size_t{7}})
       list.push_back({kDefault, piece});
+    // On two threads past the first runs: sizes that get most inputs there.
+    for (std::size_t buffer : {3, 5, 16})
+      list.push_back({buffer, std::size_t{2}, true});
     return list;
   }();
   return shapes;
@@ -68,7 +72,7 @@ const std::vector<ReadShape>& TrickyReadShapes() {
 
 std::string DifferenceFromModel(std::string_view test_file,
                                 const ReadShape& shape) {
-  MemoryInputFile input(test_file, shape.piece_size);
+  MemoryInputFile input(test_file, shape.piece_size, shape.disk_file);
   MemoryOutputFile output;
   WriteListing(input, output, shape.buffer_size);
   const std::string expected = ReferenceListing(test_file);

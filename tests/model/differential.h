@@ -8,16 +8,20 @@
 #include <vector>
 
 // How the bytes reach the converter: the size of its read and write buffers,
-// and the most bytes one read of the input hands out (as a pipe would).
+// the most bytes one read of the input hands out (as a pipe would), and
+// whether the input is a disk file, converted on two threads past its first
+// runs.
 struct ReadShape {
   std::size_t buffer_size;
   std::size_t piece_size;
+  bool disk_file = false;
 };
 
 std::string Describe(const ReadShape& shape);
 
 // Shapes that put buffer and read boundaries everywhere a few lines can
-// reach, plus the default buffer read whole and in small pieces.
+// reach, plus the default buffer read whole and in small pieces, and a few
+// as a disk file.
 const std::vector<ReadShape>& TrickyReadShapes();
 
 // Empty when the converter, read in `shape`, gives the model's listing for

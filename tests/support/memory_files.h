@@ -11,7 +11,7 @@
 
 // Serves its bytes in pieces of at most `piece_size`, the way a pipe or a
 // short read would, to reach the reader's buffer boundaries. As a disk file
-// it may be read ahead on another thread; position() and closed() are then
+// it may be read on two threads by turns; position() and closed() are then
 // for when the reading is over.
 class MemoryInputFile : public InputFile {
  public:
@@ -58,8 +58,8 @@ class MemoryOutputFile : public OutputFile {
   bool closed_ = false;
 };
 
-// How a test file is read: in turn, as a pipe is, or as a disk file, read
-// ahead on another thread once past its first loads.
+// How a test file is read: as a pipe, on one thread, or as a disk file,
+// converted on two threads once past its first runs.
 enum class ReadAs { kPipe, kDiskFile };
 
 // The listing of `test_file`, converted entirely in memory.

@@ -1,0 +1,126 @@
+#include "parallel_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "converter.h"
+#include "in_out_error.h"
+#include "memory_files.h"
+
+namespace {
+
+constexpr std::size_t kLoad = 16;
+
+// A file of `loads` loads of one title line each, that notes which thread
+// read each load and can fail its `failing`-th read (from 1). Past its
+// first loads, a read on the test's thread takes a while, so that the other
+// thread, when there is one, surely gets to read too.
+class WatchedFile : public MemoryInputFile {
+ public:
+  WatchedFile(std::size_t loads, bool disk_file, std::size_t failing = 0)
+      : MemoryInputFile(Titles(loads), std::string::npos, disk_file),
+        failing_(failing) {}
+
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    readers_.push_back(std::this_thread::get_id());
+    if (readers_.size() == failing_) throw EInOutError(kGeneralFailure);
+    if (readers_.size() > 8 && std::this_thread::get_id() == owner_) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return MemoryInputFile::Read(buffer, capacity);
+  }
+
+  // How many reads ran on a thread other than the test's.
+  std::size_t ReadsElsewhere() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t count = 0;
+    for (std::thread::id id : readers_)
+      count += id != std::this_thread::get_id();
+    return count;
+  }
+
+  // The listing of the first `loads` loads.
+  static std::string Listing(std::size_t loads) {
+    std::string listing;
+    for (std::size_t i = 0; i < loads; ++i) {
+      listing += std::string(kLoad - 7, Letter(i)) + "\r\n";
+    }
+    return listing;
+  }
+
+ private:
+  static char Letter(std::size_t i) { return static_cast<char>('a' + i % 26); }
+  // "Title=aaaaaaaaa\r", "Title=bbbbbbbbb\r", ...
+  static std::string Titles(std::size_t loads) {
+    std::string bytes;
+    for (std::size_t i = 0; i < loads; ++i) {
+      bytes += "Title=" + std::string(kLoad - 7, Letter(i)) + '\r';
+    }
+    return bytes;
+  }
+
+  std::size_t failing_;
+  const std::thread::id owner_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::vector<std::thread::id> readers_;
+};
+
+TEST(ParallelConversionTest, OnlyALargeDiskFileIsConvertedOnTwoThreads) {
+  const struct {
+    const char* what;
+    std::size_t loads;
+    bool disk_file;
+    bool two_threads;
+  } cases[] = {
+      {"small disk file", 3, true, false},
+      {"large disk file", 400, true, true},
+      {"large pipe", 400, false, false},
+  };
+  for (const auto& c : cases) {
+    WatchedFile file(c.loads, c.disk_file);
+    MemoryOutputFile listing;
+    WriteListing(file, listing, kLoad);
+    EXPECT_EQ(listing.bytes(), WatchedFile::Listing(c.loads)) << c.what;
+    EXPECT_EQ(file.ReadsElsewhere() > 0, c.two_threads) << c.what;
+  }
+}
+
+// The runs before the failed read are all written, in order, and then the
+// failure comes with its code; nothing more is read.
+TEST(ParallelConversionTest, AFailedReadFailsTheConversionInItsPlace) {
+  for (std::size_t failing : {6, 7, 100, 101}) {
+    WatchedFile file(400, true, failing);
+    MemoryOutputFile listing;
+    try {
+      WriteListing(file, listing, kLoad);
+      FAIL() << "no failure at read " << failing;
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), kGeneralFailure);
+    }
+    EXPECT_EQ(listing.bytes(), WatchedFile::Listing(failing - 1)) << failing;
+    EXPECT_EQ(file.position(), (failing - 1) * kLoad) << failing;
+  }
+}
+
+// A line longer than the buffer, past the first runs, ends the part on two
+// threads: it is gathered in order, and so is everything after it.
+TEST(ParallelConversionTest, ALongLineIsGatheredOnOneThread) {
+  std::string file;
+  std::string listing;
+  for (int i = 1; i <= 300; ++i) {
+    const std::string text =
+        i % 100 == 0 ? std::string(200, 'x') + std::to_string(i) : "q";
+    file += "[Question]\r\nQuestionLine=" + text + "\r\n";
+    // Written at the next question's start: the last is never closed.
+    if (i < 300) listing += std::to_string(i) + ".  " + text + "\r\n";
+  }
+  EXPECT_EQ(ListingOf(file, 64, std::string::npos, ReadAs::kDiskFile), listing);
+}
+
+}  // namespace
