@@ -5,9 +5,9 @@
 
 namespace {
 
-// A conversion takes three buffers at a time: two to read through, one to
+// A conversion takes four buffers at a time: three to read through, one to
 // write through.
-constexpr int kKept = 3;
+constexpr int kKept = 4;
 
 struct Kept {
   std::size_t size = 0;

@@ -16,7 +16,8 @@ LineReader::LineReader(InputFile& input, std::size_t buffer_size)
       fills_loads_(input.IsDiskFile()),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
       buffer_(TakeBuffer(2 * capacity_)),
-      next_buffer_(TakeBuffer(2 * capacity_)) {
+      next_buffer_(TakeBuffer(2 * capacity_)),
+      spare_buffer_(TakeBuffer(2 * capacity_)) {
   begin_ = end_ = capacity_;
 }
 
@@ -27,6 +28,7 @@ void LineReader::Refill() {
   char* const load_area = LoadArea(next_buffer_);
   std::memcpy(load_area - left, buffer_.get() + begin_, left);
   std::swap(buffer_, next_buffer_);
+  std::swap(next_buffer_, spare_buffer_);  // the load before the last
   begin_ = capacity_ - left;
   end_ = capacity_ + load.size;
   input_ended_ = load.last;

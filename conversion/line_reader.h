@@ -1,5 +1,5 @@
 // Splits an input file into runs of lines, reading it a load at a time
-// through two buffers by turns.
+// through three buffers by turns.
 //
 // A line ends at a CR; an LF right after that CR belongs to the line end. An
 // LF anywhere else is an ordinary byte. A Ctrl-Z (0x1A) ends the input: the
@@ -10,14 +10,16 @@
 // lie, never copied: the conversion then looks at the few lines that hold
 // a marker rather than at every line in turn. Each buffer has room in
 // front of its load for the unfinished line at the end of the load before,
-// which is copied there. Bytes with no line end that fill a load's size go
+// which is copied there. A load goes into the buffer of the load before
+// the last. Bytes with no line end that fill a load's size go
 // on as a piece of that size, so that memory stays the buffers' whatever
 // the line: a line longer than a load always comes in pieces, and one up
 // to twice that may come whole, depending on where the loads end.
 //
 // A disk file's loads come full, but for the last, so that handing over a
-// run of lines reads one load at most, into the other buffer: a run of
-// lines stays as it is until the call after the next, which the parallel
+// run reads two loads at most (two when the first begins with the LF of a
+// line end and holds no other), into the buffers the run is not in: a run
+// stays as it is until the call after the next, which the parallel
 // conversion relies on (see parallel_conversion.h).
 #pragma once
 
@@ -75,7 +77,8 @@ class LineReader {
   const bool fills_loads_;  // the input is a disk file
   std::size_t capacity_;    // of a load, and of the room in front of it
   CachedBuffer buffer_;
-  CachedBuffer next_buffer_;  // the next load's, read there
+  CachedBuffer next_buffer_;   // the next load's, read there
+  CachedBuffer spare_buffer_;  // the last load's but one
   // buffer_[begin_, end_) is loaded and not yet handed over; the bytes
   // before begin_ were handed over, or are the line end after them, or
   // are not in use.

@@ -208,19 +208,22 @@ TEST_P(LineReaderTest, ReadsNothingAfterCtrlZ) {
 // reads one load at most, into the other buffer: on two threads, one run
 // is converted while the next is read. Short reads do not change that.
 TEST(LineReaderDiskFileTest, ARunOfLinesOutlastsTheNextCall) {
-  const std::string bytes = "ab\rcdefg\r\nhi\r\r\njklmnopqrstu\rv\rwx\r\n";
-  for (std::size_t read_size : {1, 2, 3, 5, 64}) {
-    for (std::size_t buffer_size : {4, 5, 8, 16}) {
-      MemoryInputFile input(bytes, read_size, true);
-      LineReader reader(input, buffer_size);
-      LineReader::Run run;
-      LineReader::Run next;
-      for (bool more = reader.ReadRun(&run); more; run = next) {
-        const std::string before(run.bytes);
-        more = reader.ReadRun(&next);
-        if (run.ends_line) {
-          EXPECT_EQ(run.bytes, before)
-              << "reads of " << read_size << ", buffer " << buffer_size;
+  const std::string lines = "ab\rcdefg\r\nhi\r\r\njklmnopqrstu\rv\rwx";
+  for (const std::string& bytes : {lines, lines + "\r\n", lines + "yz"}) {
+    for (std::size_t read_size : {1, 2, 3, 5, 64}) {
+      for (std::size_t buffer_size : {3, 4, 5, 8, 16}) {
+        MemoryInputFile input(bytes, read_size, true);
+        LineReader reader(input, buffer_size);
+        LineReader::Run run;
+        LineReader::Run next;
+        for (bool more = reader.ReadRun(&run); more; run = next) {
+          const std::string before(run.bytes);
+          more = reader.ReadRun(&next);
+          if (run.ends_line) {
+            EXPECT_EQ(run.bytes, before)
+                << testing::PrintToString(bytes) << " reads of " << read_size
+                << ", buffer " << buffer_size;
+          }
         }
       }
     }

@@ -31,10 +31,10 @@ class ParallelConversion {
     Worker own_worker;
     std::thread helper;
     try {
-      helper = std::thread([&] { Work(helper_worker); });
+      helper = std::thread([&] { Work(helper_worker, 1, 2); });
     } catch (...) {  // std::system_error, or std::bad_alloc: alone, then
     }
-    Work(own_worker);
+    Work(own_worker, 0, helper.joinable() ? 2 : 1);
     if (helper.joinable()) helper.join();
     if (failure_) std::rethrow_exception(failure_);
   }
@@ -43,10 +43,9 @@ class ParallelConversion {
   // What a thread got from the reader.
   enum class Got { kLines, kPiece, kEnd, kFailure };
   struct Worker {
-    // A run of lines, left in the reader. It stays there while the other
-    // thread reads the next run, which reads one load at most (see
-    // LineReader); the run after can only be read once this one is
-    // written.
+    // A run of lines, left in the reader. It stays as it is while the
+    // other thread reads the next run (see LineReader); the run after can
+    // only be read once this one is written.
     std::string_view lines;
     RunConversion conversion;
     LineReader::Run piece;  // left in the reader, which no one reads on
@@ -62,10 +61,10 @@ class ParallelConversion {
   // Makes a change that the other thread may be waiting for.
   template <typename Change>
   void Tell(Change change);
-  // Waits for the reader, and numbers the run to be read; false when
-  // nothing more is to be read.
-  bool TakeReader(std::size_t* run);
-  void Work(Worker& worker);
+  // Reads, converts and writes the runs numbered `first`, then every
+  // `stride`-th: the threads take the runs by turns, so that neither can
+  // take the reader again and again while the other waits for it.
+  void Work(Worker& worker, std::size_t first, std::size_t stride);
   Got Read(Worker& worker);
   // In turn: the runs before were written. Returns whether there is more.
   bool Write(Worker& worker, Got got);
@@ -80,9 +79,9 @@ class ParallelConversion {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  // Changed under mutex_, looked at without it while waiting.
-  std::atomic<bool> reading_{false};  // a thread has the reader
-  std::size_t next_run_ = 0;
+  // Changed under mutex_, looked at without it while waiting. The runs
+  // are numbered from 0 in the order they are read.
+  std::atomic<std::size_t> next_read_{0};
   std::atomic<std::size_t> next_write_{0};
   std::atomic<bool> done_{false};  // nothing more to read or write
   // Set by the thread that ends the conversion, read after both are done.
@@ -109,25 +108,15 @@ void ParallelConversion::Tell(Change change) {
   changed_.notify_all();
 }
 
-bool ParallelConversion::TakeReader(std::size_t* run) {
-  for (;;) {
-    Await([this] { return !reading_ || done_; });
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (done_) return false;
-    if (reading_) continue;  // the other thread took it first
-    reading_ = true;
-    *run = next_run_++;
-    return true;
-  }
-}
-
-void ParallelConversion::Work(Worker& worker) {
-  std::size_t run;
-  while (TakeReader(&run)) {
+void ParallelConversion::Work(Worker& worker, std::size_t first,
+                              std::size_t stride) {
+  for (std::size_t run = first;; run += stride) {
+    Await([&] { return next_read_ == run || done_; });
+    if (done_) return;
     Got got = Read(worker);
     if (got == Got::kLines) {
       // Anything else keeps the reader: nothing is read after it.
-      Tell([this] { reading_ = false; });
+      Tell([&] { next_read_ = run + 1; });
       try {
         worker.conversion.Convert(worker.lines);
       } catch (...) {
@@ -140,7 +129,7 @@ void ParallelConversion::Work(Worker& worker) {
     const bool more = Write(worker, got);
     Tell([&] {
       if (more) {
-        ++next_write_;
+        next_write_ = run + 1;
       } else {
         done_ = true;
       }

@@ -1,5 +1,5 @@
-// The rest of a large file converted on two threads at once: each reads
-// the next run of lines when the reader is free, converts it on its own
+// The rest of a large file converted on two threads at once: by turns,
+// each reads the next run of lines, converts it on its own
 // (see RunConversion) while the other reads and converts the next, and
 // writes it when the runs before it are written. Each thread reads what it
 // converts, so the bytes stay in its own processor's cache.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,9 +16,7 @@ namespace {
 constexpr std::size_t kLoad = 16;
 
 // A file of `loads` loads of one title line each, that notes which thread
-// read each load and can fail its `failing`-th read (from 1). Past its
-// first loads, a read on the test's thread takes a while, so that the other
-// thread, when there is one, surely gets to read too.
+// read each load and can fail its `failing`-th read (from 1).
 class WatchedFile : public MemoryInputFile {
  public:
   WatchedFile(std::size_t loads, bool disk_file, std::size_t failing = 0)
@@ -30,9 +27,6 @@ class WatchedFile : public MemoryInputFile {
     std::lock_guard<std::mutex> lock(mutex_);
     readers_.push_back(std::this_thread::get_id());
     if (readers_.size() == failing_) throw EInOutError(kGeneralFailure);
-    if (readers_.size() > 8 && std::this_thread::get_id() == owner_) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
     return MemoryInputFile::Read(buffer, capacity);
   }
 
@@ -66,7 +60,6 @@ class WatchedFile : public MemoryInputFile {
   }
 
   std::size_t failing_;
-  const std::thread::id owner_ = std::this_thread::get_id();
   std::mutex mutex_;
   std::vector<std::thread::id> readers_;
 };
