@@ -189,6 +189,14 @@ class Conversion {
     }
   }
 
+  // Begins again, as a new conversion would but for the numbers, and for
+  // the memory it keeps.
+  void Restart() {
+    in_long_line_ = false;
+    long_line_.Clear();
+    StartQuestion();
+  }
+
   // Whether the conversion stands at a line start, where another can go on
   // from it.
   bool AtLineStart() const { return !in_long_line_; }

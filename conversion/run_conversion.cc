@@ -48,7 +48,7 @@ void RunConversion::Convert(std::string_view run) {
   opening_ = Opening::kNone;
   head_.Clear();
   items_.Clear();
-  Conversion<RunListing> conversion(items_);
+  conversion_.Restart();
   ForEachMarkedLine(run, [&](std::string_view line, const Markers& found) {
     if (opening_ == Opening::kNone) {
       switch (RuleFor(found)) {
@@ -62,7 +62,7 @@ void RunConversion::Convert(std::string_view run) {
         case Rule::kNone: return;
       }
     }
-    conversion.TakeLine(found, WholeLine(line));
+    conversion_.TakeLine(found, WholeLine(line));
   });
 }
 

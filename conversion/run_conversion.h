@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "item_text.h"
+#include "rules.h"
 
 class ListingWriter;
 class OutputFile;
-class QuestionNumber;
 
 // The items of a run, gathered and written as a ListingWriter does (the
 // conversion's rules take either), but into memory, as the lines of the
@@ -116,4 +116,6 @@ class RunConversion {
   Opening opening_ = Opening::kNone;
   ItemText head_;  // the question lines before the opening
   RunListing items_;
+  // Kept from one run to the next with the memory it holds.
+  Conversion<RunListing> conversion_{items_};
 };
