@@ -34,18 +34,20 @@ void LineReader::Refill() {
   input_ended_ = load.last;
 }
 
+// A disk file's load is read until it is full: its reads always end, and
+// a short one is rare. Another input's load is what one read gives, as a
+// pipe or a terminal may keep the rest back for long.
 LineReader::Load LineReader::ReadLoad(char* to) {
-  std::size_t got = input_.Read(to, capacity_);
-  if (got == 0) return {0, true};
-  while (fills_loads_ && got < capacity_) {
+  std::size_t got = 0;
+  do {
     const std::size_t more = input_.Read(to + got, capacity_ - got);
-    if (more == 0) break;
+    if (more == 0) return {got, true};
+    // A Ctrl-Z is the end of the input: cut the load there and read no more.
+    if (auto* stop = std::memchr(to + got, kCtrlZ, more)) {
+      return {static_cast<std::size_t>(static_cast<char*>(stop) - to), true};
+    }
     got += more;
-  }
-  // A Ctrl-Z is the end of the input: cut the load there and read no more.
-  if (auto* stop = std::memchr(to, kCtrlZ, got)) {
-    return {static_cast<std::size_t>(static_cast<char*>(stop) - to), true};
-  }
+  } while (fills_loads_ && got < capacity_);
   return {got, false};
 }
 

@@ -10,17 +10,17 @@
 // lie, never copied: the conversion then looks at the few lines that hold
 // a marker rather than at every line in turn. Each buffer has room in
 // front of its load for the unfinished line at the end of the load before,
-// which is copied there. A load goes into the buffer of the load before
-// the last. Bytes with no line end that fill a load's size go
+// which is copied there. Bytes with no line end that fill a load's size go
 // on as a piece of that size, so that memory stays the buffers' whatever
 // the line: a line longer than a load always comes in pieces, and one up
 // to twice that may come whole, depending on where the loads end.
 //
-// A disk file's loads come full, but for the last, so that handing over a
-// run reads two loads at most (two when the first begins with the LF of a
-// line end and holds no other), into the buffers the run is not in: a run
-// stays as it is until the call after the next, which the parallel
-// conversion relies on (see parallel_conversion.h).
+// A load goes into the oldest of the three buffers, the one read two loads
+// before the last. A disk file's loads come full but for the last, which
+// its end or a Ctrl-Z makes last, so one call reads two loads at most (two
+// when the first begins with the LF of a line end and holds no other line
+// end): a disk file's run stays as it is through the next call, which the
+// parallel conversion relies on (see parallel_conversion.h).
 #pragma once
 
 #include <cstddef>
@@ -46,8 +46,9 @@ class LineReader {
                       std::size_t buffer_size = kDefaultBufferSize);
 
   // Reads the next run. Returns false, leaving `run` alone, when the input
-  // is at its end. The bytes stay valid until the next call. After a call
-  // that threw, the reader is done with: the load that failed is lost.
+  // is at its end. The bytes stay valid until the next call; a disk file's
+  // until the call after (see above). After a call that threw, the reader
+  // is done with: the load that failed is lost.
   bool ReadRun(Run* run);
 
  private:
@@ -58,7 +59,7 @@ class LineReader {
     bool last = false;
   };
 
-  // Reads the next load into the other buffer, puts the bytes not handed
+  // Reads the next load into the oldest buffer, puts the bytes not handed
   // over in front of it, and goes on there.
   void Refill();
   Load ReadLoad(char* to);
@@ -78,7 +79,7 @@ class LineReader {
   std::size_t capacity_;    // of a load, and of the room in front of it
   CachedBuffer buffer_;
   CachedBuffer next_buffer_;   // the next load's, read there
-  CachedBuffer spare_buffer_;  // the last load's but one
+  CachedBuffer spare_buffer_;  // the load's before the last
   // buffer_[begin_, end_) is loaded and not yet handed over; the bytes
   // before begin_ were handed over, or are the line end after them, or
   // are not in use.

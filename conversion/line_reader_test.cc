@@ -204,9 +204,9 @@ TEST_P(LineReaderTest, ReadsNothingAfterCtrlZ) {
   }
 }
 
-// A disk file's run of lines stays as it is through the next call, which
-// reads one load at most, into the other buffer: on two threads, one run
-// is converted while the next is read. Short reads do not change that.
+// A disk file's run stays as it is through the next call, which reads two
+// loads at most, into the buffers the run is not in: on two threads, one
+// run is converted while the next is read. Short reads do not change that.
 TEST(LineReaderDiskFileTest, ARunOfLinesOutlastsTheNextCall) {
   const std::string lines = "ab\rcdefg\r\nhi\r\r\njklmnopqrstu\rv\rwx";
   for (const std::string& bytes : {lines, lines + "\r\n", lines + "yz"}) {
@@ -227,6 +227,33 @@ TEST(LineReaderDiskFileTest, ARunOfLinesOutlastsTheNextCall) {
         }
       }
     }
+  }
+}
+
+// An empty read is the end of the input, even from a file that would give
+// more after it: the reader never reads on past one.
+TEST(LineReaderEndTest, TheFirstEmptyReadEndsTheInput) {
+  class Stuttering : public MemoryInputFile {
+   public:
+    using MemoryInputFile::MemoryInputFile;
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+      ++reads_;
+      if (reads_ % 2 == 0) return 0;
+      return MemoryInputFile::Read(buffer, capacity);
+    }
+    int reads() const { return reads_; }
+
+   private:
+    int reads_ = 0;
+  };
+  for (bool disk_file : {false, true}) {
+    Stuttering input("ab\rcd\ref\r", 3, disk_file);
+    LineReader reader(input, 16);
+    LineReader::Run run;
+    std::string read;
+    while (reader.ReadRun(&run)) read += std::string(run.bytes) + "|";
+    EXPECT_EQ(read, "ab|") << disk_file;
+    EXPECT_EQ(input.reads(), 2) << disk_file;
   }
 }
 

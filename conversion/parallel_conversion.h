@@ -5,8 +5,8 @@
 // converts, so the bytes stay in its own processor's cache.
 //
 // A line longer than the buffer, which comes in pieces, has to be gathered
-// in order: at the first piece the thread that read it writes everything
-// before it and converts the rest of the file alone.
+// in order: at the first piece the thread that read it waits for the runs
+// before it to be written and converts the rest of the file alone.
 #pragma once
 
 #include "item_text.h"
