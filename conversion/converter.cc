@@ -1,19 +1,13 @@
 #include "converter.h"
 
-#include <algorithm>
-#include <iterator>
+#include <memory>
 #include <new>
-#include <string_view>
-#include <vector>
+#include <string>
 
-#include "byte_scan.h"
 #include "file_system.h"
 #include "in_out_error.h"
-#include "item_text.h"
 #include "line_reader.h"
-#include "line_run.h"
 #include "listing_writer.h"
-#include "markers.h"
 #include "output_name.h"
 #include "parallel_conversion.h"
 #include "rules.h"

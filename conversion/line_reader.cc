@@ -22,10 +22,10 @@ LineReader::LineReader(InputFile& input, std::size_t buffer_size)
 }
 
 void LineReader::Refill() {
-  const Load load = ReadLoad(LoadArea(next_buffer_));
+  char* const load_area = LoadArea(next_buffer_);
+  const Load load = ReadLoad(load_area);
   // What is left is less than a load: a longer line went as a piece.
   const std::size_t left = end_ - begin_;
-  char* const load_area = LoadArea(next_buffer_);
   std::memcpy(load_area - left, buffer_.get() + begin_, left);
   std::swap(buffer_, next_buffer_);
   std::swap(next_buffer_, spare_buffer_);  // the load before the last

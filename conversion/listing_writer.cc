@@ -5,10 +5,6 @@
 
 #include "file_system.h"
 
-namespace {
-constexpr std::string_view kLineEnd = "\r\n";
-}  // namespace
-
 ListingWriter::ListingWriter(OutputFile& output, std::size_t buffer_size)
     : output_(output),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
@@ -21,7 +17,7 @@ void ListingWriter::WriteLine(std::string_view start, std::string_view rest) {
   EndLine();
 }
 
-void ListingWriter::EndLine() { Append(kLineEnd); }
+void ListingWriter::EndLine() { Append(kListingLineEnd); }
 
 void ListingWriter::Append(std::string_view bytes) {
   if (bytes.empty()) return;
@@ -83,7 +79,7 @@ void ListingWriter::AppendToLargeItem(std::string_view line, std::size_t from,
 void ListingWriter::WriteLargeItem(std::string_view start) {
   if (!spilled()) {
     MakeRoomForItem();
-    if (ItemFits(kLineEnd.size())) {
+    if (ItemFits(kListingLineEnd.size())) {
       WriteItem(start);
       return;
     }

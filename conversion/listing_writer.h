@@ -20,6 +20,9 @@
 
 class OutputFile;
 
+// What ends each line of the listing.
+constexpr std::string_view kListingLineEnd = "\r\n";
+
 class ListingWriter {
  public:
   explicit ListingWriter(OutputFile& output,

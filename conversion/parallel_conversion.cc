@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <string>
+#include <string_view>
 #include <thread>
 
 #include "run_conversion.h"

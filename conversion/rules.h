@@ -17,6 +17,10 @@
 // line ("12. "), counted up in place rather than formatted anew each time.
 class QuestionNumber {
  public:
+  // The most that Next() can return: room for more questions than any file
+  // can hold, so that the number never wraps.
+  static constexpr std::size_t kLongestText = 26;
+
   QuestionNumber() {
     std::fill(std::begin(text_), std::end(text_), '0');
     text_[kDigitsEnd] = '.';
@@ -43,9 +47,8 @@ class QuestionNumber {
   }
 
  private:
-  // Room for more questions than any file can hold: it never wraps.
-  static constexpr std::size_t kDigitsEnd = 24;
-  char text_[kDigitsEnd + 2];       // zeros before the first digit
+  static constexpr std::size_t kDigitsEnd = kLongestText - 2;  // ". " after
+  char text_[kLongestText];         // zeros before the first digit
   std::size_t first_ = kDigitsEnd;  // the first digit of the number
 };
 

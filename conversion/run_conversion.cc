@@ -91,12 +91,12 @@ std::size_t RunConversion::WriteQuestion(ListingWriter& listing,
   if (question.single()) {
     const std::string_view text = question.first();
     const std::size_t size =
-        start.size() + text.size() + RunListing::kLineEnd.size();
+        start.size() + text.size() + kListingLineEnd.size();
     if (char* to = items_.RoomInFront(size)) {
       std::memcpy(to, start.data(), start.size());
       std::memcpy(to + start.size(), text.data(), text.size());
-      std::memcpy(to + start.size() + text.size(), RunListing::kLineEnd.data(),
-                  RunListing::kLineEnd.size());
+      std::memcpy(to + start.size() + text.size(), kListingLineEnd.data(),
+                  kListingLineEnd.size());
       return size;
     }
   }

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "item_text.h"
+#include "listing_writer.h"
 #include "rules.h"
 
-class ListingWriter;
 class OutputFile;
 
 // The items of a run, gathered and written as a ListingWriter does (the
@@ -28,8 +28,6 @@ class OutputFile;
 // when the runs before are written, the lines move up over the room left.
 class RunListing {
  public:
-  static constexpr std::string_view kLineEnd = "\r\n";
-
   RunListing();
 
   // As ListingWriter's. A question has a start (its number), a title none.
@@ -45,11 +43,11 @@ class RunListing {
   }
   bool ItemHasText() const { return SqueezedHasText(item()); }
   void WriteItem(std::string_view /*start*/) {
-    MakeRoom(kLineEnd.size());
+    MakeRoom(kListingLineEnd.size());
     char* end = text_.get() + size_ + room_ + item_size_;
-    std::memcpy(end, kLineEnd.data(), kLineEnd.size());
-    items_.push_back({item_size_ + kLineEnd.size(), room_ != 0});
-    size_ += room_ + item_size_ + kLineEnd.size();
+    std::memcpy(end, kListingLineEnd.data(), kListingLineEnd.size());
+    items_.push_back({item_size_ + kListingLineEnd.size(), room_ != 0});
+    size_ += room_ + item_size_ + kListingLineEnd.size();
     item_size_ = 0;
   }
 
@@ -73,8 +71,7 @@ class RunListing {
     std::size_t size;  // with its line end
     bool numbered;     // and so has room in front
   };
-  // Enough for any number's text (see QuestionNumber).
-  static constexpr std::size_t kNumberRoom = 32;
+  static constexpr std::size_t kNumberRoom = QuestionNumber::kLongestText;
   // For a question begun before the run: written in front of its lines, so
   // that they go out in one block.
   static constexpr std::size_t kFrontRoom = 4096;
