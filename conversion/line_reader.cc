@@ -14,21 +14,20 @@ constexpr char kCtrlZ = '\x1A';
 LineReader::LineReader(InputFile& input, std::size_t buffer_size)
     : input_(input),
       fills_loads_(input.IsDiskFile()),
-      capacity_(std::max<std::size_t>(buffer_size, 1)),
-      buffer_(TakeBuffer(2 * capacity_)),
-      next_buffer_(TakeBuffer(2 * capacity_)),
-      spare_buffer_(TakeBuffer(2 * capacity_)) {
+      capacity_(std::max<std::size_t>(buffer_size, 1)) {
+  for (CachedBuffer& buffer : buffers_) buffer = TakeBuffer(2 * capacity_);
   begin_ = end_ = capacity_;
 }
 
 void LineReader::Refill() {
-  char* const load_area = LoadArea(next_buffer_);
+  const std::size_t next = (current_ + 1) % kBuffers;
+  char* const load_area = buffers_[next].get() + capacity_;
   const Load load = ReadLoad(load_area);
+  ++loads_;
   // What is left is less than a load: a longer line went as a piece.
   const std::size_t left = end_ - begin_;
-  std::memcpy(load_area - left, buffer_.get() + begin_, left);
-  std::swap(buffer_, next_buffer_);
-  std::swap(next_buffer_, spare_buffer_);  // the load before the last
+  std::memcpy(load_area - left, current() + begin_, left);
+  current_ = next;
   begin_ = capacity_ - left;
   end_ = capacity_ + load.size;
   input_ended_ = load.last;
@@ -52,7 +51,7 @@ LineReader::Load LineReader::ReadLoad(char* to) {
 }
 
 void LineReader::Hand(Run* run, std::size_t size, bool ends_line) {
-  run->bytes = std::string_view(buffer_.get() + begin_, size);
+  run->bytes = std::string_view(current() + begin_, size);
   run->ends_line = ends_line;
   scanned_ = 0;
   mid_line_ = !ends_line;
@@ -68,14 +67,14 @@ void LineReader::PassLineEnd(std::size_t cr) {
 void LineReader::SkipLineFeed() {
   if (!line_feed_may_follow_ || begin_ == end_) return;
   line_feed_may_follow_ = false;
-  if (buffer_[begin_] == kLineFeed) ++begin_;
+  if (current()[begin_] == kLineFeed) ++begin_;
 }
 
 bool LineReader::ReadRun(Run* run) {
   for (;;) {
     SkipLineFeed();
     const std::size_t available = end_ - begin_;
-    const std::string_view unscanned(buffer_.get() + begin_ + scanned_,
+    const std::string_view unscanned(current() + begin_ + scanned_,
                                      available - scanned_);
     const std::size_t last_end = FindLastLineEnd(unscanned);
     if (last_end != unscanned.size()) {

@@ -15,12 +15,14 @@
 // the line: a line longer than a load always comes in pieces, and one up
 // to twice that may come whole, depending on where the loads end.
 //
-// A load goes into the oldest of the three buffers, the one read two loads
-// before the last. A disk file's loads come full but for the last, which
-// its end or a Ctrl-Z makes last, so one call reads two loads at most (two
-// when the first begins with the LF of a line end and holds no other line
-// end): a disk file's run stays as it is through the next call, which the
-// parallel conversion relies on (see parallel_conversion.h).
+// A load goes into the oldest of the three buffers, and a run lies in the
+// buffer of the last load read when it is handed over. A disk file's loads
+// come full but for the last, which its end or a Ctrl-Z makes last, so one
+// call reads two loads at most (two when the first begins with the LF of a
+// line end and holds no other line end). So a disk file's run stays as it
+// is till its buffer comes round again: through the next call, and on
+// while the calls after read few loads (see KeepsThroughNextCall). The
+// parallel conversion relies on that (see parallel_conversion.h).
 #pragma once
 
 #include <cstddef>
@@ -47,9 +49,19 @@ class LineReader {
 
   // Reads the next run. Returns false, leaving `run` alone, when the input
   // is at its end. The bytes stay valid until the next call; a disk file's
-  // until the call after (see above). After a call that threw, the reader
-  // is done with: the load that failed is lost.
+  // through every call before which KeepsThroughNextCall holds for the
+  // loads() of when they were handed over (see above). After a call that
+  // threw, the reader is done with: the load that failed is lost.
   bool ReadRun(Run* run);
+
+  // How many loads were read so far.
+  std::size_t loads() const { return loads_; }
+  // For a disk file: whether a run handed over when loads() was `loads`
+  // is sure to stay as it is through the next call: its buffer is not the
+  // next to be loaded, nor the one after.
+  bool KeepsThroughNextCall(std::size_t loads) const {
+    return loads + kBuffers > loads_ + kMostLoadsPerCall;
+  }
 
  private:
   struct Load {
@@ -63,10 +75,11 @@ class LineReader {
   // over in front of it, and goes on there.
   void Refill();
   Load ReadLoad(char* to);
-  // Where a buffer's load goes, behind the room for an unfinished line.
-  char* LoadArea(const CachedBuffer& buffer) const {
-    return buffer.get() + capacity_;
-  }
+  static constexpr std::size_t kBuffers = 3;
+  static constexpr std::size_t kMostLoadsPerCall = 2;  // for a disk file
+
+  // The buffer of the last load.
+  char* current() const { return buffers_[current_].get(); }
   void Hand(Run* run, std::size_t size, bool ends_line);
   // Passes the line end whose CR is at `cr`: the CR, and an LF right after
   // it, at once or, when the CR is the last byte loaded, after the next
@@ -77,15 +90,16 @@ class LineReader {
   InputFile& input_;
   const bool fills_loads_;  // the input is a disk file
   std::size_t capacity_;    // of a load, and of the room in front of it
-  CachedBuffer buffer_;
-  CachedBuffer next_buffer_;   // the next load's, read there
-  CachedBuffer spare_buffer_;  // the load's before the last
-  // buffer_[begin_, end_) is loaded and not yet handed over; the bytes
+  // A load goes behind the room for an unfinished line in front of it.
+  CachedBuffer buffers_[kBuffers];
+  std::size_t current_ = 0;  // the buffer of the last load
+  std::size_t loads_ = 0;
+  // current()[begin_, end_) is loaded and not yet handed over; the bytes
   // before begin_ were handed over, or are the line end after them, or
   // are not in use.
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  // buffer_[begin_, begin_ + scanned_) is known to hold no CR.
+  // current()[begin_, begin_ + scanned_) is known to hold no CR.
   std::size_t scanned_ = 0;
   // Nothing more will come from the input: the last load was empty, or held
   // a Ctrl-Z, and end_ is where the input ends.

@@ -1,5 +1,6 @@
 #include "parallel_conversion.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,9 +14,14 @@
 
 namespace {
 
-// How long a thread looks for what it waits for before it sleeps: a few
+// How long a thread looks for something to do before it sleeps: a few
 // loads' worth of converting.
 constexpr auto kAwaitBriefly = std::chrono::microseconds(200);
+
+// Runs read and not yet written, at most: the reader's buffers let one
+// thread read a run ahead of one that the other is converting (see
+// ReadCanStart), and the runs converted wait for the one before them.
+constexpr std::size_t kSlots = 4;
 
 class ParallelConversion {
  public:
@@ -27,14 +33,12 @@ class ParallelConversion {
   }
 
   void Run() {
-    Worker helper_worker;
-    Worker own_worker;
     std::thread helper;
     try {
-      helper = std::thread([&] { Work(helper_worker, 1, 2); });
+      helper = std::thread([this] { Work(); });
     } catch (...) {  // std::system_error, or std::bad_alloc: alone, then
     }
-    Work(own_worker, 0, helper.joinable() ? 2 : 1);
+    Work();
     if (helper.joinable()) helper.join();
     if (failure_) std::rethrow_exception(failure_);
   }
@@ -42,127 +46,209 @@ class ParallelConversion {
  private:
   // What a thread got from the reader.
   enum class Got { kLines, kPiece, kEnd, kFailure };
-  struct Worker {
-    // A run of lines, left in the reader. It stays as it is while the
-    // other thread reads the next run (see LineReader); the run after can
-    // only be read once this one is written.
+  // A run on its way from the reader to the listing.
+  struct Slot {
+    enum class State { kFree, kConverting, kConverted };
+    State state = State::kFree;
+    std::size_t run = 0;    // numbered from 0 in the order they are read
+    std::size_t loads = 0;  // the reader's, once the run is read
+    Got got = Got::kEnd;
+    // A run of lines, left in the reader till it is converted.
     std::string_view lines;
     RunConversion conversion;
     LineReader::Run piece;  // left in the reader, which no one reads on
     std::exception_ptr failure;
   };
+  struct Task {
+    enum class Kind { kRead, kWrite, kStop };
+    Kind kind;
+    Slot* slot;
+  };
 
-  // Waits till `ready`, looking without sleeping for a while first: the
-  // other thread is usually about to finish, and waking a sleeping thread
-  // costs more, a system call on each side and on a virtual machine a trip
-  // through its host.
-  template <typename Ready>
-  void Await(Ready ready);
-  // Makes a change that the other thread may be waiting for.
-  template <typename Change>
-  void Tell(Change change);
-  // Reads, converts and writes the runs numbered `first`, then every
-  // `stride`-th: the threads take the runs by turns, so that neither can
-  // take the reader again and again while the other waits for it.
-  void Work(Worker& worker, std::size_t first, std::size_t stride);
-  Got Read(Worker& worker);
-  // In turn: the runs before were written. Returns whether there is more.
-  bool Write(Worker& worker, Got got);
+  // Takes what there is to do until the listing is written or has failed.
+  void Work();
+  // Waits for a task: to write the next run once it is converted, which
+  // comes first as it frees a slot; else to read and convert another.
+  Task NextTask();
+  bool ReadCanStart() const;
+  Slot* SlotOf(std::size_t run);
+  Slot* FreeSlot();
+  // Waits till the state changes, looking without sleeping for a while
+  // first: the other thread is usually about to finish, and waking a
+  // sleeping thread costs more, a system call on each side and on a
+  // virtual machine a trip through its host.
+  void AwaitChange(std::unique_lock<std::mutex>& lock);
+  // Tells the other thread of a change made under the lock, then lets go.
+  void Changed(std::unique_lock<std::mutex>& lock);
+
+  void ReadAndConvert(Slot& slot);
+  Got Read(Slot& slot);
+  void WriteNext(Slot& slot);
+  // Returns whether there is more to write.
+  bool Write(Slot& slot);
   void ConvertRestAlone(const LineReader::Run& piece);
 
   LineReader& lines_;
   ListingWriter& listing_;
   OutputFile& output_;
-  // Where the conversion stands, as far as it is written.
+  // Where the conversion stands, as far as it is written. Only the thread
+  // writing touches them.
   QuestionNumber number_;
   ItemText question_;
 
+  std::array<Slot, kSlots> slots_;
+
   std::mutex mutex_;
   std::condition_variable changed_;
-  // Changed under mutex_, looked at without it while waiting. The runs
-  // are numbered from 0 in the order they are read.
-  std::atomic<std::size_t> next_read_{0};
-  std::atomic<std::size_t> next_write_{0};
-  std::atomic<bool> done_{false};  // nothing more to read or write
+  // Counts the changes below, all made under mutex_, so that a waiting
+  // thread can see one without it.
+  std::atomic<std::size_t> changes_{0};
+  bool reading_ = false;
+  bool writing_ = false;
+  bool read_ended_ = false;  // nothing more is to be read
+  bool done_ = false;        // nor written
+  std::size_t next_read_ = 0;
+  std::size_t next_write_ = 0;
   // Set by the thread that ends the conversion, read after both are done.
   std::exception_ptr failure_;
 };
 
-template <typename Ready>
-void ParallelConversion::Await(Ready ready) {
-  const auto until = std::chrono::steady_clock::now() + kAwaitBriefly;
-  while (!ready() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::yield();
+void ParallelConversion::Work() {
+  for (;;) {
+    const Task task = NextTask();
+    switch (task.kind) {
+      case Task::Kind::kRead: ReadAndConvert(*task.slot); break;
+      case Task::Kind::kWrite: WriteNext(*task.slot); break;
+      case Task::Kind::kStop: return;
+    }
   }
-  if (ready()) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, ready);
 }
 
-template <typename Change>
-void ParallelConversion::Tell(Change change) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    change();
+ParallelConversion::Task ParallelConversion::NextTask() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (done_) return {Task::Kind::kStop, nullptr};
+    Slot* next = SlotOf(next_write_);
+    if (!writing_ && next != nullptr &&
+        next->state == Slot::State::kConverted) {
+      writing_ = true;
+      return {Task::Kind::kWrite, next};
+    }
+    if (ReadCanStart()) {
+      if (Slot* slot = FreeSlot()) {
+        reading_ = true;
+        slot->state = Slot::State::kConverting;
+        slot->run = next_read_++;
+        return {Task::Kind::kRead, slot};
+      }
+    }
+    AwaitChange(lock);
   }
+}
+
+// A read may load the buffers of runs read before, and none may be one a
+// thread is still converting.
+bool ParallelConversion::ReadCanStart() const {
+  if (reading_ || read_ended_) return false;
+  for (const Slot& slot : slots_) {
+    if (slot.state == Slot::State::kConverting &&
+        !lines_.KeepsThroughNextCall(slot.loads)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ParallelConversion::Slot* ParallelConversion::SlotOf(std::size_t run) {
+  for (Slot& slot : slots_) {
+    if (slot.state != Slot::State::kFree && slot.run == run) return &slot;
+  }
+  return nullptr;
+}
+
+ParallelConversion::Slot* ParallelConversion::FreeSlot() {
+  for (Slot& slot : slots_) {
+    if (slot.state == Slot::State::kFree) return &slot;
+  }
+  return nullptr;
+}
+
+void ParallelConversion::AwaitChange(std::unique_lock<std::mutex>& lock) {
+  const std::size_t seen = changes_;
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kAwaitBriefly;
+  while (changes_ == seen && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+  lock.lock();
+  changed_.wait(lock, [&] { return changes_ != seen; });
+}
+
+void ParallelConversion::Changed(std::unique_lock<std::mutex>& lock) {
+  ++changes_;
+  lock.unlock();
   changed_.notify_all();
 }
 
-void ParallelConversion::Work(Worker& worker, std::size_t first,
-                              std::size_t stride) {
-  for (std::size_t run = first;; run += stride) {
-    Await([&] { return next_read_ == run || done_; });
-    if (done_) return;
-    Got got = Read(worker);
-    if (got == Got::kLines) {
-      // Anything else keeps the reader: nothing is read after it.
-      Tell([&] { next_read_ = run + 1; });
-      try {
-        worker.conversion.Convert(worker.lines);
-      } catch (...) {
-        worker.failure = std::current_exception();
-        got = Got::kFailure;
-      }
-    }
-    Await([&] { return next_write_ == run || done_; });
-    if (done_) return;
-    const bool more = Write(worker, got);
-    Tell([&] {
-      if (more) {
-        next_write_ = run + 1;
-      } else {
-        done_ = true;
-      }
-    });
-    if (!more) return;
+void ParallelConversion::ReadAndConvert(Slot& slot) {
+  Got got = Read(slot);
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    reading_ = false;
+    slot.loads = lines_.loads();
+    // Anything else keeps the reader: nothing is read after it.
+    if (got != Got::kLines) read_ended_ = true;
+    Changed(lock);
   }
+  if (got == Got::kLines) {
+    try {
+      slot.conversion.Convert(slot.lines);
+    } catch (...) {
+      slot.failure = std::current_exception();
+      got = Got::kFailure;
+    }
+  }
+  slot.got = got;
+  std::unique_lock<std::mutex> lock(mutex_);
+  slot.state = Slot::State::kConverted;
+  Changed(lock);
 }
 
-ParallelConversion::Got ParallelConversion::Read(Worker& worker) {
+ParallelConversion::Got ParallelConversion::Read(Slot& slot) {
   try {
     LineReader::Run run;
     if (!lines_.ReadRun(&run)) return Got::kEnd;
     if (!run.ends_line) {
-      worker.piece = run;
+      slot.piece = run;
       return Got::kPiece;
     }
-    worker.lines = run.bytes;
+    slot.lines = run.bytes;
     return Got::kLines;
   } catch (...) {
-    worker.failure = std::current_exception();
+    slot.failure = std::current_exception();
     return Got::kFailure;
   }
 }
 
-bool ParallelConversion::Write(Worker& worker, Got got) {
+void ParallelConversion::WriteNext(Slot& slot) {
+  const bool more = Write(slot);
+  std::unique_lock<std::mutex> lock(mutex_);
+  writing_ = false;
+  slot.state = Slot::State::kFree;
+  ++next_write_;
+  if (!more) done_ = true;
+  Changed(lock);
+}
+
+bool ParallelConversion::Write(Slot& slot) {
   try {
-    switch (got) {
+    switch (slot.got) {
       case Got::kLines:
-        worker.conversion.WriteTo(output_, listing_, number_, question_);
+        slot.conversion.WriteTo(output_, listing_, number_, question_);
         return true;
-      case Got::kPiece: ConvertRestAlone(worker.piece); return false;
+      case Got::kPiece: ConvertRestAlone(slot.piece); return false;
       case Got::kEnd: return false;
-      case Got::kFailure: std::rethrow_exception(worker.failure);
+      case Got::kFailure: std::rethrow_exception(slot.failure);
     }
   } catch (...) {
     failure_ = std::current_exception();

@@ -1,12 +1,16 @@
-// The rest of a large file converted on two threads at once: by turns,
-// each reads the next run of lines, converts it on its own
-// (see RunConversion) while the other reads and converts the next, and
-// writes it when the runs before it are written. Each thread reads what it
-// converts, so the bytes stay in its own processor's cache.
+// The rest of a large file converted on two threads at once. Either thread
+// takes what there is to do: to write the next run of lines once it is
+// converted, or else to read another run and convert it on its own (see
+// RunConversion). A thread that is held up, its processor busy with other
+// work, holds up only the writing of its run: the other goes on reading and
+// converting the runs after it, as far as the reader's buffers allow. Each
+// thread converts what it read, so the bytes are in its own processor's
+// cache.
 //
 // A line longer than the buffer, which comes in pieces, has to be gathered
-// in order: at the first piece the thread that read it waits for the runs
-// before it to be written and converts the rest of the file alone.
+// in order: at the first piece no more is read, and once the runs before
+// it are written the thread that writes converts the rest of the file
+// alone.
 #pragma once
 
 #include "item_text.h"

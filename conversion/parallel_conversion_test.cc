@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,6 +65,25 @@ class WatchedFile : public MemoryInputFile {
   std::vector<std::thread::id> readers_;
 };
 
+// Either thread may read the next run, and the test's thread could read them
+// all before the other has started. Its writes wait a little for that one,
+// until it has read.
+class WaitingListing : public MemoryOutputFile {
+ public:
+  explicit WaitingListing(WatchedFile& file) : file_(file) {}
+  void Write(const char* data, std::size_t size) override {
+    if (std::this_thread::get_id() == test_thread_ &&
+        file_.ReadsElsewhere() == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    MemoryOutputFile::Write(data, size);
+  }
+
+ private:
+  WatchedFile& file_;
+  const std::thread::id test_thread_ = std::this_thread::get_id();
+};
+
 TEST(ParallelConversionTest, OnlyALargeDiskFileIsConvertedOnTwoThreads) {
   const struct {
     const char* what;
@@ -77,7 +97,7 @@ TEST(ParallelConversionTest, OnlyALargeDiskFileIsConvertedOnTwoThreads) {
   };
   for (const auto& c : cases) {
     WatchedFile file(c.loads, c.disk_file);
-    MemoryOutputFile listing;
+    WaitingListing listing(file);
     WriteListing(file, listing, kLoad);
     EXPECT_EQ(listing.bytes(), WatchedFile::Listing(c.loads)) << c.what;
     EXPECT_EQ(file.ReadsElsewhere() > 0, c.two_threads) << c.what;
