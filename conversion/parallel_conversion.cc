@@ -27,7 +27,11 @@ class ParallelConversion {
  public:
   ParallelConversion(LineReader& lines, ListingWriter& listing,
                      OutputFile& output, const QuestionNumber& number)
-      : lines_(lines), listing_(listing), output_(output), number_(number) {
+      : lines_(lines),
+        listing_(listing),
+        output_(output),
+        number_(number),
+        number_size_(number.NextSize()) {
     listing_.MoveItemTo(question_);
     listing_.Flush();
   }
@@ -52,6 +56,8 @@ class ParallelConversion {
     State state = State::kFree;
     std::size_t run = 0;    // numbered from 0 in the order they are read
     std::size_t loads = 0;  // the reader's, once the run is read
+    // Its first question's, as far as is known when it is read.
+    std::size_t number_size = 0;
     Got got = Got::kEnd;
     // A run of lines, left in the reader till it is converted.
     std::string_view lines;
@@ -109,6 +115,8 @@ class ParallelConversion {
   bool done_ = false;        // nor written
   std::size_t next_read_ = 0;
   std::size_t next_write_ = 0;
+  // The size of the next question's number, as of the last run written.
+  std::size_t number_size_;
   // Set by the thread that ends the conversion, read after both are done.
   std::exception_ptr failure_;
 };
@@ -139,6 +147,7 @@ ParallelConversion::Task ParallelConversion::NextTask() {
         reading_ = true;
         slot->state = Slot::State::kConverting;
         slot->run = next_read_++;
+        slot->number_size = number_size_;
         return {Task::Kind::kRead, slot};
       }
     }
@@ -202,7 +211,7 @@ void ParallelConversion::ReadAndConvert(Slot& slot) {
   }
   if (got == Got::kLines) {
     try {
-      slot.conversion.Convert(slot.lines);
+      slot.conversion.Convert(slot.lines, slot.number_size);
     } catch (...) {
       slot.failure = std::current_exception();
       got = Got::kFailure;
@@ -236,6 +245,7 @@ void ParallelConversion::WriteNext(Slot& slot) {
   writing_ = false;
   slot.state = Slot::State::kFree;
   ++next_write_;
+  number_size_ = number_.NextSize();
   if (!more) done_ = true;
   Changed(lock);
 }

@@ -136,4 +136,22 @@ TEST(ParallelConversionTest, ALongLineIsGatheredOnOneThread) {
   EXPECT_EQ(ListingOf(file, 64, std::string::npos, ReadAs::kDiskFile), listing);
 }
 
+// A run's questions get room for numbers of the size expected when it is
+// read; where the numbers grow a digit, within the run or in the runs
+// before it, the room is wrong, and the numbers must come out all the same.
+TEST(ParallelConversionTest, NumbersComeOutRightWhereTheyGrowADigit) {
+  std::string file;
+  std::string listing;
+  for (int i = 1; i <= 1200; ++i) {
+    file += "[Question]\r\nQuestionLine=q\r\n";
+    if (i < 1200) listing += std::to_string(i) + ".  q\r\n";
+  }
+  for (std::size_t buffer_size : {64, 100, 1000}) {
+    EXPECT_EQ(
+        ListingOf(file, buffer_size, std::string::npos, ReadAs::kDiskFile),
+        listing)
+        << buffer_size;
+  }
+}
+
 }  // namespace

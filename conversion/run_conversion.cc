@@ -1,53 +1,102 @@
 #include "run_conversion.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "file_system.h"
 #include "listing_writer.h"
 #include "rules.h"
 
+namespace {
+
+// Copies `size` bytes, at most 32, in moves of a fixed size, which the
+// compiler makes a few instructions: a call for each question's number
+// costs more than the copy.
+void CopyShort(char* to, const char* from, std::size_t size) {
+  const auto copy_ends = [&](auto chunk) {
+    std::memcpy(to, from, sizeof chunk);
+    std::memcpy(to + size - sizeof chunk, from + size - sizeof chunk,
+                sizeof chunk);
+  };
+  if (size >= 16) {
+    copy_ends(std::array<char, 16>());
+  } else if (size >= 8) {
+    copy_ends(std::uint64_t());
+  } else if (size >= 4) {
+    copy_ends(std::uint32_t());
+  } else {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
+}
+
+}  // namespace
+
 RunListing::RunListing() { Grow(0); }
 
-void RunListing::Clear() {
+void RunListing::Clear(std::size_t number_size) {
   size_ = kFrontRoom;
   room_ = 0;
   item_size_ = 0;
+  number_size_ = number_size;
   items_.clear();
 }
 
 void RunListing::Grow(std::size_t more) {
   const std::size_t used = size_ + room_ + item_size_;
-  const std::size_t capacity =
-      std::max({2 * capacity_, used + more, kFrontRoom + kNumberRoom});
+  const std::size_t capacity = std::max(
+      {2 * capacity_, used + more, kFrontRoom + QuestionNumber::kLongestText});
   auto text = std::make_unique_for_overwrite<char[]>(capacity);
   if (capacity_ != 0) std::memcpy(text.get(), text_.get(), used);
   text_ = std::move(text);
   capacity_ = capacity;
 }
 
-std::string_view RunListing::NumberLines(QuestionNumber& number) {
-  char* const lines = text_.get() + kFrontRoom;
-  char* to = lines;
-  const char* from = lines;
+std::string_view RunListing::NumberLines(QuestionNumber& number,
+                                         std::size_t in_front) {
+  if (!NumberInPlace(number)) return NumberedCopy(number, in_front);
+  return std::string_view(text_.get() + kFrontRoom - in_front,
+                          in_front + size_ - kFrontRoom);
+}
+
+bool RunListing::NumberInPlace(QuestionNumber& number) {
+  const QuestionNumber before = number;
+  char* at = text_.get() + kFrontRoom;
   for (const Item& item : items_) {
     if (item.numbered) {
       const std::string_view start = number.Next();
-      std::memcpy(to, start.data(), start.size());
-      to += start.size();
-      from += kNumberRoom;
+      if (start.size() != number_size_) {
+        number = before;
+        return false;
+      }
+      CopyShort(at, start.data(), start.size());
+      at += start.size();
     }
-    std::memmove(to, from, item.size);
-    to += item.size;
-    from += item.size;
+    at += item.size;
   }
-  return std::string_view(lines, static_cast<std::size_t>(to - lines));
+  return true;
 }
 
-void RunConversion::Convert(std::string_view run) {
+std::string_view RunListing::NumberedCopy(QuestionNumber& number,
+                                          std::size_t in_front) {
+  const char* from = text_.get() + kFrontRoom;
+  copy_.assign(from - in_front, in_front);
+  for (const Item& item : items_) {
+    if (item.numbered) {
+      copy_ += number.Next();
+      from += number_size_;
+    }
+    copy_.append(from, item.size);
+    from += item.size;
+  }
+  return copy_;
+}
+
+void RunConversion::Convert(std::string_view run, std::size_t number_size) {
   opening_ = Opening::kNone;
   head_.Clear();
-  items_.Clear();
+  items_.Clear(number_size);
   conversion_.Restart();
   ForEachMarkedLine(run, [&](std::string_view line, const Markers& found) {
     if (opening_ == Opening::kNone) {
@@ -77,8 +126,8 @@ void RunConversion::WriteTo(OutputFile& output, ListingWriter& listing,
     in_front = WriteQuestion(listing, number, question);
   }
   question.Clear();
-  const std::string_view lines = items_.NumberLines(number);
-  output.Write(lines.data() - in_front, in_front + lines.size());
+  const std::string_view lines = items_.NumberLines(number, in_front);
+  output.Write(lines.data(), lines.size());
   question.Append(items_.item());
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,15 +25,18 @@ class OutputFile;
 
 // The items of a run, gathered and written as a ListingWriter does (the
 // conversion's rules take either), but into memory, as the lines of the
-// listing with room in front of each question for its number. Numbered
-// when the runs before are written, the lines move up over the room left.
+// listing with room in front of each question for its number. The room is
+// as long as the numbers are expected to be, which is nearly always right:
+// the numbers then go into it when the runs before are written, and the
+// lines stay where they are. Where the numbers grow a digit, or the guess
+// was short, the lines are copied with their numbers instead.
 class RunListing {
  public:
   RunListing();
 
   // As ListingWriter's. A question has a start (its number), a title none.
   void StartItem(std::size_t start_size) {
-    room_ = start_size == 0 ? 0 : kNumberRoom;
+    room_ = start_size == 0 ? 0 : number_size_;
     item_size_ = 0;
     MakeRoom(room_);
   }
@@ -51,15 +55,17 @@ class RunListing {
     item_size_ = 0;
   }
 
-  // Forgets every item, keeping the memory.
-  void Clear();
+  // Forgets every item, keeping the memory; the questions from here on get
+  // room for a number of `number_size` (see QuestionNumber::NextSize).
+  void Clear(std::size_t number_size);
   // The item being gathered.
   std::string_view item() const {
     return std::string_view(text_.get() + size_ + room_, item_size_);
   }
-  // Numbers the questions' lines from the one after `number` on, moving
-  // the lines up over the room left, and returns where they now lie.
-  std::string_view NumberLines(QuestionNumber& number);
+  // Numbers the questions' lines from the one after `number` on, and
+  // returns them with the `in_front` bytes put in front of them (see
+  // RoomInFront).
+  std::string_view NumberLines(QuestionNumber& number, std::size_t in_front);
   // Room in front of the lines for a line of `size` bytes from before the
   // run, or null when there is not as much.
   char* RoomInFront(std::size_t size) {
@@ -71,7 +77,6 @@ class RunListing {
     std::size_t size;  // with its line end
     bool numbered;     // and so has room in front
   };
-  static constexpr std::size_t kNumberRoom = QuestionNumber::kLongestText;
   // For a question begun before the run: written in front of its lines, so
   // that they go out in one block.
   static constexpr std::size_t kFrontRoom = 4096;
@@ -81,20 +86,27 @@ class RunListing {
     if (size_ + room_ + item_size_ + more > capacity_) Grow(more);
   }
   void Grow(std::size_t more);
+  // Numbers the lines where they are, when each number fills its room.
+  bool NumberInPlace(QuestionNumber& number);
+  // Copies the lines, numbered, and the bytes in front into copy_.
+  std::string_view NumberedCopy(QuestionNumber& number, std::size_t in_front);
 
   std::unique_ptr<char[]> text_;
   std::size_t capacity_ = 0;
   std::size_t size_ = kFrontRoom;  // up to the item
   std::size_t room_ = 0;           // in front of the item
   std::size_t item_size_ = 0;
+  std::size_t number_size_ = 0;  // of the room in front of a question
   std::vector<Item> items_;
+  std::string copy_;  // the lines numbered, when they did not fit in place
 };
 
 class RunConversion {
  public:
   // Converts `run`, a run of whole lines (see line_run.h) that starts at a
-  // line start.
-  void Convert(std::string_view run);
+  // line start, expecting its questions' numbers to be of `number_size`
+  // (as QuestionNumber::NextSize gives it).
+  void Convert(std::string_view run, std::size_t number_size);
   // Writes the run's items to `output`, going on from the conversion
   // before it: the last question numbered `number`, and `question` being
   // gathered. Leaves both as the run ends. `listing` writes to `output`
