@@ -1,7 +1,11 @@
-// Memory for the conversion's large buffers, kept from one conversion to
-// the next on the same thread. Converting a folder of small files would
-// otherwise take over a megabyte from the system and give it back for
-// every file, which costs more than converting the file.
+// Memory for the conversion's large buffers, kept for the next conversion
+// that asks for a buffer of the same size. Converting a folder of small
+// files would otherwise take over a megabyte from the system and give it
+// back for every file, which costs more than converting the file. The
+// memory comes in the system's large pages where it has them (see
+// AllocateLargePages): touching a buffer of 4 KiB pages for the first time
+// costs a page fault for each, which for a megabyte on a virtual machine
+// is milliseconds.
 #pragma once
 
 #include <cstddef>

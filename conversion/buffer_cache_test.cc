@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_system.h"
+
 namespace {
 
 TEST(BufferCacheTest, GivesBackTheBufferOfTheSizeAskedFor) {
@@ -24,11 +26,14 @@ TEST(BufferCacheTest, GivesBackTheBufferOfTheSizeAskedFor) {
   fresh[999] = 'c';
 }
 
-TEST(BufferCacheTest, KeepsOnlyTheNewestWhenFull) {
+TEST(BufferCacheTest, EachIsAsLargeAsAskedFor) {
   for (std::size_t size = 1; size < 50; ++size) {
     CachedBuffer buffer = TakeBuffer(size);
     buffer[size - 1] = 'x';  // ASan checks that each is as large as asked
   }
+  // Larger than a region: one of its own.
+  CachedBuffer large = TakeBuffer(3 * kLargePageSize);
+  large[3 * kLargePageSize - 1] = 'x';
 }
 
 }  // namespace

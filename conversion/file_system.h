@@ -1,6 +1,7 @@
-// The seam between the conversion and the disk. Everything the conversion
+// The seam between the conversion and the system. Everything the conversion
 // does to files goes through these interfaces, so a test can put a fake in
-// their place and make any single operation fail.
+// their place and make any single operation fail; and memory comes in the
+// system's large pages here.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,14 @@ int InOutCodeFor(const std::error_code& error);
 // The operating system's files. Paths are byte strings; on Windows they are
 // UTF-8, so that any file name can be named.
 FileSystem& RealFileSystem();
+
+// The size of a large page on the processors the program is built for.
+constexpr std::size_t kLargePageSize = 2 * 1024 * 1024;
+
+// `size` bytes (a multiple of kLargePageSize), in large pages where the
+// system gives them when asked, else in its usual pages; never given back.
+// Throws std::bad_alloc when there is no memory.
+char* AllocateLargePages(std::size_t size);
 
 // The process's standard streams, read and written as bytes. Standard
 // output that is the very file `being_read` reads is refused with code 32,

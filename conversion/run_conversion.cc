@@ -47,7 +47,7 @@ void RunListing::Grow(std::size_t more) {
   const std::size_t used = size_ + room_ + item_size_;
   const std::size_t capacity = std::max(
       {2 * capacity_, used + more, kFrontRoom + QuestionNumber::kLongestText});
-  auto text = std::make_unique_for_overwrite<char[]>(capacity);
+  CachedBuffer text = TakeBuffer(capacity);
   if (capacity_ != 0) std::memcpy(text.get(), text_.get(), used);
   text_ = std::move(text);
   capacity_ = capacity;

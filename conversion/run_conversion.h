@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer_cache.h"
 #include "item_text.h"
 #include "listing_writer.h"
 #include "rules.h"
@@ -91,7 +92,7 @@ class RunListing {
   // Copies the lines, numbered, and the bytes in front into copy_.
   std::string_view NumberedCopy(QuestionNumber& number, std::size_t in_front);
 
-  std::unique_ptr<char[]> text_;
+  CachedBuffer text_;
   std::size_t capacity_ = 0;
   std::size_t size_ = kFrontRoom;  // up to the item
   std::size_t room_ = 0;           // in front of the item
