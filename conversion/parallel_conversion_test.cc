@@ -121,6 +121,37 @@ TEST(ParallelConversionTest, AFailedReadFailsTheConversionInItsPlace) {
   }
 }
 
+// A write that fails on either thread fails the conversion with its code,
+// after the runs before it, and both threads stop.
+TEST(ParallelConversionTest, AFailedWriteFailsTheConversion) {
+  class FailingListing : public MemoryOutputFile {
+   public:
+    explicit FailingListing(std::size_t failing) : failing_(failing) {}
+    void Write(const char* data, std::size_t size) override {
+      if (++writes_ == failing_) throw EInOutError(kDiskFull);
+      MemoryOutputFile::Write(data, size);
+    }
+
+   private:
+    std::size_t failing_;
+    std::size_t writes_ = 0;
+  };
+  const std::string full = WatchedFile::Listing(400);
+  for (std::size_t failing : {3, 10, 11, 200}) {
+    WatchedFile file(400, true);
+    FailingListing listing(failing);
+    try {
+      WriteListing(file, listing, kLoad);
+      FAIL() << "no failure at write " << failing;
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), kDiskFull);
+    }
+    EXPECT_EQ(full.compare(0, listing.bytes().size(), listing.bytes()), 0)
+        << failing;
+    EXPECT_LT(listing.bytes().size(), full.size()) << failing;
+  }
+}
+
 // A line longer than the buffer, past the first runs, ends the part on two
 // threads: it is gathered in order, and so is everything after it.
 TEST(ParallelConversionTest, ALongLineIsGatheredOnOneThread) {
