@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <string_view>
 #include <thread>
 
 #include "run_conversion.h"
@@ -59,10 +58,10 @@ class ParallelConversion {
     // Its first question's, as far as is known when it is read.
     std::size_t number_size = 0;
     Got got = Got::kEnd;
-    // A run of lines, left in the reader till it is converted.
-    std::string_view lines;
+    // Left in the reader: a run of lines till it is converted, or the
+    // first piece of a long line, after which no one reads on.
+    LineReader::Run read;
     RunConversion conversion;
-    LineReader::Run piece;  // left in the reader, which no one reads on
     std::exception_ptr failure;
   };
   struct Task {
@@ -211,7 +210,7 @@ void ParallelConversion::ReadAndConvert(Slot& slot) {
   }
   if (got == Got::kLines) {
     try {
-      slot.conversion.Convert(slot.lines, slot.number_size);
+      slot.conversion.Convert(slot.read.bytes, slot.number_size);
     } catch (...) {
       slot.failure = std::current_exception();
       got = Got::kFailure;
@@ -225,14 +224,8 @@ void ParallelConversion::ReadAndConvert(Slot& slot) {
 
 ParallelConversion::Got ParallelConversion::Read(Slot& slot) {
   try {
-    LineReader::Run run;
-    if (!lines_.ReadRun(&run)) return Got::kEnd;
-    if (!run.ends_line) {
-      slot.piece = run;
-      return Got::kPiece;
-    }
-    slot.lines = run.bytes;
-    return Got::kLines;
+    if (!lines_.ReadRun(&slot.read)) return Got::kEnd;
+    return slot.read.ends_line ? Got::kLines : Got::kPiece;
   } catch (...) {
     slot.failure = std::current_exception();
     return Got::kFailure;
@@ -256,7 +249,7 @@ bool ParallelConversion::Write(Slot& slot) {
       case Got::kLines:
         slot.conversion.WriteTo(output_, listing_, number_, question_);
         return true;
-      case Got::kPiece: ConvertRestAlone(slot.piece); return false;
+      case Got::kPiece: ConvertRestAlone(slot.read); return false;
       case Got::kEnd: return false;
       case Got::kFailure: std::rethrow_exception(slot.failure);
     }

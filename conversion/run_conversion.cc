@@ -1,37 +1,11 @@
 #include "run_conversion.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <cstring>
 
 #include "file_system.h"
 #include "listing_writer.h"
 #include "rules.h"
-
-namespace {
-
-// Copies `size` bytes, at most 32, in moves of a fixed size, which the
-// compiler makes a few instructions: a call for each question's number
-// costs more than the copy.
-void CopyShort(char* to, const char* from, std::size_t size) {
-  const auto copy_ends = [&](auto chunk) {
-    std::memcpy(to, from, sizeof chunk);
-    std::memcpy(to + size - sizeof chunk, from + size - sizeof chunk,
-                sizeof chunk);
-  };
-  if (size >= 16) {
-    copy_ends(std::array<char, 16>());
-  } else if (size >= 8) {
-    copy_ends(std::uint64_t());
-  } else if (size >= 4) {
-    copy_ends(std::uint32_t());
-  } else {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-  }
-}
-
-}  // namespace
 
 RunListing::RunListing() { Grow(0); }
 
@@ -70,7 +44,7 @@ bool RunListing::NumberInPlace(QuestionNumber& number) {
         number = before;
         return false;
       }
-      CopyShort(at, start.data(), start.size());
+      std::memcpy(at, start.data(), start.size());
       at += start.size();
     }
     at += item.size;
