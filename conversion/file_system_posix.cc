@@ -192,6 +192,25 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) override {
+    // Most listings are new. A file made here and now is a regular file,
+    // empty and not the one being read, so none of the checks below is
+    // needed: two system calls fewer a file, which a folder of small files
+    // feels. Anything already at the name goes the careful way.
+    const int made =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (made >= 0) {
+      auto output = std::make_unique<PosixOutputFile>(made);
+      Lock(made, LOCK_EX);
+      return output;
+    }
+    if (errno != EEXIST) ThrowErrno();
+    return OpenExistingOutput(path, being_read);
+  }
+
+ private:
+  static std::unique_ptr<OutputFile> OpenExistingOutput(
+      const std::string& path, const InputFile& being_read) {
     struct stat info;
     if (::stat(path.c_str(), &info) == 0) RefuseAllButFiles(info);
     // Open without truncating: if this is the file being read (the same
