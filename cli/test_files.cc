@@ -72,8 +72,17 @@ std::string ListingPlacedIn(const std::string& into, const std::string& root,
   return Utf8Of(place.lexically_normal());
 }
 
-std::string PlaceKey(const std::string& path) {
+std::string PlaceKeys::KeyOf(const std::string& path) {
+  const fs::path given = PathOf(path);
   std::error_code error;
-  const fs::path absolute = fs::absolute(PathOf(path), error);
-  return Utf8Of((error ? PathOf(path) : absolute).lexically_normal());
+  // Rooted, and on Windows a drive's own current folder may come in.
+  if (given.has_root_name() || given.has_root_directory()) {
+    const fs::path absolute = fs::absolute(given, error);
+    return Utf8Of((error ? given : absolute).lexically_normal());
+  }
+  if (!current_folder_) {
+    const fs::path folder = fs::current_path(error);
+    current_folder_ = error ? fs::path() : folder;
+  }
+  return Utf8Of((*current_folder_ / given).lexically_normal());
 }

@@ -1,6 +1,8 @@
 // Folders given to tst2txt -r, and where their listings go.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,14 @@ std::string ListingPlacedIn(const std::string& into, const std::string& root,
                             const std::string& listing, bool make_folders);
 
 // The same key for two spellings of one path ("a.txt", "./a.txt",
-// "x/../a.txt"), as far as the text of the paths tells.
-std::string PlaceKey(const std::string& path);
+// "x/../a.txt"), as far as the text of the paths tells. A relative path is
+// taken from the current folder as it was at the first key: the program
+// never changes it, and asking the system for it again for each of a
+// folder's files would cost a system call each.
+class PlaceKeys {
+ public:
+  std::string KeyOf(const std::string& path);
+
+ private:
+  std::optional<std::filesystem::path> current_folder_;
+};

@@ -143,7 +143,7 @@ class Run {
     const std::string listing = ListingPathFor(job);
     // Two test files named alike (a.part1.tst, a.part2.tst) share a
     // listing name: the second would silently replace the first's.
-    const std::string place = PlaceKey(listing);
+    const std::string place = place_keys_.KeyOf(listing);
     if (const auto written = written_.find(place); written != written_.end()) {
       Fail(job.file, "its listing " + listing + " was written for " +
                          written->second + " in this run; kept that one");
@@ -168,6 +168,7 @@ class Run {
   CommandSystem& system_;
   std::unique_ptr<Charset> charset_;
   std::optional<TranscodingFileSystem> transcoding_;
+  PlaceKeys place_keys_;
   std::map<std::string, std::string> written_;  // listing's place: test file
   bool all_converted_ = true;
   bool out_broken_ = false;
