@@ -325,30 +325,30 @@ TST2TXT_AVX2 std::size_t CopySqueezedAvx2(std::string_view bytes,
   return static_cast<std::size_t>(out - to);
 }
 
-// As CopySqueezedAvx2, but each block of 32 is compressed to the bytes it
-// keeps by one instruction and stored: no branch on what the block holds,
-// which on text with many runs of spaces is a coin toss. The last bytes
-// are a block of their own, read under a mask that reads nothing beyond
-// the text.
+// As CopySqueezedAvx2, but each block, of 64 here, is compressed to the
+// bytes it keeps by one instruction and stored: no branch on what the
+// block holds, which on text with many runs of spaces is a coin toss. Most
+// lines fit in one block. The last bytes are a block of their own, read
+// under a mask that reads nothing beyond the text.
 TST2TXT_AVX512 std::size_t CopySqueezedAvx512(std::string_view bytes,
                                               std::size_t from,
                                               bool after_space, char* to) {
   const std::size_t size = bytes.size();
   const char* in = bytes.data();
   char* out = to;
-  std::uint32_t space_before = after_space ? 1 : 0;  // the byte before `at`
-  const __m256i space = _mm256_set1_epi8(' ');
-  for (std::size_t at = from; at < size; at += 2 * kBlock) {
+  std::uint64_t space_before = after_space ? 1 : 0;  // the byte before `at`
+  const __m512i space = _mm512_set1_epi8(' ');
+  for (std::size_t at = from; at < size; at += 64) {
     const std::size_t left = size - at;
-    const std::uint32_t in_text =
-        left >= 2 * kBlock ? ~0u : (std::uint32_t{1} << left) - 1;
-    const __m256i block = _mm256_maskz_loadu_epi8(in_text, in + at);
-    const std::uint32_t spaces =
-        _mm256_mask_cmpeq_epi8_mask(in_text, block, space);
-    const std::uint32_t kept = in_text & ~DroppedIn(spaces, space_before);
-    space_before = spaces >> 31;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                        _mm256_maskz_compress_epi8(kept, block));
+    const std::uint64_t in_text =
+        left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    const __m512i block = _mm512_maskz_loadu_epi8(in_text, in + at);
+    const std::uint64_t spaces =
+        _mm512_mask_cmpeq_epi8_mask(in_text, block, space);
+    const std::uint64_t kept =
+        in_text & ~(spaces & ((spaces << 1) | space_before));
+    space_before = spaces >> 63;
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(kept, block));
     out += std::popcount(kept);
   }
   return static_cast<std::size_t>(out - to);

@@ -34,7 +34,7 @@ std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from);
 // written. `to` must have room for bytes.size() - from + kSqueezeSlack
 // bytes: whole blocks are stored, and the bytes after those kept are left
 // undefined.
-constexpr std::size_t kSqueezeSlack = 32;
+constexpr std::size_t kSqueezeSlack = 64;
 std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
                          bool after_space, char* to);
 std::size_t CopySqueezedPlain(std::string_view bytes, std::size_t from,
