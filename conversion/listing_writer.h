@@ -69,7 +69,7 @@ class ListingWriter {
   // Writes the item as a line after `start`, which is `start_size` bytes
   // long (see StartItem), and begins an empty item like it.
   void WriteItem(std::string_view start) {
-    if (!ItemFits(2)) {  // or spilled
+    if (!ItemFits(kListingLineEnd.size())) {  // or spilled
       WriteLargeItem(start);
       return;
     }
@@ -95,9 +95,9 @@ class ListingWriter {
   }
   bool spilled() const { return item_capacity_ == 0; }
   void PutLineEnd() {
-    buffer_[size_] = '\r';
-    buffer_[size_ + 1] = '\n';
-    size_ += 2;
+    std::memcpy(buffer_.get() + size_, kListingLineEnd.data(),
+                kListingLineEnd.size());
+    size_ += kListingLineEnd.size();
   }
 
   void Append(std::string_view bytes);
