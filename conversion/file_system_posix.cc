@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "file_system.h"
 #include "in_out_error.h"
@@ -57,11 +58,13 @@ int CodeForErrno(int error) {
 
 [[noreturn]] void ThrowErrno() { throw EInOutError(CodeForErrno(errno)); }
 
-// Owns a descriptor; closing it by hand reports the error, the destructor
-// closes quietly.
+// Owns a descriptor (none when negative); closing it by hand reports the
+// error, the destructor closes quietly. Moved into the file that uses it,
+// so that a failed allocation of that file still closes it.
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
@@ -116,8 +119,8 @@ void Lock(int fd, int operation) {
 class PosixInputFile : public InputFile {
  public:
   // Takes the descriptor over, and what fstat says of it.
-  explicit PosixInputFile(int fd) : fd_(fd) {
-    if (::fstat(fd, &info_) != 0) ThrowErrno();
+  explicit PosixInputFile(Descriptor fd) : fd_(std::move(fd)) {
+    if (::fstat(fd_.get(), &info_) != 0) ThrowErrno();
     if (S_ISREG(info_.st_mode))
       left_ = static_cast<std::uint64_t>(info_.st_size);
   }
@@ -143,7 +146,7 @@ class PosixInputFile : public InputFile {
 
 class PosixOutputFile : public OutputFile {
  public:
-  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  explicit PosixOutputFile(Descriptor fd) : fd_(std::move(fd)) {}
 
   void Write(const char* data, std::size_t size) override {
     WriteAll(fd_.get(), data, size);
@@ -182,11 +185,12 @@ class PosixFileSystem : public FileSystem {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) ThrowErrno();
     RefuseAllButFilesAndPipes(info);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) ThrowErrno();
-    auto input = std::make_unique<PosixInputFile>(fd);
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) ThrowErrno();
+    const int opened = fd.get();
+    auto input = std::make_unique<PosixInputFile>(std::move(fd));
     RefuseAllButFilesAndPipes(input->info());
-    Lock(fd, LOCK_SH);
+    Lock(opened, LOCK_SH);
     return input;
   }
 
@@ -196,12 +200,12 @@ class PosixFileSystem : public FileSystem {
     // empty and not the one being read, so none of the checks below is
     // needed: two system calls fewer a file, which a folder of small files
     // feels. Anything already at the name goes the careful way.
-    const int made =
-        ::open(path.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (made >= 0) {
-      auto output = std::make_unique<PosixOutputFile>(made);
-      Lock(made, LOCK_EX);
+    Descriptor made(::open(path.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK,
+                           0666));
+    if (const int opened = made.get(); opened >= 0) {
+      auto output = std::make_unique<PosixOutputFile>(std::move(made));
+      Lock(opened, LOCK_EX);
       return output;
     }
     if (errno != EEXIST) ThrowErrno();
@@ -216,10 +220,11 @@ class PosixFileSystem : public FileSystem {
     // Open without truncating: if this is the file being read (the same
     // path, a hard link or a symbolic link to it), it must stay untouched.
     // O_NONBLOCK: a FIFO swapped in meanwhile must not hang the open.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    Descriptor opened(::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+    const int fd = opened.get();
     if (fd < 0) ThrowErrno();
-    auto output = std::make_unique<PosixOutputFile>(fd);
+    auto output = std::make_unique<PosixOutputFile>(std::move(opened));
     if (::fstat(fd, &info) != 0) ThrowErrno();
     RefuseAllButFiles(info);
     if (IsBeingRead(info, being_read)) throw EInOutError(kSharingViolation);
