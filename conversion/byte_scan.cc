@@ -172,7 +172,9 @@ TST2TXT_SSE2 unsigned SpacesIn(__m128i block) {
 
 // The bytes of a block that a squeezing copy leaves out: each space after
 // a space, the byte before the first being a space when `space_before`.
-TST2TXT_SSE2 unsigned DroppedIn(unsigned spaces, unsigned space_before) {
+// A mask of a block of any width up to 64.
+template <typename Mask>
+Mask DroppedIn(Mask spaces, Mask space_before) {
   return spaces & ((spaces << 1) | space_before);
 }
 
@@ -345,8 +347,7 @@ TST2TXT_AVX512 std::size_t CopySqueezedAvx512(std::string_view bytes,
     const __m512i block = _mm512_maskz_loadu_epi8(in_text, in + at);
     const std::uint64_t spaces =
         _mm512_mask_cmpeq_epi8_mask(in_text, block, space);
-    const std::uint64_t kept =
-        in_text & ~(spaces & ((spaces << 1) | space_before));
+    const std::uint64_t kept = in_text & ~DroppedIn(spaces, space_before);
     space_before = spaces >> 63;
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(kept, block));
     out += std::popcount(kept);
