@@ -83,6 +83,13 @@ class Descriptor {
   int fd_;
 };
 
+// Opens `path`, or throws what stopped it.
+Descriptor OpenOrThrow(const std::string& path, int flags) {
+  Descriptor fd(::open(path.c_str(), flags, 0666));
+  if (fd.get() < 0) ThrowErrno();
+  return fd;
+}
+
 std::size_t ReadSome(int fd, char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t got = ::read(fd, buffer, capacity);
@@ -135,6 +142,7 @@ class PosixInputFile : public InputFile {
   void Close() override { fd_.Close(); }
   bool IsDiskFile() const override { return S_ISREG(info_.st_mode); }
 
+  int fd() const { return fd_.get(); }
   // Which file it is, as it was opened.
   const struct stat& info() const { return info_; }
 
@@ -147,6 +155,8 @@ class PosixInputFile : public InputFile {
 class PosixOutputFile : public OutputFile {
  public:
   explicit PosixOutputFile(Descriptor fd) : fd_(std::move(fd)) {}
+
+  int fd() const { return fd_.get(); }
 
   void Write(const char* data, std::size_t size) override {
     WriteAll(fd_.get(), data, size);
@@ -185,12 +195,10 @@ class PosixFileSystem : public FileSystem {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) ThrowErrno();
     RefuseAllButFilesAndPipes(info);
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) ThrowErrno();
-    const int opened = fd.get();
-    auto input = std::make_unique<PosixInputFile>(std::move(fd));
+    auto input = std::make_unique<PosixInputFile>(
+        OpenOrThrow(path, O_RDONLY | O_CLOEXEC));
     RefuseAllButFilesAndPipes(input->info());
-    Lock(opened, LOCK_SH);
+    Lock(input->fd(), LOCK_SH);
     return input;
   }
 
@@ -203,9 +211,9 @@ class PosixFileSystem : public FileSystem {
     Descriptor made(::open(path.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK,
                            0666));
-    if (const int opened = made.get(); opened >= 0) {
+    if (made.get() >= 0) {
       auto output = std::make_unique<PosixOutputFile>(std::move(made));
-      Lock(opened, LOCK_EX);
+      Lock(output->fd(), LOCK_EX);
       return output;
     }
     if (errno != EEXIST) ThrowErrno();
@@ -220,11 +228,9 @@ class PosixFileSystem : public FileSystem {
     // Open without truncating: if this is the file being read (the same
     // path, a hard link or a symbolic link to it), it must stay untouched.
     // O_NONBLOCK: a FIFO swapped in meanwhile must not hang the open.
-    Descriptor opened(::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
-    const int fd = opened.get();
-    if (fd < 0) ThrowErrno();
-    auto output = std::make_unique<PosixOutputFile>(std::move(opened));
+    auto output = std::make_unique<PosixOutputFile>(
+        OpenOrThrow(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK));
+    const int fd = output->fd();
     if (::fstat(fd, &info) != 0) ThrowErrno();
     RefuseAllButFiles(info);
     if (IsBeingRead(info, being_read)) throw EInOutError(kSharingViolation);
