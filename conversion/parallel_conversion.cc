@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "processor_split.h"
 #include "run_conversion.h"
 
 namespace {
@@ -41,8 +42,11 @@ class ParallelConversion {
       helper = std::thread([this] { Work(); });
     } catch (...) {  // std::system_error, or std::bad_alloc: alone, then
     }
-    Work();
-    if (helper.joinable()) helper.join();
+    {
+      const ProcessorSplit split(helper);
+      Work();
+      if (helper.joinable()) helper.join();
+    }
     if (failure_) std::rethrow_exception(failure_);
   }
 

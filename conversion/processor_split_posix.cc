@@ -1,0 +1,44 @@
+// The split on Linux: the threads' affinity masks.
+#include <pthread.h>
+#include <sched.h>
+
+#include <new>
+
+#include "processor_split.h"
+
+struct ProcessorSplit::Before {
+  cpu_set_t processors;
+};
+
+ProcessorSplit::ProcessorSplit(std::thread& helper) {
+  if (!helper.joinable()) return;
+  cpu_set_t allowed;
+  const pthread_t self = pthread_self();
+  if (pthread_getaffinity_np(self, sizeof allowed, &allowed) != 0) return;
+  const int current = sched_getcpu();
+  if (current < 0 || current >= CPU_SETSIZE || !CPU_ISSET(current, &allowed) ||
+      CPU_COUNT(&allowed) < 2) {
+    return;
+  }
+  // Set from here rather than by the helper itself: it was started with
+  // this thread's processors, and may be waiting on this very one.
+  cpu_set_t others = allowed;
+  CPU_CLR(current, &others);
+  if (pthread_setaffinity_np(helper.native_handle(), sizeof others, &others) !=
+      0) {
+    return;
+  }
+  before_.reset(new (std::nothrow) Before{allowed});
+  if (!before_) return;  // the helper stays off this processor all the same
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  CPU_SET(current, &own);
+  if (pthread_setaffinity_np(self, sizeof own, &own) != 0) before_.reset();
+}
+
+ProcessorSplit::~ProcessorSplit() {
+  if (before_) {
+    pthread_setaffinity_np(pthread_self(), sizeof before_->processors,
+                           &before_->processors);
+  }
+}
