@@ -25,6 +25,6 @@ class ProcessorSplit {
   ProcessorSplit& operator=(const ProcessorSplit&) = delete;
 
  private:
-  struct Before;                   // where the calling thread could run
+  struct Before;                    // where the calling thread could run
   std::unique_ptr<Before> before_;  // null when nothing was changed
 };

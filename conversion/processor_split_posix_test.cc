@@ -27,7 +27,10 @@ cpu_set_t Only(int processor) {
 // A helper thread that waits till it is told to end, and is then joined.
 class Helper {
  public:
-  Helper() : thread_([this] { while (!done_) std::this_thread::yield(); }) {}
+  Helper()
+      : thread_([this] {
+          while (!done_) std::this_thread::yield();
+        }) {}
   ~Helper() {
     done_ = true;
     thread_.join();
