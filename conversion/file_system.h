@@ -58,9 +58,11 @@ FileSystem& RealFileSystem();
 constexpr std::size_t kLargePageSize = 2 * 1024 * 1024;
 
 // `size` bytes (a multiple of kLargePageSize), in large pages where the
-// system gives them when asked, else in its usual pages; never given back.
-// Throws std::bad_alloc when there is no memory.
+// system gives them when asked, else in its usual pages. Throws
+// std::bad_alloc when there is no memory.
 char* AllocateLargePages(std::size_t size);
+// Gives back the `size` bytes at `pages` that AllocateLargePages gave.
+void FreeLargePages(char* pages, std::size_t size);
 
 // The process's standard streams, read and written as bytes. Standard
 // output that is the very file `being_read` reads is refused with code 32,

@@ -314,6 +314,8 @@ char* AllocateLargePages(std::size_t size) {
   return start + before;
 }
 
+void FreeLargePages(char* pages, std::size_t size) { ::munmap(pages, size); }
+
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;
   return files;

@@ -169,6 +169,10 @@ char* AllocateLargePages(std::size_t size) {
   return static_cast<char*>(pages);
 }
 
+void FreeLargePages(char* pages, std::size_t /*size*/) {
+  ::VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 FileSystem& RealFileSystem() {
   static WindowsFileSystem files;
   return files;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "byte_scan.h"
+#include "file_system.h"
 #include "listing_writer.h"
 
 namespace {
@@ -53,13 +54,34 @@ constexpr std::size_t kLaterChunk = 1024 * 1024;
 constexpr std::size_t kLeastPart = 4096;
 }  // namespace
 
-ItemText::ItemText() { chunks_.push_back(NewChunk(kFirstChunk)); }
+ItemText::ItemText() { chunks_.push_back(NewFirstChunk()); }
 
-ItemText::Chunk ItemText::NewChunk(std::size_t capacity) {
+void ItemText::FreeChunk::operator()(char* bytes) const {
+  if (large_pages) {
+    FreeLargePages(bytes, kLargePageSize);
+  } else {
+    delete[] bytes;
+  }
+}
+
+ItemText::Chunk ItemText::NewFirstChunk() {
   Chunk chunk;
   // Not zeroed: the memory is touched only as the text fills it.
-  chunk.bytes.reset(new char[capacity + kSqueezeSlack]);
-  chunk.capacity = capacity;
+  chunk.bytes.reset(new char[kFirstChunk + kSqueezeSlack]);
+  chunk.capacity = kFirstChunk;
+  return chunk;
+}
+
+ItemText::Chunk ItemText::NewLaterChunk(bool large_pages) {
+  Chunk chunk;
+  if (large_pages) {
+    chunk.bytes = std::unique_ptr<char[], FreeChunk>(
+        AllocateLargePages(kLargePageSize), FreeChunk{true});
+    chunk.capacity = kLargePageSize - kSqueezeSlack;
+  } else {
+    chunk.bytes.reset(new char[kLaterChunk + kSqueezeSlack]);
+    chunk.capacity = kLaterChunk;
+  }
   return chunk;
 }
 
@@ -90,7 +112,14 @@ void ItemText::AppendInChunks(std::string_view more) {
     Chunk* last = &chunks_.back();
     std::size_t room = last->capacity - last->size;
     if (room < std::min(more.size(), kLeastPart)) {
-      chunks_.push_back(NewChunk(kLaterChunk));
+      // A text that has filled a chunk of its own goes on in large pages:
+      // it is long, and fills them end to end, where in 4 KiB pages the
+      // first touch of each is a page fault (on a virtual machine, most of
+      // the time a line of hundreds of megabytes took). Not sooner: a large
+      // page takes its whole size once touched, and one that another
+      // text's chunks come to follow (see Take) stays as little filled as
+      // it was, so at most one for each chunk the text filled itself.
+      chunks_.push_back(NewLaterChunk(chunks_begun_++ != 0));
       last = &chunks_.back();
       room = last->capacity;
     }
@@ -112,6 +141,7 @@ void ItemText::Take(ItemText& other) {
     if (chunk.size == 0) continue;
     ends_in_space_ = chunk.bytes[chunk.size - 1] == ' ';
     chunks_.push_back(std::move(chunk));
+    chunks_begun_ = 0;
   }
   other.Clear();
 }

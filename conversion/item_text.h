@@ -79,6 +79,7 @@ class ItemText {
     if (chunks_.size() != 1) chunks_.resize(1);
     chunks_.front().size = 0;
     ends_in_space_ = false;
+    chunks_begun_ = 0;
   }
 
   bool empty() const { return chunks_.front().size == 0; }
@@ -92,18 +93,27 @@ class ItemText {
   void WriteLine(ListingWriter& listing, std::string_view start) const;
 
  private:
+  // Gives a chunk's bytes back the way they came.
+  struct FreeChunk {
+    bool large_pages;  // else from new[]
+    void operator()(char* bytes) const;
+  };
   struct Chunk {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[], FreeChunk> bytes;
     std::size_t size = 0;
     std::size_t capacity = 0;  // kSqueezeSlack more is allocated
   };
   static std::string_view View(const Chunk& chunk) {
     return std::string_view(chunk.bytes.get(), chunk.size);
   }
-  static Chunk NewChunk(std::size_t capacity);
+  static Chunk NewFirstChunk();
+  static Chunk NewLaterChunk(bool large_pages);
   void Append(std::string_view line, std::size_t from, bool space_first);
   void AppendInChunks(std::string_view more);
 
   std::vector<Chunk> chunks_;  // never empty; only the last one grows
   bool ends_in_space_ = false;
+  // The chunks this text began itself since it was last emptied or took
+  // another's (see AppendInChunks).
+  std::size_t chunks_begun_ = 0;
 };
