@@ -50,9 +50,10 @@ void WriteItem(ListingWriter& listing, std::string& text);
 // An item text as the conversion gathers it: squeezed as it is appended,
 // and held in chunks rather than one string. A string that doubles its
 // room as it grows holds a long text twice over at its last growth; the
-// chunks hold a question of any length within its own size and one chunk.
-// The first chunk is small and kept from one item to the next, so the
-// usual short item is appended with no allocation at all.
+// chunks hold a question of any length within its own size and one chunk,
+// and a large page besides for each time it took another text's chunks
+// (see AppendInChunks). The first chunk is small and kept from one item to
+// the next, so the usual short item is appended with no allocation at all.
 class ItemText {
  public:
   ItemText();
@@ -95,7 +96,7 @@ class ItemText {
  private:
   // Gives a chunk's bytes back the way they came.
   struct FreeChunk {
-    bool large_pages;  // else from new[]
+    bool large_pages;  // else from new[]; false in a chunk made empty
     void operator()(char* bytes) const;
   };
   struct Chunk {

@@ -16,8 +16,8 @@
 class ProcessorSplit {
  public:
   // Keeps the calling thread on the processor it runs on and `helper` off
-  // it, when both may run on more than one processor; else, or when
-  // `helper` is not running, does nothing.
+  // it, when the calling thread may run on more than one processor and
+  // `helper` is joinable; else does nothing.
   explicit ProcessorSplit(std::thread& helper);
   // Lets the calling thread run wherever it could before.
   ~ProcessorSplit();

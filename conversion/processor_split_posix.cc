@@ -20,20 +20,20 @@ ProcessorSplit::ProcessorSplit(std::thread& helper) {
       CPU_COUNT(&allowed) < 2) {
     return;
   }
+  before_.reset(new (std::nothrow) Before{allowed});
+  if (!before_) return;
+  // From here on the destructor gives this thread its processors back,
+  // whatever happens: a helper that has ended already, though joinable,
+  // has no thread of its own left, and the call for it sets this one's.
   // Set from here rather than by the helper itself: it was started with
   // this thread's processors, and may be waiting on this very one.
   cpu_set_t others = allowed;
   CPU_CLR(current, &others);
-  if (pthread_setaffinity_np(helper.native_handle(), sizeof others, &others) !=
-      0) {
-    return;
-  }
-  before_.reset(new (std::nothrow) Before{allowed});
-  if (!before_) return;  // the helper stays off this processor all the same
+  pthread_setaffinity_np(helper.native_handle(), sizeof others, &others);
   cpu_set_t own;
   CPU_ZERO(&own);
   CPU_SET(current, &own);
-  if (pthread_setaffinity_np(self, sizeof own, &own) != 0) before_.reset();
+  pthread_setaffinity_np(self, sizeof own, &own);
 }
 
 ProcessorSplit::~ProcessorSplit() {

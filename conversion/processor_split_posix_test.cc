@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -69,6 +70,20 @@ TEST_F(ProcessorSplitTest, KeepsEachThreadToItsOwnProcessorsThenLetsGo) {
     const cpu_set_t helpers = ProcessorsOf(helper.thread().native_handle());
     EXPECT_TRUE(CPU_EQUAL(&helpers, &others));
   }
+  const cpu_set_t after = ProcessorsOf(pthread_self());
+  EXPECT_TRUE(CPU_EQUAL(&after, &before_));
+}
+
+// A helper that ended before the split, as one that finished the work
+// alone can have: it is still to be joined, but setting its processors
+// sets the calling thread's.
+TEST_F(ProcessorSplitTest, GivesTheProcessorsBackWhenTheHelperHasEnded) {
+  std::atomic<bool> ended{false};
+  std::thread helper([&] { ended = true; });
+  while (!ended) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  { const ProcessorSplit split(helper); }
+  helper.join();
   const cpu_set_t after = ProcessorsOf(pthread_self());
   EXPECT_TRUE(CPU_EQUAL(&after, &before_));
 }
