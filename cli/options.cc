@@ -22,6 +22,8 @@ const option kLongOptions[] = {
 std::string UsageErrorFor(int result, const std::string& argument) {
   const bool long_option = argument.rfind("--", 0) == 0;
   const std::string letter(1, static_cast<char>(optopt));
+  if (result == 'e') return "--encoding (-e) needs a CHARSET, not an empty one";
+  if (result == 'o') return "--output-dir (-o) needs a DIR, not an empty one";
   if (result == ':') {
     return long_option ? "option '" + argument + "' requires an argument"
                        : "option requires an argument -- '" + letter + "'";
@@ -31,6 +33,9 @@ std::string UsageErrorFor(int result, const std::string& argument) {
 }
 
 bool SetOption(int letter, Options* options) {
+  // An empty CHARSET or DIR is a slip (`--encoding= windows-1251`), never
+  // a choice: taken as none, it would quietly mean no option at all.
+  if ((letter == 'e' || letter == 'o') && *optarg == '\0') return false;
   switch (letter) {
     case 'c': options->to_stdout = true; return true;
     case 'q': options->quiet = true; return true;

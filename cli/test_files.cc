@@ -41,17 +41,30 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(PathOf(path), error);
 }
 
-std::vector<std::string> TestFilesUnder(const std::string& folder) {
-  std::vector<std::string> files;
-  std::error_code error;
-  fs::recursive_directory_iterator it(PathOf(folder), error), end;
-  for (; !error && it != end; it.increment(error)) {
-    if (it->is_regular_file(error) && IsTestFileName(it->path()))
-      files.push_back(Utf8Of(it->path()));
+TestFilesFound TestFilesUnder(const std::string& folder) {
+  TestFilesFound found;
+  // Folders still to read, taken from the back: a deep tree costs no stack.
+  std::vector<fs::path> folders = {PathOf(folder)};
+  while (!folders.empty()) {
+    const fs::path next = std::move(folders.back());
+    folders.pop_back();
+    std::error_code error;
+    fs::directory_iterator it(next, error), end;
+    for (; !error && it != end; it.increment(error)) {
+      std::error_code ignored;  // an entry gone meanwhile is passed over
+      if (it->is_symlink(ignored) ? false : it->is_directory(ignored))
+        folders.push_back(it->path());
+      else if (it->is_regular_file(ignored) && IsTestFileName(it->path()))
+        found.files.push_back(Utf8Of(it->path()));
+    }
+    if (error) found.unreadable.push_back({Utf8Of(next), InOutCodeFor(error)});
   }
-  if (error) Throw(error);
-  std::sort(files.begin(), files.end());
-  return files;
+  std::sort(found.files.begin(), found.files.end());
+  std::sort(found.unreadable.begin(), found.unreadable.end(),
+            [](const UnreadableFolder& a, const UnreadableFolder& b) {
+              return a.path < b.path;
+            });
+  return found;
 }
 
 std::string ListingPlacedIn(const std::string& into, const std::string& root,
@@ -62,10 +75,8 @@ std::string ListingPlacedIn(const std::string& into, const std::string& root,
           ? fs::path()
           : PathOf(test_file).parent_path().lexically_relative(PathOf(root));
   const fs::path place = PathOf(into) / relative / PathOf(listing).filename();
-  // The folder named by the user must exist; those below it are ours.
-  std::error_code error;
-  if (!fs::is_directory(PathOf(into), error)) throw EInOutError(kFileNotFound);
   if (make_folders) {
+    std::error_code error;
     fs::create_directories(place.parent_path(), error);
     if (error) Throw(error);
   }

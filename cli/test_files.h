@@ -8,16 +8,27 @@
 
 bool IsFolder(const std::string& path);
 
+// A folder of a walk that could not be read, and the code of the failure.
+struct UnreadableFolder {
+  std::string path;
+  int code;
+};
+
+struct TestFilesFound {
+  std::vector<std::string> files;
+  std::vector<UnreadableFolder> unreadable;
+};
+
 // Every regular file in `folder` and below whose name ends in ".tst" in
 // any case, in name order; links to folders are not followed. Paths are
-// UTF-8, as the conversion takes them. Throws EInOutError when a folder
-// cannot be read.
-std::vector<std::string> TestFilesUnder(const std::string& folder);
+// UTF-8, as the conversion takes them. A folder that cannot be read is
+// noted and passed over, as find and grep -r do, so that one of them does
+// not cost the rest of the tree.
+TestFilesFound TestFilesUnder(const std::string& folder);
 
 // `listing` (a name beside `test_file`, which lies in or below `root`)
 // moved into `into` at the same relative place; with no `root`, straight
-// into `into`, which must exist (EInOutError 2). The folders on the way
-// are made when `make_folders` is set.
+// into `into`. The folders on the way are made when `make_folders` is set.
 std::string ListingPlacedIn(const std::string& into, const std::string& root,
                             const std::string& test_file,
                             const std::string& listing, bool make_folders);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "charset.h"
@@ -10,6 +11,7 @@
 #include "in_out_error.h"
 #include "options.h"
 #include "output_name.h"
+#include "quoted_name.h"
 #include "test_files.h"
 #include "transcoding_file_system.h"
 #include "utf8_output.h"
@@ -46,7 +48,10 @@ class Run {
 
   int ConvertAll() {
     for (const std::string& argument : options_.files) {
-      for (const Job& job : JobsFor(argument)) ConvertOne(job);
+      for (const Job& job : JobsFor(argument)) {
+        if (reader_gone_) return kSomeFailed;
+        ConvertOne(job);
+      }
     }
     return all_converted_ ? kAllConverted : kSomeFailed;
   }
@@ -78,7 +83,7 @@ class Run {
 
  private:
   void Fail(const std::string& file, const std::string& message) {
-    Complain(file + ": " + message);
+    Complain(QuotedName(file) + ": " + message);
     all_converted_ = false;
   }
 
@@ -87,8 +92,11 @@ class Run {
     try {
       for (const std::string& file : system_.Expand(argument)) {
         if (options_.recursive && file != "-" && IsFolder(file)) {
-          for (const std::string& inside : TestFilesUnder(file))
-            jobs.push_back({inside, file});
+          TestFilesFound found = TestFilesUnder(file);
+          for (const UnreadableFolder& folder : found.unreadable)
+            Fail(folder.path, WithFinalPeriod(InOutErrorMessage(folder.code)));
+          for (std::string& inside : found.files)
+            jobs.push_back({std::move(inside), file});
         } else {
           jobs.push_back({file, {}});
         }
@@ -107,7 +115,15 @@ class Run {
         ConvertToListing(job);
       }
     } catch (const EInOutError& error) {
-      Fail(job.file, WithFinalPeriod(error.what()));
+      if (options_.to_stdout && IsBrokenPipe(error.ErrorCode())) {
+        // Whatever is left would go to no one.
+        reader_gone_ = true;
+        all_converted_ = false;
+      } else if (error.ErrorCode() == kAccessDenied && IsFolder(job.file)) {
+        Fail(job.file, "is a folder; -r converts the .tst files in it");
+      } else {
+        Fail(job.file, WithFinalPeriod(error.what()));
+      }
     }
   }
 
@@ -130,7 +146,7 @@ class Run {
 
   // Said once for each file: the listing is written all the same.
   void WarnOfReplacements(const std::string& file) {
-    Complain(file + ": bytes that are not " + options_.encoding +
+    Complain(QuotedName(file) + ": bytes that are not " + options_.encoding +
              " were written as U+FFFD");
   }
 
@@ -140,20 +156,34 @@ class Run {
   }
 
   void ConvertToListing(const Job& job) {
+    // A file named twice, or found again by a second walk over the same
+    // tree, would only be converted into the same listing again.
+    if (!converted_.insert(place_keys_.KeyOf(job.file)).second) {
+      Complain(QuotedName(job.file) + ": warning: specified more than once");
+      return;
+    }
     const std::string listing = ListingPathFor(job);
     // Two test files named alike (a.part1.tst, a.part2.tst) share a
     // listing name: the second would silently replace the first's.
     const std::string place = place_keys_.KeyOf(listing);
     if (const auto written = written_.find(place); written != written_.end()) {
-      Fail(job.file, "its listing " + listing + " was written for " +
-                         written->second + " in this run; kept that one");
+      Fail(job.file, "its listing " + QuotedName(listing) +
+                         " was written for " + QuotedName(written->second) +
+                         " in this run; kept that one");
+      return;
+    }
+    // `tst2txt a.tst > a.txt`: the path printed after the listing would
+    // overwrite its start. Caught before anything is written.
+    if (!options_.quiet && system_.IsStandardOutput(listing)) {
+      Fail(job.file, "standard output is its listing " + QuotedName(listing) +
+                         "; nothing written (-c prints the listing)");
       return;
     }
     ConvertTestFile(job.file, listing, files());
     written_.emplace(place, job.file);
     if (transcoding_ && transcoding_->LastOutputReplaced())
       WarnOfReplacements(job.file);
-    if (!options_.quiet) Print(listing + "\n");
+    if (!options_.quiet) Print(QuotedName(listing) + "\n");
   }
 
   std::string ListingPathFor(const Job& job) const {
@@ -169,9 +199,11 @@ class Run {
   std::unique_ptr<Charset> charset_;
   std::optional<TranscodingFileSystem> transcoding_;
   PlaceKeys place_keys_;
+  std::set<std::string> converted_;             // test files' places
   std::map<std::string, std::string> written_;  // listing's place: test file
   bool all_converted_ = true;
   bool out_broken_ = false;
+  bool reader_gone_ = false;  // -c's reader went away
 };
 
 }  // namespace
@@ -189,6 +221,13 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
       run.WriteUtf8From(std::move(charset));
     else
       parsed = false;
+  }
+  // A missing DIR would fail every FILE alike, after converting nothing.
+  if (parsed && !options.output_dir.empty() && !options.help &&
+      !options.version && !IsFolder(options.output_dir)) {
+    usage_error = "-o " + QuotedName(options.output_dir) +
+                  ": no such folder (it must exist)";
+    parsed = false;
   }
   if (!parsed) {
     run.Complain(usage_error + "\nTry '" + program +
@@ -214,6 +253,10 @@ std::unique_ptr<InputFile> RealCommandSystem::OpenStandardInput() {
 std::unique_ptr<OutputFile> RealCommandSystem::OpenStandardOutput(
     const InputFile& being_read) {
   return ::OpenStandardOutput(being_read);
+}
+
+bool RealCommandSystem::IsStandardOutput(const std::string& path) {
+  return ::IsStandardOutput(path);
 }
 
 std::string ProgramName(const std::string& started_as) {

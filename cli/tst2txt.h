@@ -25,6 +25,9 @@ class CommandSystem {
   // file that `being_read` reads.
   virtual std::unique_ptr<OutputFile> OpenStandardOutput(
       const InputFile& being_read) = 0;
+  // Whether `path` is the file that out() writes to, as when a shell's
+  // `>` sends what is printed into a listing.
+  virtual bool IsStandardOutput(const std::string& path) = 0;
   // The files that a FILE argument names: itself, unless programs of this
   // system expand wildcards themselves (Windows). Throws EInOutError 2
   // for a pattern that matches nothing.
@@ -39,6 +42,7 @@ class RealCommandSystem : public CommandSystem {
   std::unique_ptr<InputFile> OpenStandardInput() override;
   std::unique_ptr<OutputFile> OpenStandardOutput(
       const InputFile& being_read) override;
+  bool IsStandardOutput(const std::string& path) override;
 };
 
 // Runs tst2txt on `args` (without the program name) and returns its exit

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,7 +39,10 @@ class FakeCommandSystem : public CommandSystem {
   FakeFileSystem disk;
   TextOut out_text, err_text;
   MemoryOutputFile standard_output;
+  std::optional<int> standard_output_fails_with;
   std::string standard_input;
+  // The file that standard output was redirected into, if any.
+  std::string standard_output_file;
   // What each FILE argument expands to; itself when not listed.
   std::map<std::string, std::vector<std::string>> expansions;
 
@@ -49,7 +53,11 @@ class FakeCommandSystem : public CommandSystem {
     return std::make_unique<MemoryInputFile>(standard_input);
   }
   std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile&) override {
-    return std::make_unique<Forward>(standard_output);
+    return std::make_unique<Forward>(standard_output,
+                                     standard_output_fails_with);
+  }
+  bool IsStandardOutput(const std::string& path) override {
+    return path == standard_output_file;
   }
   std::vector<std::string> Expand(const std::string& argument) override {
     const auto it = expansions.find(argument);
@@ -62,14 +70,17 @@ class FakeCommandSystem : public CommandSystem {
   // Standard output outlives each conversion's handle on it.
   class Forward : public OutputFile {
    public:
-    explicit Forward(OutputFile& to) : to_(to) {}
+    Forward(OutputFile& to, std::optional<int> fail_with)
+        : to_(to), fail_with_(fail_with) {}
     void Write(const char* data, std::size_t size) override {
+      if (fail_with_) throw EInOutError(*fail_with_);
       to_.Write(data, size);
     }
     void Close() override {}
 
    private:
     OutputFile& to_;
+    std::optional<int> fail_with_;
   };
 };
 
@@ -155,6 +166,73 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
   }
 }
 
+// With -c, a reader that went away (`| head -1`, SIGPIPE ignored) ends the
+// run without a word: the files after it would be read for no one.
+TEST(CommandTest, AReaderGoneAwayEndsTheListingsOnStandardOutputQuietly) {
+  for (const int code : {109, 232}) {
+    SCOPED_TRACE(code);
+    FakeCommandSystem system;
+    system.disk.files = {{"a.tst", kA}, {"b.tst", kB}};
+    system.standard_output_fails_with = code;
+    const Outcome outcome = RunCommand(system, {"-c", "a.tst", "b.tst"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(system.disk.open_files(), 0);
+    EXPECT_EQ(std::count(system.disk.log().begin(), system.disk.log().end(),
+                         FileOperation::kOpenInput),
+              1);
+  }
+}
+
+// `tst2txt a.tst > a.txt`: the printed path would overwrite the listing's
+// first bytes. Refused before anything is written; with -q nothing is
+// printed, and the listing is what the shell's `>` wanted.
+TEST(CommandTest, StandardOutputThatIsTheListingIsRefused) {
+  FakeCommandSystem system;
+  system.disk.files = {{"a.tst", kA}, {"b.tst", kB}, {"a.txt", "as it was"}};
+  system.standard_output_file = "a.txt";
+  Outcome outcome = RunCommand(system, {"a.tst", "b.tst"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "b.txt\n");
+  EXPECT_EQ(outcome.err,
+            "tst2txt: a.tst: standard output is its listing a.txt; nothing "
+            "written (-c prints the listing)\n");
+  EXPECT_EQ(system.disk.files.at("a.txt"), "as it was");
+  EXPECT_EQ(system.disk.files.at("a.tst"), kA);
+
+  outcome = RunCommand(system, {"-q", "a.tst"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(system.disk.files.at("a.txt"), kListingA);
+}
+
+// Converting one file again adds nothing: done once, with a warning, as cp
+// does for a source named twice. Two different files that name one
+// listing remain an error (above).
+TEST(CommandTest, AFileNamedTwiceIsConvertedOnce) {
+  FakeCommandSystem system;
+  system.disk.files = {{"a.tst", kA}, {"b.tst", kB}};
+  const Outcome outcome =
+      RunCommand(system, {"a.tst", "b.tst", "./a.tst", "x/../a.tst"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "a.txt\nb.txt\n");
+  EXPECT_EQ(outcome.err,
+            "tst2txt: ./a.tst: warning: specified more than once\n"
+            "tst2txt: x/../a.tst: warning: specified more than once\n");
+  EXPECT_EQ(system.disk.files.at("a.txt"), kListingA);
+}
+
+// A newline in a name would split its line in two: such names are shown
+// quoted as a shell reads them back, plain names stay plain.
+TEST(CommandTest, NamesWithControlCharactersAreShownQuoted) {
+  FakeCommandSystem system;
+  system.disk.files = {{"a\nb.tst", kA}};
+  const Outcome outcome = RunCommand(system, {"a\nb.tst", "c\n.tst"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "'a'$'\\n''b.txt'\n");
+  EXPECT_EQ(outcome.err, "tst2txt: 'c'$'\\n''.tst': File not found.\n");
+  EXPECT_EQ(system.disk.files.at("a\nb.txt"), kListingA);
+}
+
 // "Квіз" in Windows-1251, and the same in UTF-8.
 TEST(CommandTest, EncodingWritesTheListingsInUtf8) {
   FakeCommandSystem system;
@@ -199,6 +277,19 @@ TEST(OptionsTest, ParsesAsGetoptLongDoes) {
       {{"a.tst", "--encoding"}, "option '--encoding' requires an argument", {}},
       {{"-c", "-o", "out", "a.tst"},
        "-c writes no listing file, so -o has nothing to place",
+       {}},
+      // An empty value is a slip, not "no option".
+      {{"--encoding=", "windows-1251", "a.tst"},
+       "--encoding (-e) needs a CHARSET, not an empty one",
+       {}},
+      {{"-e", "", "a.tst"},
+       "--encoding (-e) needs a CHARSET, not an empty one",
+       {}},
+      {{"-o", "", "a.tst"},
+       "--output-dir (-o) needs a DIR, not an empty one",
+       {}},
+      {{"--output-dir=", "a.tst"},
+       "--output-dir (-o) needs a DIR, not an empty one",
        {}},
   };
   for (const Case& c : cases) {

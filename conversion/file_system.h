@@ -71,3 +71,7 @@ std::unique_ptr<InputFile> OpenStandardInput();
 std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile& being_read);
 std::unique_ptr<OutputFile> OpenStandardOutput();
 std::unique_ptr<OutputFile> OpenStandardError();
+// Whether `path` names the file that standard output writes to (the same
+// file, not just the same name). False when standard output is no file on
+// a disk, or `path` names nothing.
+bool IsStandardOutput(const std::string& path);

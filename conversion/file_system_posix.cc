@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "file_system.h"
@@ -38,7 +39,7 @@ int CodeForErrno(int error) {
     case EPERM:
     case EROFS:
     case EISDIR: return kAccessDenied;
-    case EBADF: return 6;  // ERROR_INVALID_HANDLE
+    case EBADF: return kInvalidHandle;
     case ENOMEM: return kNotEnoughMemory;
     case ETXTBSY:
     case EWOULDBLOCK: return kSharingViolation;
@@ -186,6 +187,19 @@ void RefuseAllButFiles(const struct stat& info) {
 // Whether `output` is the very file that `being_read` reads.
 bool IsBeingRead(const struct stat& output, const InputFile& being_read);
 
+// A symbolic link at the listing's name is never written through: in a
+// shared folder anyone may plant one there, pointing at any file of the
+// user's. A link to the test file itself is the same-file case, as a hard
+// link is. Throws unless `path` is no link after all (a loop in the
+// folders on its way), leaving that error to the caller.
+void RefuseLink(const std::string& path, const InputFile& being_read) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return;
+  if (::stat(path.c_str(), &info) == 0 && IsBeingRead(info, being_read))
+    throw EInOutError(kSharingViolation);
+  throw EInOutError(kAccessDenied);
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
@@ -224,12 +238,23 @@ class PosixFileSystem : public FileSystem {
   static std::unique_ptr<OutputFile> OpenExistingOutput(
       const std::string& path, const InputFile& being_read) {
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0) RefuseAllButFiles(info);
+    if (::lstat(path.c_str(), &info) == 0) {
+      if (S_ISLNK(info.st_mode)) RefuseLink(path, being_read);
+      RefuseAllButFiles(info);
+    }
     // Open without truncating: if this is the file being read (the same
-    // path, a hard link or a symbolic link to it), it must stay untouched.
-    // O_NONBLOCK: a FIFO swapped in meanwhile must not hang the open.
-    auto output = std::make_unique<PosixOutputFile>(
-        OpenOrThrow(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK));
+    // path or a hard link to it), it must stay untouched. O_NONBLOCK: a
+    // FIFO swapped in meanwhile must not hang the open; O_NOFOLLOW: nor
+    // may a link swapped in be written through.
+    Descriptor opened(
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666));
+    if (opened.get() < 0) {
+      const int error = errno;
+      if (error == ELOOP) RefuseLink(path, being_read);
+      throw EInOutError(CodeForErrno(error));
+    }
+    auto output = std::make_unique<PosixOutputFile>(std::move(opened));
     const int fd = output->fd();
     if (::fstat(fd, &info) != 0) ThrowErrno();
     RefuseAllButFiles(info);
@@ -341,4 +366,17 @@ std::unique_ptr<OutputFile> OpenStandardOutput() {
 
 std::unique_ptr<OutputFile> OpenStandardError() {
   return std::make_unique<StandardStream>(STDERR_FILENO);
+}
+
+bool IsStandardOutput(const std::string& path) {
+  // Standard output stays the same file for the life of the process; most
+  // runs print to a terminal or a pipe and need no look at `path` at all.
+  static const std::optional<struct stat> out = []() {
+    struct stat info;
+    return ::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode)
+               ? std::optional<struct stat>(info)
+               : std::nullopt;
+  }();
+  struct stat info;
+  return out && ::stat(path.c_str(), &info) == 0 && SameFile(info, *out);
 }

@@ -184,6 +184,43 @@ TEST_F(PosixFileSystemTest, AnythingButAFileAtTheListingsNameIsRefused) {
   }
 }
 
+// A symbolic link at the listing's name is never written through: in a
+// shared folder anyone could plant one pointing at a file of the user's,
+// or of root's. The link and what it points at stay as they were.
+TEST_F(PosixFileSystemTest, ASymbolicLinkAtTheListingsNameIsRefused) {
+  const std::string input = Input();
+  const std::string listing = dir_ / "quiz.txt";
+  const std::string target = dir_ / "precious";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"to a file", [&] { WriteFileBytes(target, "keep me\n"); }},
+      {"to nothing", [] {}},
+      {"to a link to a file",
+       [&] {
+         WriteFileBytes(dir_ / "file", "keep me too\n");
+         fs::create_symlink(dir_ / "file", target);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(listing);
+    fs::remove(target);
+    fs::remove(dir_ / "file");
+    c.make();
+    const bool target_exists = fs::exists(target);
+    const std::string before = target_exists ? ReadFileBytes(target) : "";
+    fs::create_symlink(target, listing);
+    EXPECT_EQ(CodeOfConverting(input), 5);
+    EXPECT_TRUE(fs::is_symlink(listing));
+    EXPECT_EQ(fs::read_symlink(listing), target);
+    EXPECT_EQ(fs::exists(target), target_exists);
+    if (target_exists) EXPECT_EQ(ReadFileBytes(target), before);
+    ExpectUnchanged(input);
+  }
+}
+
 // A regular file is read up to the size it had when it was opened: one
 // that another program keeps appending to would be read until the disk
 // is full.

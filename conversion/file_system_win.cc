@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "file_system.h"
 #include "in_out_error.h"
@@ -73,6 +75,25 @@ void WriteAll(HANDLE handle, const char* data, std::size_t size) {
   }
 }
 
+// Which file a handle has open: its volume and its number there.
+std::optional<std::pair<DWORD, ULONGLONG>> FileIdOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(handle) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandle(handle, &info))
+    return std::nullopt;
+  return std::make_pair(
+      info.dwVolumeSerialNumber,
+      (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow);
+}
+
+// Opens whatever `path` names for no access at all, so that no other
+// program's share mode can refuse it: to learn which file it is.
+Handle OpenToIdentify(const std::wstring& path) {
+  return Handle(::CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 class WindowsInputFile : public InputFile {
  public:
   explicit WindowsInputFile(HANDLE handle) : handle_(handle) {}
@@ -83,6 +104,7 @@ class WindowsInputFile : public InputFile {
   bool IsDiskFile() const override {
     return ::GetFileType(handle_.get()) == FILE_TYPE_DISK;
   }
+  HANDLE handle() const { return handle_.get(); }
 
  private:
   Handle handle_;
@@ -118,13 +140,33 @@ class WindowsFileSystem : public FileSystem {
 
   // The input is open without write sharing, so asking to write the very
   // file being read fails here with a sharing violation, touching nothing.
-  std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
-                                           const InputFile&) override {
+  std::unique_ptr<OutputFile> CreateOutput(
+      const std::string& path, const InputFile& being_read) override {
+    const std::wstring wide = Widen(path);
+    RefuseReparsePoint(wide, being_read);
     const HANDLE handle =
-        ::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
     return std::make_unique<WindowsOutputFile>(handle);
+  }
+
+ private:
+  // A symbolic link or junction at the listing's name is never written
+  // through: in a shared folder anyone may plant one, pointing at any file
+  // of the user's. One to the test file itself is the same-file case.
+  static void RefuseReparsePoint(const std::wstring& path,
+                                 const InputFile& being_read) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      return;
+    const auto* input = dynamic_cast<const WindowsInputFile*>(&being_read);
+    const Handle target = OpenToIdentify(path);
+    if (input != nullptr && target.get() != INVALID_HANDLE_VALUE &&
+        FileIdOf(target.get()) == FileIdOf(input->handle()))
+      throw EInOutError(ERROR_SHARING_VIOLATION);
+    throw EInOutError(ERROR_ACCESS_DENIED);
   }
 };
 
@@ -195,4 +237,15 @@ std::unique_ptr<OutputFile> OpenStandardOutput() {
 
 std::unique_ptr<OutputFile> OpenStandardError() {
   return std::make_unique<StandardStream>(STD_ERROR_HANDLE);
+}
+
+bool IsStandardOutput(const std::string& path) {
+  // Standard output stays the same file for the life of the process; most
+  // runs print to a console or a pipe and need no look at `path` at all.
+  static const auto out = FileIdOf(::GetStdHandle(STD_OUTPUT_HANDLE));
+  if (!out) return false;
+  const std::optional<std::wstring> wide = ExactUtf8ToWide(path);
+  if (!wide) return false;
+  const Handle file = OpenToIdentify(*wide);
+  return file.get() != INVALID_HANDLE_VALUE && FileIdOf(file.get()) == out;
 }

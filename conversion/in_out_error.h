@@ -10,6 +10,8 @@
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int code);
+  // A failure that the code alone would not tell the user, with its words.
+  EInOutError(int code, const std::string& message);
 
   int ErrorCode() const { return code_; }
 
@@ -23,6 +25,7 @@ inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
 inline constexpr int kNotEnoughMemory = 8;
 inline constexpr int kGeneralFailure = 31;
 inline constexpr int kSharingViolation = 32;

@@ -64,7 +64,7 @@ check "two files" 0 "a.txt${eol}b.txt$eol" "" -- a.tst b.tst
 check "quiet" 0 "" "" -- -q a.tst b.tst
 check "missing file in the middle" 1 "a.txt${eol}b.txt$eol" \
   "$name: none.tst: File not found." -- a.tst none.tst b.tst
-check "folder as file" 1 "" "$name: ..: File access denied." -- ..
+check "folder as file" 1 "" "$name: ..: is a folder; -r converts the .tst files in it" -- ..
 check "stdout" 0 "$listing_a$listing_b" "" -- -c a.tst b.tst
 check "stdout, long option" 0 "$listing_a" "" -- --stdout a.tst
 STDIN=$work/stdin.tst
@@ -133,7 +133,12 @@ check_listing_dir() {
   fi
 }
 check_listing_dir
-check "-o to a missing folder" 1 "" "$name: a.tst: File not found."*"$name: b.tst: File not found." -- -o none a.tst b.tst
+# A DIR that is not there is one usage error, before anything is converted.
+check "-o to a missing folder" 2 "" "$name: -o none: no such folder (it must exist)
+Try '$name --help' for more information." -- -o none a.tst b.tst
+check "-o to a file" 2 "" "$name: -o a.tst: no such folder*" -- -o a.tst b.tst
+check "empty -o" 2 "" "$name: --output-dir (-o) needs a DIR, not an empty one*" -- -o '' a.tst
+check "empty --encoding=" 2 "" "$name: --encoding (-e) needs a CHARSET, not an empty one*" -- --encoding= windows-1251 a.tst
 
 # -r: nested folders, .tst in any case, links to folders not followed.
 fresh_folder
@@ -157,7 +162,22 @@ mkdir out
 if "${tst2txt[@]}" -q -r -o out tree && cmp -s out/one/two/y.txt <(printf %s "$listing_b") &&
    cmp -s out/one/x.txt <(printf %s "$listing_a"); then passes=$((passes + 1)); else
   echo "FAIL -r -o DIR keeps the relative places"; failures=$((failures + 1)); fi
-check "a folder without -r" 1 "" "$name: ..: File access denied." -- ..
+check "a folder without -r, -c" 1 "" "$name: ..: is a folder; -r converts the .tst files in it" -- -c ..
+
+# The same file named twice, or reached by two walks, is converted once.
+fresh_folder
+mkdir -p tree/sub && cp a.tst tree/sub/c.tst && cp b.tst tree/d.tst
+out=$("${tst2txt[@]}" a.tst a.tst 2>"$work/err"; echo "status=$?")
+err=$(tr -d '\r' < "$work/err")
+if [ "$out" = "a.txt${eol}status=0" ] &&
+   [ "$err" = "$name: a.tst: warning: specified more than once" ] &&
+   cmp -s a.txt <(printf %s "$listing_a"); then passes=$((passes + 1)); else
+  echo "FAIL a file named twice: $(printf %q "$out") $err"; failures=$((failures + 1)); fi
+out=$("${tst2txt[@]}" -q -r tree "tree${sep}sub" 2>"$work/err"; echo "status=$?")
+err=$(tr -d '\r' < "$work/err")
+if [ "$out" = "status=0" ] && [ "$err" = "$name: tree${sep}sub${sep}c.tst: warning: specified more than once" ] &&
+   cmp -s tree/sub/c.txt <(printf %s "$listing_a"); then passes=$((passes + 1)); else
+  echo "FAIL overlapping trees: $(printf %q "$out") $err"; failures=$((failures + 1)); fi
 
 # -e: the listing in UTF-8, the same text as the bytes' listing.
 fresh_folder
@@ -195,10 +215,81 @@ if [ "$windows" = no ]; then
       echo "FAIL $args to a full disk: $(cat "$work/err")"; failures=$((failures + 1))
     fi
   done
+  # A closed standard output is a write error, and no file the program
+  # opens takes its descriptor (the test file would be its own output).
+  check_closed() {  # NAME EXPECTED_STDERR ARGS...
+    local name=$1 want_err=$2
+    shift 2
+    fresh_folder
+    "${tst2txt[@]}" "$@" >&- 2>"$work/err"
+    local status=$?
+    if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$want_err" ] &&
+       cmp -s a.tst a.orig; then passes=$((passes + 1)); else
+      echo "FAIL $name: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
+  }
+  check_closed "closed standard output" "$name: write error: Bad file descriptor." a.tst
+  check_closed "closed standard output, -c" "$name: a.tst: Bad file descriptor." -c a.tst
+
+  # `tst2txt a.tst > a.txt`: the printed path would overwrite the listing.
   fresh_folder
-  if "${tst2txt[@]}" a.tst >&- 2>"$work/err"; then
-    echo "FAIL closed standard output reported success"; failures=$((failures + 1))
-  else passes=$((passes + 1)); fi
+  "${tst2txt[@]}" a.tst > a.txt 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && [ ! -s a.txt ] && cmp -s a.tst a.orig &&
+     grep -q "^$name: a.tst: standard output is its listing a.txt; nothing written" "$work/err"; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL standard output into the listing: status $status, $(od -c a.txt | head -3) $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+  printf 'kept\n' > a.txt
+  "${tst2txt[@]}" a.tst >> a.txt 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && [ "$(cat a.txt)" = kept ] && cmp -s a.tst a.orig; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL standard output appending to the listing: status $status, $(od -c a.txt | head -3)"
+    failures=$((failures + 1))
+  fi
+  fresh_folder
+  if "${tst2txt[@]}" -q a.tst > a.txt && cmp -s a.txt <(printf %s "$listing_a"); then
+    passes=$((passes + 1))
+  else
+    echo "FAIL -q with standard output into the listing"; failures=$((failures + 1))
+  fi
+
+  # A symbolic link at the listing's name is not written through, and a
+  # link to the test file itself is the same-file case.
+  fresh_folder
+  printf 'precious\n' > precious && ln -s precious a.txt && ln -s b.tst b.txt
+  "${tst2txt[@]}" a.tst b.tst 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && [ "$(cat precious)" = precious ] && [ -L a.txt ] && [ -L b.txt ] &&
+     cmp -s b.tst b.orig &&
+     [ "$(cat "$work/err")" = "$name: a.tst: File access denied.
+$name: b.tst: I/O error 32." ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL symbolic links at the listing's name: status $status, $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+
+  # A newline in a name would split the printed line: shown quoted.
+  fresh_folder
+  cp a.tst $'n\nl.tst'
+  out=$("${tst2txt[@]}" $'n\nl.tst' none$'\n'.tst 2>"$work/err")
+  if [ "$out" = "'n'\$'\\n''l.txt'" ] &&
+     [ "$(cat "$work/err")" = "$name: 'none'\$'\\n''.tst': File not found." ] &&
+     cmp -s $'n\nl.txt' <(printf %s "$listing_a"); then passes=$((passes + 1)); else
+    echo "FAIL a newline in a name: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1)); fi
+
+  # With SIGPIPE ignored (some shells and CI runners leave it so), a reader
+  # that goes away still ends the run quietly.
+  fresh_folder
+  for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done > big.tst
+  status=$( (trap '' PIPE; "${tst2txt[@]}" -c big.tst a.tst 2>"$work/err" | head -c 10 > /dev/null
+             echo "${PIPESTATUS[0]}") )
+  if [ "$status" = 1 ] && [ ! -s "$work/err" ]; then passes=$((passes + 1)); else
+    echo "FAIL broken pipe with SIGPIPE ignored: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
   # A reader that goes away ends the run quietly.
   fresh_folder
   "${tst2txt[@]}" --help 2>"$work/err" | true
@@ -245,6 +336,19 @@ if [ "$windows" = yes ]; then
   check "single-character wildcard" 0 "b.txt$eol" "" -- 'b.ts?' 
   check "wildcard matching nothing" 1 "a.txt$eol" "$name: none*.tst: File not found." -- 'none*.tst' a.tst
   check "question mark and slash asks for help" 0 "${help%$'\r'}$eol" "" -- '/?'
+
+  # `tst2txt-cli a.tst > a.txt` in cmd.exe: the printed path would
+  # overwrite the listing's start. Refused before anything is written.
+  fresh_folder
+  program=${tst2txt[-1]}
+  "${tst2txt[@]:0:${#tst2txt[@]}-1}" cmd /c "Z:${program//\//\\} a.tst > a.txt" 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && [ ! -s a.txt ] &&
+     [ "$(tr -d '\r' < "$work/err")" = "$name: a.tst: standard output is its listing a.txt; nothing written (-c prints the listing)" ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL standard output into the listing: status $status, $(cat "$work/err")"; failures=$((failures + 1))
+  fi
 
   # Names beyond any one ANSI code page, redirected: UTF-8.
   fresh_folder
