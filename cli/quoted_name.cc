@@ -33,7 +33,8 @@ std::string QuotedName(const std::string& name) {
       if (control) {
         quoted += Escaped(name[at]);
       } else {
-        quoted += name[at] == '\'' ? std::string("'\\''") : std::string(1, name[at]);
+        quoted +=
+            name[at] == '\'' ? std::string("'\\''") : std::string(1, name[at]);
       }
     }
     quoted += '\'';
