@@ -11,6 +11,7 @@
 #include "in_out_error.h"
 #include "tst2txt.h"
 #include "wide_text.h"
+#include "wildcard.h"
 
 namespace {
 
@@ -53,11 +54,24 @@ bool HasWildcards(const std::wstring& name) {
   return name.find_first_of(L"*?") != std::wstring::npos;
 }
 
-// The files that `pattern` matches, folders left out, in name order
-// ignoring case, each named with the pattern's own folder part.
+// A file name in upper case, as the file system compares names.
+std::wstring Folded(const std::wstring& name) {
+  std::wstring folded = name;
+  if (!folded.empty())
+    ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.c_str(),
+                   static_cast<int>(name.size()), folded.data(),
+                   static_cast<int>(folded.size()));
+  return folded;
+}
+
+// The files that `pattern` matches by their long names, folders left out,
+// in name order ignoring case, each named with the pattern's own folder
+// part. The system's search also matches short names, by which "*.tst"
+// would find "quiz.tst~" (QUIZ~1.TST): its finds are matched again.
 std::vector<std::string> FilesMatching(const std::wstring& pattern) {
   const std::size_t name_at = pattern.find_last_of(L"\\/:") + 1;
   const std::wstring folder = pattern.substr(0, name_at);
+  const std::wstring folded_pattern = Folded(pattern.substr(name_at));
   WIN32_FIND_DATAW found;
   const HANDLE search =
       ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
@@ -65,7 +79,8 @@ std::vector<std::string> FilesMatching(const std::wstring& pattern) {
   std::vector<std::wstring> names;
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          MatchesWildcard(folded_pattern, Folded(found.cFileName)))
         names.push_back(found.cFileName);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);

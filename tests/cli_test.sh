@@ -244,6 +244,19 @@ if [ "$windows" = yes ]; then
   check "wildcard" 0 "a.txt${eol}b.txt$eol" "" -- '*.tst'
   check "single-character wildcard" 0 "b.txt$eol" "" -- 'b.ts?' 
   check "wildcard matching nothing" 1 "a.txt$eol" "$name: none*.tst: File not found." -- 'none*.tst' a.tst
+  # Only long names match: the system's search matches 8.3 short names
+  # too, and "*.tst" would find these by QUIZ~1.TST, OLD~1.TST, A~1.TST.
+  for other in 'quiz.tst~' old.tstbak a.tstx; do
+    fresh_folder
+    cp a.tst "$other"
+    out=$("${tst2txt[@]}" '*.tst' 2>&1; echo "status=$?")
+    if [ "$out" = "a.txt${eol}b.txt${eol}status=0" ] && cmp -s "$other" a.orig &&
+       [ "$(ls)" = "$(printf '%s\n' a.orig a.tst a.txt b.orig b.tst b.txt "$other" | sort)" ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL '*.tst' beside $other: $(printf %q "$out"); $(ls | tr '\n' ' ')"; failures=$((failures + 1))
+    fi
+  done
   check "question mark and slash asks for help" 0 "${help%$'\r'}$eol" "" -- '/?'
 
   # Names beyond any one ANSI code page, redirected: UTF-8.
