@@ -114,7 +114,8 @@ class Run {
   void ConvertToStandardOutput(const std::string& file) {
     std::unique_ptr<InputFile> input =
         file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
-    std::unique_ptr<OutputFile> output = system_.OpenStandardOutput(*input);
+    std::unique_ptr<OutputFile> output = system_.ListingOutput(
+        system_.OpenStandardOutput(*input), charset_ != nullptr);
     Utf8Output* utf8 = nullptr;
     if (charset_) {
       auto decoding =

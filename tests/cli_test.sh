@@ -274,16 +274,45 @@ if [ "$windows" = yes ]; then
   # The console needs a display, and a Wine prefix bound to it.
   if [ -n "${TST2TXT_CONSOLE_PROBE:-}" ]; then
     program=${tst2txt[-1]}
-    out=$(TST2TXT_WINESERVER_PERSIST=0 \
-          TST2TXT_WINEPREFIX="${HOME:-/tmp}/.cache/tst2txt-wine-console-$(basename "${tst2txt[1]}")" \
-          xvfb-run -a "${tst2txt[@]:0:${#tst2txt[@]}-1}" "$TST2TXT_CONSOLE_PROBE" \
-          "Z:${program//\//\\}" 'Тест 测验.tst' none.tst 2>/dev/null)
+    # What the console shows after tst2txt ARGS..., in the current folder.
+    in_console() {
+      TST2TXT_WINESERVER_PERSIST=0 \
+      TST2TXT_WINEPREFIX="${HOME:-/tmp}/.cache/tst2txt-wine-console-$(basename "${tst2txt[1]}")" \
+        xvfb-run -a "${tst2txt[@]:0:${#tst2txt[@]}-1}" "$TST2TXT_CONSOLE_PROBE" \
+        "Z:${program//\//\\}" "$@" 2>/dev/null
+    }
+    out=$(in_console 'Тест 测验.tst' none.tst)
     want="code page 866 before, 866 after
 exit code 1
 Тест 测验.txt
 $name: none.tst: File not found."
     if [ "$out" = "$want" ]; then passes=$((passes + 1)); else
       echo "FAIL in a console: $(printf %q "$out")"; failures=$((failures + 1)); fi
+
+    # A listing (-c) reads right too: decoded from -e's charset, or else
+    # from the ANSI code page, 1252 for Wine under the C.UTF-8 locale that
+    # wine-run gives it. Test file bytes, arguments, the screen's lines.
+    listing_cases=(
+      'Title=\xc3\xe5\xee\xe3\xf0\xe0\xf4\xb3\xff\r\nQuestionLine=\xd2\xe5\xf1\xf2\r\n[End]\r\n'
+      '-e windows-1251' $'Географія\n1.  Тест'
+      'Title=Caf\xe9\r\nQuestionLine=na\xefve \xbd\r\n[End]\r\n'
+      '' $'Café\n1.  naïve ½'
+    )
+    for ((i = 0; i < ${#listing_cases[@]}; i += 3)); do
+      fresh_folder
+      printf "${listing_cases[i]}" > c.tst && cp c.tst c.orig
+      # shellcheck disable=SC2086  # the options are words
+      out=$(in_console -c ${listing_cases[i + 1]} c.tst)
+      want="code page 866 before, 866 after
+exit code 0
+${listing_cases[i + 2]}"
+      if [ "$out" = "$want" ] && cmp -s c.tst c.orig && [ ! -e c.txt ]; then
+        passes=$((passes + 1))
+      else
+        echo "FAIL -c ${listing_cases[i + 1]} in a console: $(printf %q "$out")"
+        failures=$((failures + 1))
+      fi
+    done
   fi
 fi
 
