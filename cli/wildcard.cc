@@ -43,8 +43,8 @@ bool MatchesWildcard(std::wstring_view pattern, std::wstring_view name) {
     const wchar_t wanted = pattern[p];
     const wchar_t next = p + 1 < pattern.size() ? pattern[p + 1] : L'\0';
     if (wanted == L'*') {
-      reached = next == L'.' ? AfterStarBeforeDot(reached, name)
-                             : AfterStar(reached);
+      reached =
+          next == L'.' ? AfterStarBeforeDot(reached, name) : AfterStar(reached);
       continue;
     }
     const bool dot_may_end =
