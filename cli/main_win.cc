@@ -189,6 +189,9 @@ class WindowsCommandSystem : public RealCommandSystem {
     if (!HasWildcards(wide.substr(name_at))) return {argument};
     return FilesMatching(wide);
   }
+  // Windows has no less.
+  std::string Pager() const override { return "more"; }
+
   // On a console the listing is shown as text, as everything else is;
   // without -e its bytes are in the ANSI code page, as Windows' own
   // programs write their files, and decoded from it.

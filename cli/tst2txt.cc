@@ -197,7 +197,7 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
     return kUsageError;
   }
   if (options.help) {
-    run.Print(Usage(program));
+    run.Print(Usage(program, system.Pager()));
   } else if (options.version) {
     run.Print("tst2txt " TST2TXT_VERSION TST2TXT_COMMIT_NOTE "\n");
   } else {

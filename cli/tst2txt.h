@@ -37,6 +37,8 @@ class CommandSystem {
       std::unique_ptr<OutputFile> standard_output, bool /*utf8*/) {
     return standard_output;
   }
+  // The pager that the help's example of -c pipes into.
+  virtual std::string Pager() const { return "less"; }
 };
 
 // The files and standard streams of the system the program runs on; each

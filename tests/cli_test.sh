@@ -77,6 +77,17 @@ check "unknown short option" 2 "" "*invalid option -- 'x'*--help*" -- -x a.tst
 check "unknown long option" 2 "" "*unrecognized option '--nope'*--help*" -- --nope a.tst
 help=$("${tst2txt[@]}" --help)
 check "help" 0 "${help%$'\r'}$eol" "" -- --help
+# README.txt, beside the Windows programs, names them as they name
+# themselves.
+if [ -n "${TST2TXT_README:-}" ] &&
+   ! grep -q "A failure prints \"$name: FILE: MESSAGE\"" <(tr '\r\n' '  ' < "$TST2TXT_README" | tr -s ' '); then
+  echo "FAIL $TST2TXT_README does not give messages as $name: FILE: MESSAGE"; failures=$((failures + 1))
+else passes=$((passes + 1)); fi
+# Its example pipes into the pager the system has: Windows has no less.
+pager=less
+[ "$windows" = yes ] && pager=more
+if [[ $help == *"$name -c quiz.tst | $pager"* ]]; then passes=$((passes + 1)); else
+  echo "FAIL the help's example of -c does not pipe into $pager"; failures=$((failures + 1)); fi
 check "version" 0 "${TST2TXT_VERSION_LINE:?}$eol" "" -- -V
 check "double dash takes -c as a file" 1 "" "$name: -c: File not found." -- -- -c
 
