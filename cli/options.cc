@@ -96,7 +96,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
 
 // The help keeps its lines as the user sees them.
 // clang-format off
-std::string Usage(const std::string& program) {
+std::string Usage(const std::string& program, const std::string& pager) {
   return "Usage: " + program + " [OPTION]... FILE...\n"
          "Write the titles and numbered questions of each test FILE (.tst) to a\n"
          "listing beside it: the name up to its first \".\", then \".txt\".\n"
@@ -104,7 +104,7 @@ std::string Usage(const std::string& program) {
          "\n"
          "  -c, --stdout            write the listings to standard output, create no\n"
          "                          file; FILE - reads standard input\n"
-         "                            " + program + " -c quiz.tst | less\n"
+         "                            " + program + " -c quiz.tst | " + pager + "\n"
          "  -e, --encoding=CHARSET  the test files are in CHARSET; write the listings\n"
          "                          in UTF-8 (bytes are copied as they are without it)\n"
          "                            " + program + " -e windows-1251 quiz.tst\n"

@@ -21,5 +21,6 @@ struct Options {
 bool ParseOptions(const std::vector<std::string>& args, Options* options,
                   std::string* error);
 
-// The help, naming the program as it was started.
-std::string Usage(const std::string& program);
+// The help, naming the program as it was started, with `pager` in the
+// example of -c: the one that the system has.
+std::string Usage(const std::string& program, const std::string& pager);

@@ -130,7 +130,8 @@ class Run {
   void ConvertToStandardOutput(const std::string& file) {
     std::unique_ptr<InputFile> input =
         file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
-    std::unique_ptr<OutputFile> output = system_.OpenStandardOutput(*input);
+    std::unique_ptr<OutputFile> output = system_.ListingOutput(
+        system_.OpenStandardOutput(*input), charset_ != nullptr);
     Utf8Output* utf8 = nullptr;
     if (charset_) {
       auto decoding =
@@ -235,7 +236,7 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
     return kUsageError;
   }
   if (options.help) {
-    run.Print(Usage(program));
+    run.Print(Usage(program, system.Pager()));
   } else if (options.version) {
     run.Print("tst2txt " TST2TXT_VERSION TST2TXT_COMMIT_NOTE "\n");
   } else {

@@ -32,6 +32,16 @@ class CommandSystem {
   // system expand wildcards themselves (Windows). Throws EInOutError 2
   // for a pattern that matches nothing.
   virtual std::vector<std::string> Expand(const std::string& argument) = 0;
+  // For -c: what the listing's bytes go through to `standard_output`
+  // (from OpenStandardOutput). They are UTF-8 when `utf8` (-e), or else as
+  // the test file has them. Unchanged, unless the system shows text on a
+  // terminal of its own otherwise (a Windows console).
+  virtual std::unique_ptr<OutputFile> ListingOutput(
+      std::unique_ptr<OutputFile> standard_output, bool /*utf8*/) {
+    return standard_output;
+  }
+  // The pager that the help's example of -c pipes into.
+  virtual std::string Pager() const { return "less"; }
 };
 
 // The files and standard streams of the system the program runs on; each

@@ -4,11 +4,15 @@
 
 #include <stdexcept>
 
+#include "scaling.h"
 #include "wide_text.h"
 
 namespace {
 
 const wchar_t kWindowClass[] = L"TForm";
+// WM_DPICHANGED, which Windows sends from 8.1 on: its headers declare it
+// for programs meant for 7 and later only.
+constexpr UINT kDpiChanged = 0x02E0;
 
 // The form of a window is handed over at its creation and kept with it.
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wparam,
@@ -17,6 +21,18 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wparam,
     const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     ::SetWindowLongPtrW(window, GWLP_USERDATA,
                         reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  } else if (message == kDpiChanged) {
+    // Moved to a screen of another DPI: the size Windows suggests for it,
+    // and a font to match.
+    auto* form =
+        reinterpret_cast<TForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form) form->ScaleFontTo(HIWORD(wparam));
+    const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+    ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left,
+                   suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
   } else if (message == WM_DESTROY) {
     auto* form =
         reinterpret_cast<TForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -41,9 +57,27 @@ void RegisterFormClass(HINSTANCE instance) {
   (void)registered;
 }
 
-HFONT CreateFontFor(const TFont& font) {
+// The DPI of the screen `window` is on: its monitor's for a program aware
+// of each monitor's (GetDpiForWindow, from Windows 10 1607: looked up, so
+// that the program still starts on older ones), else the system's.
+int DpiOf(HWND window) {
+  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+  static const auto get_dpi_for_window = reinterpret_cast<GetDpiForWindowCall>(
+      reinterpret_cast<void*>(::GetProcAddress(
+          ::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (get_dpi_for_window) {
+    if (const UINT dpi = get_dpi_for_window(window))
+      return static_cast<int>(dpi);
+  }
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
+HFONT CreateFontFor(const TFont& font, int dpi, int design_dpi) {
   LOGFONTW description = {};
-  description.lfHeight = font.Height;
+  description.lfHeight = ScaledLength(font.Height, dpi, design_dpi);
   description.lfCharSet = static_cast<BYTE>(font.Charset);
   description.lfWeight = FW_NORMAL;
   const std::wstring name = Utf8ToWide(font.Name);
@@ -78,6 +112,22 @@ void TForm::CreateWindowHandle() {
       Top, Width, Height, nullptr, nullptr, instance, this);
   if (!window) throw std::runtime_error("cannot create the form's window");
   window_ = window;
-  font_ = CreateFontFor(Font);
-  ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  // Made at the stored bounds, then scaled to its screen's DPI: where it
+  // is decides which screen that is.
+  const int dpi = DpiOf(window);
+  if (dpi != PixelsPerInch) {
+    const FormBounds scaled =
+        ScaledBounds({Left, Top, Width, Height}, dpi, PixelsPerInch);
+    ::SetWindowPos(window, nullptr, scaled.left, scaled.top, scaled.width,
+                   scaled.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ScaleFontTo(dpi);
+}
+
+void TForm::ScaleFontTo(int dpi) {
+  const HFONT old_font = static_cast<HFONT>(font_);
+  font_ = CreateFontFor(Font, dpi, PixelsPerInch);
+  ::SendMessageW(static_cast<HWND>(window_), WM_SETFONT,
+                 reinterpret_cast<WPARAM>(font_), FALSE);
+  if (old_font) ::DeleteObject(old_font);
 }

@@ -19,9 +19,11 @@ class TForm : public TComponent {
   explicit TForm(TComponent* owner) : TComponent(owner) {}
   ~TForm() override;
 
-  // Position and outer size in pixels, as they are on any screen; caption
-  // and font of the window.
+  // Position and outer size in pixels at PixelsPerInch, and scaled to the
+  // DPI of the screen the window is on; caption and font of the window,
+  // the font's height scaled alike.
   int Left = 0, Top = 0, Width = 0, Height = 0;
+  int PixelsPerInch = 96;
   std::string Caption;
   TFont Font;
   // Fired as the form is made, before it is shown.
@@ -34,6 +36,8 @@ class TForm : public TComponent {
   // Makes the window from the properties, if not made yet, and shows it.
   void Show();
   void* Handle() const { return window_; }
+  // Makes the window's font for a screen of `dpi`.
+  void ScaleFontTo(int dpi);
 
  private:
   void CreateWindowHandle();

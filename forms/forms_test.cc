@@ -9,6 +9,7 @@
 
 #include "application.h"
 #include "open_dialog.h"
+#include "scaling.h"
 #include "sys_utils.h"
 #include "wide_text.h"
 
@@ -89,6 +90,37 @@ TEST(SysUtilsTest, CurrentDirIsAFullPath) {
   fs::current_path(before);
   EXPECT_TRUE(fs::path(Utf8ToWide(current)).is_absolute()) << current;
   EXPECT_TRUE(fs::equivalent(Utf8ToWide(current), dir.path())) << current;
+}
+
+// The main form's stored bounds (200, 104, 435 x 300 at 96 DPI) on the
+// screens of Windows' usual scale settings, and its font's height.
+TEST(ScalingTest, StoredBoundsFollowTheScreensDpi) {
+  const FormBounds stored = {200, 104, 435, 300};
+  const struct {
+    int dpi;
+    FormBounds bounds;
+    int font_height;  // of -11 at 96
+  } cases[] = {
+      {96, {200, 104, 435, 300}, -11},   // 100 %: as it always was
+      {120, {250, 130, 544, 375}, -14},  // 125 %: 543.75, 13.75 rounded
+      {144, {300, 156, 653, 450}, -17},  // 150 %: 652.5, 16.5 away from 0
+      {168, {350, 182, 761, 525}, -19},  // 175 %: 761.25, 19.25
+      {192, {400, 208, 870, 600}, -22},  // 200 %
+      {72, {150, 78, 326, 225}, -8},     // smaller: 326.25, 8.25
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(ScaledBounds(stored, test.dpi, kDesignDpi), test.bounds)
+        << test.dpi << " DPI";
+    EXPECT_EQ(ScaledLength(-11, test.dpi, kDesignDpi), test.font_height)
+        << test.dpi << " DPI";
+    // As Windows' own MulDiv rounds.
+    EXPECT_EQ(ScaledLength(435, test.dpi, kDesignDpi),
+              ::MulDiv(435, test.dpi, kDesignDpi))
+        << test.dpi << " DPI";
+    EXPECT_EQ(ScaledLength(-11, test.dpi, kDesignDpi),
+              ::MulDiv(-11, test.dpi, kDesignDpi))
+        << test.dpi << " DPI";
+  }
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ check "unknown short option" 2 "" "*invalid option -- 'x'*--help*" -- -x a.tst
 check "unknown long option" 2 "" "*unrecognized option '--nope'*--help*" -- --nope a.tst
 help=$("${tst2txt[@]}" --help)
 check "help" 0 "${help%$'\r'}$eol" "" -- --help
+# README.txt, beside the Windows programs, names them as they name
+# themselves.
+if [ -n "${TST2TXT_README:-}" ] &&
+   ! grep -q "A failure prints \"$name: FILE: MESSAGE\"" <(tr '\r\n' '  ' < "$TST2TXT_README" | tr -s ' '); then
+  echo "FAIL $TST2TXT_README does not give messages as $name: FILE: MESSAGE"; failures=$((failures + 1))
+else passes=$((passes + 1)); fi
+# Its example pipes into the pager the system has: Windows has no less.
+pager=less
+[ "$windows" = yes ] && pager=more
+if [[ $help == *"$name -c quiz.tst | $pager"* ]]; then passes=$((passes + 1)); else
+  echo "FAIL the help's example of -c does not pipe into $pager"; failures=$((failures + 1)); fi
 check "version" 0 "${TST2TXT_VERSION_LINE:?}$eol" "" -- -V
 check "double dash takes -c as a file" 1 "" "$name: -c: File not found." -- -- -c
 
@@ -335,6 +346,19 @@ if [ "$windows" = yes ]; then
   check "wildcard" 0 "a.txt${eol}b.txt$eol" "" -- '*.tst'
   check "single-character wildcard" 0 "b.txt$eol" "" -- 'b.ts?' 
   check "wildcard matching nothing" 1 "a.txt$eol" "$name: none*.tst: File not found." -- 'none*.tst' a.tst
+  # Only long names match: the system's search matches 8.3 short names
+  # too, and "*.tst" would find these by QUIZ~1.TST, OLD~1.TST, A~1.TST.
+  for other in 'quiz.tst~' old.tstbak a.tstx; do
+    fresh_folder
+    cp a.tst "$other"
+    out=$("${tst2txt[@]}" '*.tst' 2>&1; echo "status=$?")
+    if [ "$out" = "a.txt${eol}b.txt${eol}status=0" ] && cmp -s "$other" a.orig &&
+       [ "$(ls)" = "$(printf '%s\n' a.orig a.tst a.txt b.orig b.tst b.txt "$other" | sort)" ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL '*.tst' beside $other: $(printf %q "$out"); $(ls | tr '\n' ' ')"; failures=$((failures + 1))
+    fi
+  done
   check "question mark and slash asks for help" 0 "${help%$'\r'}$eol" "" -- '/?'
 
   # `tst2txt-cli a.tst > a.txt` in cmd.exe: the printed path would
@@ -365,16 +389,45 @@ if [ "$windows" = yes ]; then
   # The console needs a display, and a Wine prefix bound to it.
   if [ -n "${TST2TXT_CONSOLE_PROBE:-}" ]; then
     program=${tst2txt[-1]}
-    out=$(TST2TXT_WINESERVER_PERSIST=0 \
-          TST2TXT_WINEPREFIX="${HOME:-/tmp}/.cache/tst2txt-wine-console-$(basename "${tst2txt[1]}")" \
-          xvfb-run -a "${tst2txt[@]:0:${#tst2txt[@]}-1}" "$TST2TXT_CONSOLE_PROBE" \
-          "Z:${program//\//\\}" 'Тест 测验.tst' none.tst 2>/dev/null)
+    # What the console shows after tst2txt ARGS..., in the current folder.
+    in_console() {
+      TST2TXT_WINESERVER_PERSIST=0 \
+      TST2TXT_WINEPREFIX="${HOME:-/tmp}/.cache/tst2txt-wine-console-$(basename "${tst2txt[1]}")" \
+        xvfb-run -a "${tst2txt[@]:0:${#tst2txt[@]}-1}" "$TST2TXT_CONSOLE_PROBE" \
+        "Z:${program//\//\\}" "$@" 2>/dev/null
+    }
+    out=$(in_console 'Тест 测验.tst' none.tst)
     want="code page 866 before, 866 after
 exit code 1
 Тест 测验.txt
 $name: none.tst: File not found."
     if [ "$out" = "$want" ]; then passes=$((passes + 1)); else
       echo "FAIL in a console: $(printf %q "$out")"; failures=$((failures + 1)); fi
+
+    # A listing (-c) reads right too: decoded from -e's charset, or else
+    # from the ANSI code page, 1252 for Wine under the C.UTF-8 locale that
+    # wine-run gives it. Test file bytes, arguments, the screen's lines.
+    listing_cases=(
+      'Title=\xc3\xe5\xee\xe3\xf0\xe0\xf4\xb3\xff\r\nQuestionLine=\xd2\xe5\xf1\xf2\r\n[End]\r\n'
+      '-e windows-1251' $'Географія\n1.  Тест'
+      'Title=Caf\xe9\r\nQuestionLine=na\xefve \xbd\r\n[End]\r\n'
+      '' $'Café\n1.  naïve ½'
+    )
+    for ((i = 0; i < ${#listing_cases[@]}; i += 3)); do
+      fresh_folder
+      printf "${listing_cases[i]}" > c.tst && cp c.tst c.orig
+      # shellcheck disable=SC2086  # the options are words
+      out=$(in_console -c ${listing_cases[i + 1]} c.tst)
+      want="code page 866 before, 866 after
+exit code 0
+${listing_cases[i + 2]}"
+      if [ "$out" = "$want" ] && cmp -s c.tst c.orig && [ ! -e c.txt ]; then
+        passes=$((passes + 1))
+      else
+        echo "FAIL -c ${listing_cases[i + 1]} in a console: $(printf %q "$out")"
+        failures=$((failures + 1))
+      fi
+    done
   fi
 fi
 

@@ -1,0 +1,35 @@
+# The resources every Windows program here carries: version information
+# (resources/version_info.rc, included by the program's own .rc) with the
+# project's version and the copyright and licence of packaging/copyright,
+# and the program's manifest.
+enable_language(RC)
+
+# packaging/copyright's "Copyright ..." line and its "Licence: ..."
+# paragraph, each on one line; the holder is the copyright's company.
+file(READ ${PROJECT_SOURCE_DIR}/packaging/copyright _copyright)
+string(REGEX MATCH "Copyright \\(C\\) [0-9]+ ([^,\n]+)[^\n]*" _line "${_copyright}")
+set(TST2TXT_COMPANY "${CMAKE_MATCH_1}")
+string(REGEX MATCH "Licence:[^\n]*(\n[^\n]+)*" _licence "${_copyright}")
+string(REPLACE "\n" " " _licence "${_licence}")
+set(TST2TXT_LEGAL_COPYRIGHT "${_line} ${_licence}")
+if(NOT TST2TXT_COMPANY OR NOT _licence)
+  message(FATAL_ERROR "packaging/copyright: no copyright line or licence")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/resources/copyright.h.in
+  ${PROJECT_BINARY_DIR}/resources/copyright.h @ONLY)
+
+# tst2txt_windows_resources(TARGET RC_FILE MANIFEST): RC_FILE includes
+# version_info.rc and names MANIFEST as the manifest.
+function(tst2txt_windows_resources target rc_file manifest)
+  target_sources(${target} PRIVATE ${rc_file})
+  target_include_directories(${target} PRIVATE
+    ${PROJECT_SOURCE_DIR}/resources ${PROJECT_BINARY_DIR}/resources)
+  target_compile_definitions(${target} PRIVATE
+    TST2TXT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    TST2TXT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    TST2TXT_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+  # The resources name their files relative to the .rc's folder.
+  set_property(SOURCE ${rc_file} APPEND PROPERTY OBJECT_DEPENDS
+    ${PROJECT_SOURCE_DIR}/resources/version_info.rc
+    ${PROJECT_BINARY_DIR}/resources/copyright.h ${manifest})
+endfunction()
