@@ -26,7 +26,8 @@ std::wstring WindowsPath(std::string path) {
 // packaging/copyright's copyright line and licence paragraph, each
 // joined into one line, as the packages have them.
 std::string PackagesCopyright() {
-  std::ifstream file(std::filesystem::path(WindowsPath(TST2TXT_COPYRIGHT_FILE)));
+  std::ifstream file(
+      std::filesystem::path(WindowsPath(TST2TXT_COPYRIGHT_FILE)));
   std::stringstream text;
   text << file.rdbuf();
   std::smatch line, licence;
@@ -74,8 +75,8 @@ std::string ManifestOf(const std::wstring& program) {
   std::string text;
   // The process's manifest (CREATEPROCESS_MANIFEST_RESOURCE_ID, 1), of
   // type RT_MANIFEST (24).
-  if (const HRSRC found = ::FindResourceW(image, MAKEINTRESOURCEW(1),
-                                          MAKEINTRESOURCEW(24))) {
+  if (const HRSRC found =
+          ::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
     const auto* bytes =
         static_cast<const char*>(::LockResource(::LoadResource(image, found)));
     if (bytes) text.assign(bytes, ::SizeofResource(image, found));
@@ -93,14 +94,12 @@ const struct Program {
     {TST2TXT_GUI_PROGRAM,
      "Tst2Txt.exe",
      {"level=\"asInvoker\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
-      "Microsoft.Windows.Common-Controls",
-      ">true/pm</dpiAware>",
+      "Microsoft.Windows.Common-Controls", ">true/pm</dpiAware>",
       ">PerMonitorV2, PerMonitor</dpiAwareness>"}},
     {TST2TXT_CLI_PROGRAM,
      "tst2txt-cli.exe",
      {"level=\"asInvoker\"", "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
-      "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
-      ">true</longPathAware>"}},
+      "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", ">true</longPathAware>"}},
 };
 
 TEST(ResourcesTest, EachProgramHasItsVersionInformation) {
