@@ -1,8 +1,12 @@
-# Which build a program came from: the project's version (project() in the
-# top CMakeLists.txt, the one place it is written) and, when the sources
-# are a git checkout, the commit they were built from.
+# Which build a program came from: the project's version (project() and
+# TST2TXT_VERSION_SUFFIX in the top CMakeLists.txt, the one place it is
+# written) and, when the sources are a git checkout, the commit they were
+# built from.
+#   TST2TXT_VERSION      the version the program and its packages carry,
+#                        such as 1.1.0 or, between releases, 1.1.0~dev
 #   TST2TXT_COMMIT       the commit's abbreviated hash, empty outside git
 #   TST2TXT_VERSION_LINE what --version prints
+set(TST2TXT_VERSION ${PROJECT_VERSION}${TST2TXT_VERSION_SUFFIX})
 set(TST2TXT_COMMIT "")
 find_package(Git QUIET)
 if(GIT_FOUND)
@@ -37,7 +41,7 @@ if(GIT_FOUND)
   endif()
 endif()
 
-set(TST2TXT_VERSION_LINE "tst2txt ${PROJECT_VERSION}")
+set(TST2TXT_VERSION_LINE "tst2txt ${TST2TXT_VERSION}")
 if(TST2TXT_COMMIT)
   set(TST2TXT_COMMIT_NOTE " (commit ${TST2TXT_COMMIT})")
 else()
