@@ -63,3 +63,29 @@ if(TST2TXT_REPRODUCIBLE)
     add_link_options(-Wl,--no-insert-timestamp)
   endif()
 endif()
+
+# The Linux packages: Debian's hardening flags, as dpkg-buildflags gives
+# them with hardening=+all (and whatever DEB_BUILD_OPTIONS asks for): a
+# position-independent program whose relocations are made read-only and
+# bound at start-up (full RELRO, bindnow), a stack protector, and
+# _FORTIFY_SOURCE's checked libc calls. The build type keeps the choice of
+# optimisation and debug information, and TST2TXT_REPRODUCIBLE that of the
+# file prefix maps (dpkg's name the current folder).
+option(TST2TXT_HARDENING "Build with Debian's hardening flags (dpkg-buildflags)" OFF)
+if(TST2TXT_HARDENING AND NOT WIN32)
+  find_program(TST2TXT_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+  foreach(_kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+              ${TST2TXT_DPKG_BUILDFLAGS} --get ${_kind}
+      OUTPUT_VARIABLE _flags OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(_flags UNIX_COMMAND "${_flags}")
+    list(FILTER _flags EXCLUDE REGEX "^-O[0-9a-z]*$|^-g$|prefix-map=")
+    set(TST2TXT_HARDENING_${_kind} ${_flags})
+  endforeach()
+  add_compile_options(${TST2TXT_HARDENING_CPPFLAGS} ${TST2TXT_HARDENING_CXXFLAGS})
+  add_link_options(${TST2TXT_HARDENING_LDFLAGS})
+  message(STATUS "Hardening: ${TST2TXT_HARDENING_CPPFLAGS};"
+                 "${TST2TXT_HARDENING_CXXFLAGS}; ${TST2TXT_HARDENING_LDFLAGS}")
+endif()

@@ -3,7 +3,8 @@
 # as they are written there (VERSION filled in), unpack it into ~/.local of
 # a fresh home; a shell whose PATH has ~/.local/bin, as ~/.profile gives
 # it, then runs tst2txt from there, man finds its page and bash completion
-# its completion, and the example converts.
+# its completion, and the example converts. The program has Debian's
+# hardening, as the .deb's does.
 #   tar_test.sh README.md TAR.GZ VERSION VERSION-LINE EXAMPLE.tst EXPECTED-LISTING
 set -u
 readme=$(realpath "$1") tarball=$(realpath "$2") version=$3 version_line=$4
@@ -50,6 +51,8 @@ check "man -w" "$home/.local/share/man/man1/tst2txt.1.gz" -- man -w tst2txt
 check "man page" "TST2TXT(1)" -- sh -c 'MANWIDTH=80 man tst2txt 2>&1 | head -n1 | cut -d" " -f1'
 check "bash completion" "complete -F _tst2txt tst2txt" -- bash -c \
   'source /usr/share/bash-completion/bash_completion && __load_completion tst2txt && complete -p tst2txt'
+
+check_hardening "$home/.local/bin/tst2txt"
 
 mkdir "$work/case"
 cp "$example" "$work/case/quiz.tst"
