@@ -19,20 +19,23 @@ mkdir "$work/sources"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
    tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -C "$work/sources" -xf -
 cp -a "$work/sources" "$work/original"
+sums() { (cd "$source_dir" && sha256sum CMakeLists.txt CHANGELOG.md scripts/release); }
+before=$(sums)
 
 # release NAME -- ARGS...: scripts/release on a fresh copy of the sources,
-# after the SUFFIX and CHANGELOG edits of the case; output in $out.
+# its version's suffix set to $suffix and, unless $changelog is empty,
+# CHANGELOG.md made of its lines (separated by ";"); output in $out.
 release() {
   local name=$1 copy=$work/$1
   shift 2
   rm -rf "$copy" && cp -a "$work/sources" "$copy"
   sed -i "s/^set(TST2TXT_VERSION_SUFFIX .*)\$/set(TST2TXT_VERSION_SUFFIX \"$suffix\")/" "$copy/CMakeLists.txt"
-  [[ -z $changelog ]] || sed -i -e "$changelog" "$copy/CHANGELOG.md"
+  [[ -z $changelog ]] || printf '# Changelog\n\n%s\n' "${changelog//;/$'\n\n'}" > "$copy/CHANGELOG.md"
   out=$("$copy/scripts/release" --no-setup --build "$copy/build" --dist "$copy/dist" "$@" 2>&1)
 }
 
-# Each case: name | the suffix | a sed script for CHANGELOG.md (VERSION:
-# the version's numbers) | exit status of --check | words of its message.
+# Each case: name | the suffix | CHANGELOG.md's lines (VERSION: the
+# version's numbers) | exit status of --check | words of its message.
 while IFS='|' read -r name suffix changelog status words; do
   changelog=${changelog//VERSION/$numeric} words=${words//VERSION/$numeric}
   release "$name" -- --check
@@ -40,12 +43,13 @@ while IFS='|' read -r name suffix changelog status words; do
   ((got == status)) && pass || fail "$name: status $got, not $status: $out"
   [[ $out == *"$words"* ]] && pass || fail "$name: no '$words' in: $out"
 done <<'CASES'
-development|~dev||1|VERSION~dev is a development version
-released||s/^## \[Unreleased\]$/&\n\n## [VERSION] - 2027-01-10/|0|VERSION can be released
-not dated||s/^## \[Unreleased\]$/## [VERSION]/|1|section of VERSION in CHANGELOG.md is not dated
-a date that is none||s/^## \[Unreleased\]$/## [VERSION] - 2027-13-45/|1|is not dated
-dated under changes||s/^## \[Unreleased\]$/&\n\n- A change.\n\n## [VERSION] - 2027-01-10/|1|lists unreleased changes above VERSION
-no section||s/^## \[Unreleased\]$/## Later/|1|no section for VERSION
+development|~dev|## [Unreleased];- A change.;## [0.1.0] - 2026-12-15|1|VERSION~dev is a development version
+released||## [Unreleased];## [VERSION] - 2027-01-10;- A change.|0|VERSION can be released
+released, no Unreleased||## [VERSION] - 2027-01-10;- A change.|0|VERSION can be released
+not dated||## [Unreleased];## [VERSION];- A change.|1|section of VERSION in CHANGELOG.md is not dated
+a date that is none||## [VERSION] - 2027-13-45;- A change.|1|is not dated
+dated under changes||## [Unreleased];- A change.;## [VERSION] - 2027-01-10|1|lists unreleased changes above VERSION
+no section||## [Unreleased];- A change.;## [0.1.0] - 2026-12-15|1|no section for VERSION
 CASES
 
 # A release run refuses before it builds anything.
@@ -72,6 +76,5 @@ else
   ((status == 0)) && pass || fail "$version names more than one program: $out"
 fi
 
-diff -r "$source_dir/CHANGELOG.md" "$work/original/CHANGELOG.md" > /dev/null && pass ||
-  fail "the copy differs from the sources"
+[[ $(sums) == "$before" ]] && pass || fail "the sources changed"
 finish
