@@ -94,7 +94,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
   return CheckFiles(*options, error);
 }
 
-// The help keeps its lines as the user sees them.
+// The help keeps its lines as the user sees them. Each description with
+// an example under it takes two lines: help2man, which makes the man page
+// from this text, reads the line under a one-line description as more of it.
 // clang-format off
 std::string Usage(const std::string& program, const std::string& pager) {
   return "Usage: " + program + " [OPTION]... FILE...\n"
@@ -108,11 +110,14 @@ std::string Usage(const std::string& program, const std::string& pager) {
          "  -e, --encoding=CHARSET  the test files are in CHARSET; write the listings\n"
          "                          in UTF-8 (bytes are copied as they are without it)\n"
          "                            " + program + " -e windows-1251 quiz.tst\n"
-         "  -o, --output-dir=DIR    write the listings into DIR, which must exist\n"
+         "  -o, --output-dir=DIR    write the listings into DIR, which must exist;\n"
+         "                          with -r, each at its file's place under DIR\n"
          "                            " + program + " -o listings *.tst\n"
-         "  -r, --recursive         a folder FILE: every .tst file in it and below\n"
+         "  -r, --recursive         a folder FILE: every .tst file in it and below,\n"
+         "                          in any letter case; links to folders are skipped\n"
          "                            " + program + " -r tests/\n"
-         "  -q, --quiet             print nothing on success\n"
+         "  -q, --quiet             print nothing on success; failures still go to\n"
+         "                          standard error\n"
          "                            " + program + " -q quiz.tst\n"
          "  -h, --help              show this help and exit\n"
          "  -V, --version           show the version and exit\n"

@@ -1,8 +1,12 @@
-# Which build a program came from: the project's version (project() in the
-# top CMakeLists.txt, the one place it is written) and, when the sources
-# are a git checkout, the commit they were built from.
+# Which build a program came from: the project's version (project() and
+# TST2TXT_VERSION_SUFFIX in the top CMakeLists.txt, the one place it is
+# written) and, when the sources are a git checkout, the commit they were
+# built from.
+#   TST2TXT_VERSION      the version the program and its packages carry,
+#                        such as 1.1.0 or, between releases, 1.1.0~dev
 #   TST2TXT_COMMIT       the commit's abbreviated hash, empty outside git
 #   TST2TXT_VERSION_LINE what --version prints
+set(TST2TXT_VERSION ${PROJECT_VERSION}${TST2TXT_VERSION_SUFFIX})
 set(TST2TXT_COMMIT "")
 find_package(Git QUIET)
 if(GIT_FOUND)
@@ -37,7 +41,7 @@ if(GIT_FOUND)
   endif()
 endif()
 
-set(TST2TXT_VERSION_LINE "tst2txt ${PROJECT_VERSION}")
+set(TST2TXT_VERSION_LINE "tst2txt ${TST2TXT_VERSION}")
 if(TST2TXT_COMMIT)
   set(TST2TXT_COMMIT_NOTE " (commit ${TST2TXT_COMMIT})")
 else()
@@ -58,4 +62,30 @@ if(TST2TXT_REPRODUCIBLE)
   if(WIN32)
     add_link_options(-Wl,--no-insert-timestamp)
   endif()
+endif()
+
+# The Linux packages: Debian's hardening flags, as dpkg-buildflags gives
+# them with hardening=+all (and whatever DEB_BUILD_OPTIONS asks for): a
+# position-independent program whose relocations are made read-only and
+# bound at start-up (full RELRO, bindnow), a stack protector, and
+# _FORTIFY_SOURCE's checked libc calls. The build type keeps the choice of
+# optimisation and debug information, and TST2TXT_REPRODUCIBLE that of the
+# file prefix maps (dpkg's name the current folder).
+option(TST2TXT_HARDENING "Build with Debian's hardening flags (dpkg-buildflags)" OFF)
+if(TST2TXT_HARDENING AND NOT WIN32)
+  find_program(TST2TXT_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+  foreach(_kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+              ${TST2TXT_DPKG_BUILDFLAGS} --get ${_kind}
+      OUTPUT_VARIABLE _flags OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(_flags UNIX_COMMAND "${_flags}")
+    list(FILTER _flags EXCLUDE REGEX "^-O[0-9a-z]*$|^-g$|prefix-map=")
+    set(TST2TXT_HARDENING_${_kind} ${_flags})
+  endforeach()
+  add_compile_options(${TST2TXT_HARDENING_CPPFLAGS} ${TST2TXT_HARDENING_CXXFLAGS})
+  add_link_options(${TST2TXT_HARDENING_LDFLAGS})
+  message(STATUS "Hardening: ${TST2TXT_HARDENING_CPPFLAGS};"
+                 "${TST2TXT_HARDENING_CXXFLAGS}; ${TST2TXT_HARDENING_LDFLAGS}")
 endif()

@@ -1,5 +1,6 @@
 #!/bin/bash
-# The .deb as a user installs it: lintian finds no error in it; dpkg -i
+# The .deb as a user installs it: lintian finds no error in it, its
+# program has Debian's hardening (full RELRO, fortified calls); dpkg -i
 # installs it into a fresh Debian 12 root (debootstrap'ed once, then
 # copied anew for each run), with the libraries it depends on and nothing
 # more; there tst2txt --version names the build, man -w finds the page,
@@ -25,6 +26,13 @@ if lintian --allow-root --fail-on error "$deb" > "$work/lintian" 2>&1; then
   pass
 else
   fail "lintian:"; cat "$work/lintian"
+fi
+
+# The program is built with Debian's hardening flags.
+if dpkg-deb -x "$deb" "$work/unpacked"; then
+  check_hardening "$work/unpacked/usr/bin/tst2txt"
+else
+  fail "dpkg-deb -x"
 fi
 
 # The libraries come from dpkg-shlibdeps, with the versions the build needs.

@@ -1,15 +1,19 @@
 #!/bin/bash
-# The man page, as man shows it: groff finds nothing wrong in it, it has
-# the sections a reader looks for, the project's version, and every option
-# the program's --help lists, both where the options are described and in
-# an example: an option added to the program without an example here
-# fails, and so does a page that was not made from this program's help.
+# The man page, as man shows it at 80 columns: groff finds nothing wrong in
+# it, it has the sections a reader looks for, the project's version, and
+# every option the program's --help lists, both where the options are
+# described and in an example: an option added to the program without an
+# example here fails, and so does a page that was not made from this
+# program's help. Each example of --help stays a line of its own, no line
+# is wider than the terminal, a hyphen put in at a line's end splits only
+# a word, and every usage error the program has is named in EXIT STATUS.
 #   man_page_test.sh PAGE.1 PATH/TO/tst2txt VERSION
 set -u
+export LC_ALL=C.UTF-8  # characters, not bytes, in the checks of width
 page=$(realpath "$1") program=$(realpath "$2") version=$3
 source "$(dirname "$0")/checks.sh"
 cp "$page" "$work/page.orig"
-text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>"$work/warnings")
+text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -P cat -l "$page" 2>"$work/warnings")
 [[ -s $work/warnings ]] && fail "man's warnings: $(cat "$work/warnings")" || pass
 cmp -s "$page" "$work/page.orig" && pass || fail "the page changed"
 
@@ -26,7 +30,8 @@ for code in 2 3 4 5 32 101; do
   grep -qE "^ +$code +[A-Z]" <<< "$(section ERRORS)" && pass || fail "error $code not in the table"
 done
 
-options=$("$program" --help | grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' | sort -u)
+help=$("$program" --help)
+options=$(grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' <<< "$help" | tr -d ' ,' | sort -u)
 [[ -n $options ]] && pass || fail "no options in --help"
 description=$(section DESCRIPTION)
 examples=$(section EXAMPLES)
@@ -34,5 +39,49 @@ for option in $options; do
   grep -qe "$option\b" <<< "$description" && pass || fail "$option not described"
   grep -qe "$option\b" <<< "$examples" && pass || fail "$option has no example"
 done
+
+# The examples under the options in --help (indented further than their
+# description): help2man takes such a line for more of a one-line
+# description, and the command would run on in its text.
+lines=$(sed 's/^ *//; s/ *$//' <<< "$description")
+while read -r example; do
+  grep -qxF -- "$example" <<< "$lines" && pass ||
+    fail "the example '$example' is not a line of its own in DESCRIPTION"
+done < <(grep -E '^ {27,}\S+ -' <<< "$help" | sed 's/^ *//')
+
+# Both checked character by character, as the terminal shows them.
+hyphen=$'\u2010' too_wide="" splits="" previous=""
+while IFS= read -r line; do
+  ((${#line} > 80)) && too_wide+=$'\n'$line
+  # groff ends a line with a hyphen (U+2010) where it splits a word there;
+  # between a bracket and an option it would read as a dash of the option.
+  if [[ -n $previous && ! ($previous =~ [[:alpha:]]$hyphen$ && $line =~ ^\ *[[:alpha:]]) ]]; then
+    splits+=$'\n'"$previous / $line"
+  fi
+  previous=""
+  [[ $line == *"$hyphen" ]] && previous=$line
+done <<< "$text"
+[[ -z $too_wide ]] && pass || fail "lines wider than 80 columns:$too_wide"
+[[ -z $splits ]] && pass || fail "split at a line's end, not inside a word:$splits"
+
+# Every usage error: status 2, and EXIT STATUS names it.
+exit_status=$(section "EXIT STATUS" | tr -s ' \n' '  ')
+mkdir "$work/case" "$work/case/listings"
+while IFS='|' read -r args words; do
+  # shellcheck disable=SC2086  # the arguments are words of the table
+  (cd "$work/case" && "$program" $args < /dev/null > /dev/null 2>&1)
+  status=$?
+  ((status == 2)) && pass || fail "tst2txt $args: status $status, not 2"
+  [[ $exit_status == *"$words"* ]] && pass || fail "EXIT STATUS does not name '$words': $exit_status"
+done <<'CASES'
+--no-such-option a.tst|an unknown option
+|no FILE
+-e no-such-charset a.tst|an unknown charset
+-|- without -c
+-c -o listings a.tst|-c with -o
+CASES
+# Bytes are copied as they are, but for -e.
+[[ $(section RULES | tr -s ' \n' '  ') == *"unless -e"* ]] && pass ||
+  fail "RULES does not say what -e changes"
 
 finish

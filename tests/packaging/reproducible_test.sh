@@ -14,7 +14,7 @@ cp -a "$source_dir/.git" "$work/other-source/"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
    tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
   tar -C "$work/other-source" -xf -
-"$work/other-source/scripts/release" --no-setup --build "$work/other-build" \
+"$work/other-source/scripts/release" --no-setup --snapshot --build "$work/other-build" \
   --dist "$work/dist" > "$work/log" 2>&1 || { cat "$work/log"; fail "the second release"; }
 
 first_files=$(cd "$first" && ls)

@@ -20,13 +20,14 @@ got=$(cd "$top" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $got == "$want" ]] && pass || fail "files in the zip: $(printf %q "$got")"
 
 # Both programs are the shipped 32-bit builds, with the version in their
-# version resource (UTF-16 text).
+# version resource (UTF-16 text): its numbers, all that Windows takes
+# there, without a development version's "~dev".
 for program in Tst2Txt.exe tst2txt-cli.exe; do
   format=$(i686-w64-mingw32-objdump -f "$top/$program" | awk '/file format/ {print $NF}')
   [[ $format == pei-i386 ]] && pass || fail "$program is $format, not pei-i386"
 done
-strings -el "$top/Tst2Txt.exe" | grep -qx "$version" && pass ||
-  fail "Tst2Txt.exe's version resource does not say $version"
+strings -el "$top/Tst2Txt.exe" | grep -qxF "${version%%~*}" && pass ||
+  fail "Tst2Txt.exe's version resource does not say ${version%%~*}"
 grep -q "^tst2txt $version for Windows"$'\r'"$" "$top/README.txt" && pass ||
   fail "README.txt does not start with the version, in CR LF lines"
 
