@@ -28,8 +28,8 @@ for program in Tst2Txt.exe tst2txt-cli.exe; do
 done
 strings -el "$top/Tst2Txt.exe" | grep -qxF "${version%%~*}" && pass ||
   fail "Tst2Txt.exe's version resource does not say ${version%%~*}"
-grep -q "^tst2txt $version for Windows"$'\r'"$" "$top/README.txt" && pass ||
-  fail "README.txt does not start with the version, in CR LF lines"
+grep -q "^Version $version."$'\r'"$" "$top/README.txt" && pass ||
+  fail "README.txt does not give the version, in CR LF lines"
 
 cp "$top/examples/quiz.tst" "$work/quiz.orig"
 out=$(cd "$top" && "$wine_run" "$wine" tst2txt-cli.exe 'examples\quiz.tst' 2>&1)
