@@ -1,5 +1,7 @@
 #include "reference_model.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -88,4 +90,119 @@ std::string ReferenceListing(std::string_view test_file) {
     }
   }
   return listing;
+}
+
+namespace {
+
+const char* const kFindingNames[] = {"unclosed-question",
+                                     "title-in-question",
+                                     "lf-line-ends",
+                                     "marker-not-at-start",
+                                     "marker-case",
+                                     "ctrl-z",
+                                     "utf-16",
+                                     "two-markers",
+                                     "empty-item"};
+
+int RankOf(const std::string& name) {
+  return static_cast<int>(
+      std::find(std::begin(kFindingNames), std::end(kFindingNames), name) -
+      std::begin(kFindingNames));
+}
+
+bool StartsWith(const std::string& line, const char* marker) {
+  return line.rfind(marker, 0) == 0;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(c));
+  return text;
+}
+
+// A marker in other letters: the line holds it when case is ignored.
+bool HoldsInAnotherCase(const std::string& line) {
+  const std::string lower = Lower(line);
+  for (const char* marker : {"title=", "[question]", "[end]", "questionline"}) {
+    if (Contains(lower, marker)) return true;
+  }
+  return false;
+}
+
+// The line a byte of the file is on: one more than the CRs before it.
+int LineAt(std::string_view file, std::size_t position) {
+  return 1 + static_cast<int>(
+                 std::count(file.begin(), file.begin() + position, '\r'));
+}
+
+}  // namespace
+
+std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file) {
+  std::vector<ReferenceFinding> findings;
+  auto find = [&](int line, const char* name) {
+    findings.push_back({line, name});
+  };
+
+  // Notepad's "Unicode": a byte-order mark, or a NUL beside the first
+  // character.
+  if (test_file.size() >= 2) {
+    const std::string first(test_file.substr(0, 2));
+    if (first == "\xFF\xFE" || first == "\xFE\xFF" ||
+        ((first[0] == '\0') != (first[1] == '\0')))
+      find(1, "utf-16");
+  }
+  // Text after the Ctrl-Z that ends the input.
+  const std::size_t ctrl_z = test_file.find(kCtrlZ);
+  if (ctrl_z != std::string_view::npos &&
+      test_file.find_first_not_of("\r\n\x1A", ctrl_z) != std::string_view::npos)
+    find(LineAt(test_file, ctrl_z), "ctrl-z");
+
+  const std::vector<std::string> lines = LinesOf(test_file);
+  std::string item;
+  int item_begun_at = 0;  // the line of its first question line; 0: none
+  bool lf_found = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const int number = static_cast<int>(i) + 1;
+    // A line holding LFs is many lines to its author: what its markers do
+    // there follows from that one cause, and is not told again.
+    const bool has_lf = Contains(line, "\n");
+    if (has_lf && !lf_found) {
+      find(number, "lf-line-ends");
+      lf_found = true;
+    }
+    auto find_on_line = [&](const char* name) {
+      if (!has_lf) find(number, name);
+    };
+    const bool boundary =
+        Contains(line, "[Question]") || Contains(line, "[End]");
+    const bool question_line = Contains(line, "QuestionLine");
+    if (Contains(line, "Title=")) {
+      if (HasText(item)) find(number, "title-in-question");
+      if (!StartsWith(line, "Title=")) find_on_line("marker-not-at-start");
+      if (boundary || question_line) find_on_line("two-markers");
+      if (!HasText(From(line, 7))) find(number, "empty-item");
+      item.clear();
+      item_begun_at = 0;
+    } else if (boundary) {
+      if (question_line) find_on_line("two-markers");
+      if (item_begun_at != 0 && !HasText(item)) find(number, "empty-item");
+      item.clear();
+      item_begun_at = 0;
+    } else if (question_line) {
+      if (!StartsWith(line, "QuestionLine="))
+        find_on_line("marker-not-at-start");
+      if (item_begun_at == 0) item_begun_at = number;
+      item = item + " " + From(line, 14);
+    } else if (HoldsInAnotherCase(line)) {
+      find_on_line("marker-case");
+    }
+  }
+  if (HasText(item)) find(item_begun_at, "unclosed-question");
+
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const ReferenceFinding& a, const ReferenceFinding& b) {
+                     if (a.line != b.line) return a.line < b.line;
+                     return RankOf(a.name) < RankOf(b.name);
+                   });
+  return findings;
 }

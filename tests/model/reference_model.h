@@ -7,5 +7,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 std::string ReferenceListing(std::string_view test_file);
+
+// What the rules leave out or turn into something else, found the same
+// plain way: each finding is the line it points at (counted from 1, as the
+// rules count lines) and its name (unclosed-question, title-in-question,
+// lf-line-ends, marker-not-at-start, marker-case, ctrl-z, utf-16,
+// two-markers, empty-item). In line order; on one line, in that order.
+struct ReferenceFinding {
+  int line;
+  std::string name;
+  bool operator==(const ReferenceFinding&) const = default;
+};
+std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file);

@@ -4,19 +4,90 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "buffer_cache.h"
 #include "differential.h"
 #include "reference_model.h"
 #include "rule_cases.h"
 
+void PrintTo(const ReferenceFinding& finding, std::ostream* out) {
+  *out << finding.line << ": " << finding.name;
+}
+
 namespace {
 
 TEST(ReferenceModelTest, GivesTheHandWorkedListings) {
   for (const RuleCase& c : kRuleCases) {
     EXPECT_EQ(ReferenceListing(c.test_file), c.listing) << c.name;
+  }
+}
+
+// Each kind of finding, on the line it points at, worked out by hand.
+TEST(ReferenceModelTest, FindsWhatTheRulesLeaveOut) {
+  using Findings = std::vector<ReferenceFinding>;
+  const struct {
+    const char* what;
+    std::string test_file;
+    Findings findings;
+  } cases[] = {
+      {"a clean file",
+       "[Test]\r\nTitle=T\r\n[Question]\r\nQuestionLine=q\r\nAnswer1=a\r\n"
+       "[End]\r\n",
+       {}},
+      {"nothing at all", "", {}},
+      {"a question never closed",
+       "Title=T\r\n[Question]\r\nQuestionLine=a\r\nQuestionLine=b\r\nx\r\n",
+       {{3, "unclosed-question"}}},
+      {"an unclosed question of spaces loses nothing",
+       "[End]\r\nQuestionLine=   \r\n",
+       {}},
+      {"a title inside a question",
+       "QuestionLine=a\r\nTitle=T\r\n[End]\r\n",
+       {{2, "title-in-question"}}},
+      {"LF line ends, once for the file",
+       "Title=T\nQuestionLine=a\n[End]\n\r\nTitle=U\nx\r\n",
+       {{1, "lf-line-ends"}}},
+      {"LF line ends with a question",
+       "x\n[Question]\nQuestionLine=a\n",
+       {{1, "lf-line-ends"}}},
+      {"markers not at the start of their lines",
+       "  Title=Quiz\r\nQuestionLine1=abc\r\nQuestionLine=d\r\n[End]\r\n",
+       {{1, "marker-not-at-start"}, {2, "marker-not-at-start"}}},
+      {"markers in other letters",
+       "[question]\r\n[END]\r\ntitle=x\r\nQuestionline=q\r\nAnswer=1\r\n",
+       {{1, "marker-case"},
+        {2, "marker-case"},
+        {3, "marker-case"},
+        {4, "marker-case"}}},
+      {"text after a Ctrl-Z",
+       "Title=a\r\nTitle=b\x1A\r\nTitle=c\r\n",
+       {{2, "ctrl-z"}}},
+      {"a Ctrl-Z that ends the file loses nothing",
+       "Title=a\r\n\x1A\r\n\x1A",
+       {}},
+      {"UTF-16 with a byte-order mark",
+       std::string("\xFF\xFET\0i\0t\0", 8),
+       {{1, "utf-16"}}},
+      {"UTF-16 without one", std::string("T\0i\0", 4), {{1, "utf-16"}}},
+      {"two markers on a line",
+       "Title=a [End]\r\n[Question] QuestionLine=b\r\nTitle=QuestionLine\r\n",
+       {{1, "two-markers"}, {2, "two-markers"}, {3, "two-markers"}}},
+      {"empty items",
+       "Title=\r\nTitle=   \r\n[Question]\r\nQuestionLine=  \r\n[End]\r\n",
+       {{1, "empty-item"}, {2, "empty-item"}, {5, "empty-item"}}},
+      {"several on one line, in the order of the kinds",
+       "QuestionLine=q\r\n x Title=[End]\r\n",
+       {{2, "title-in-question"},
+        {2, "marker-not-at-start"},
+        {2, "two-markers"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReferenceFindings(c.test_file), c.findings);
   }
 }
 
