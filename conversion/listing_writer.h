@@ -20,9 +20,6 @@
 
 class OutputFile;
 
-// The most bytes a line start (see StartItem) may take.
-constexpr std::size_t kLongestLineStart = 32;
-
 // What ends each line of the listing.
 constexpr std::string_view kListingLineEnd = "\r\n";
 
@@ -40,7 +37,7 @@ class ListingWriter {
   void EndLine();
 
   // Drops the item being gathered, if any, and begins an empty one whose
-  // line start will be `start_size` bytes long, at most kLongestLineStart.
+  // line start will be `start_size` bytes long.
   void StartItem(std::size_t start_size) {
     room_ = start_size;
     item_size_ = 0;
@@ -76,7 +73,7 @@ class ListingWriter {
       WriteLargeItem(start);
       return;
     }
-    if (!start.empty()) CopyLineStart(buffer_.get() + size_, start);
+    if (!start.empty()) std::memcpy(buffer_.get() + size_, start.data(), room_);
     size_ += room_ + item_size_;
     PutLineEnd();
     item_size_ = 0;
@@ -94,30 +91,6 @@ class ListingWriter {
     return size_ + room_ + item_size_ + more <= item_capacity_;
   }
   bool spilled() const { return item_capacity_ == 0; }
-  // Copies a line start, a question's number: a few bytes whose count
-  // changes once in a long while. A call to memcpy for them cost a few per
-  // cent of a conversion; two copies of a fixed size that overlap as
-  // needed are a handful of instructions.
-  static void CopyLineStart(char* to, std::string_view start) {
-    const char* const from = start.data();
-    const std::size_t n = start.size();
-    if (n >= 16) {
-      CopyFixed<16>(to, from);
-      CopyFixed<16>(to + n - 16, from + n - 16);
-    } else if (n >= 8) {
-      CopyFixed<8>(to, from);
-      CopyFixed<8>(to + n - 8, from + n - 8);
-    } else if (n >= 4) {
-      CopyFixed<4>(to, from);
-      CopyFixed<4>(to + n - 4, from + n - 4);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-  }
-  template <std::size_t kSize>
-  static void CopyFixed(char* to, const char* from) {
-    std::memcpy(to, from, kSize);
-  }
   void PutLineEnd() {
     std::memcpy(buffer_.get() + size_, kListingLineEnd.data(),
                 kListingLineEnd.size());

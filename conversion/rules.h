@@ -21,7 +21,6 @@ class QuestionNumber {
   // The most that Next() can return: room for more questions than any file
   // can hold, so that the number never wraps.
   static constexpr std::size_t kLongestText = 26;
-  static_assert(kLongestText <= kLongestLineStart);
 
   QuestionNumber() {
     std::fill(std::begin(text_), std::end(text_), '0');
