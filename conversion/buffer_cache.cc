@@ -1,10 +1,9 @@
 #include "buffer_cache.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
-#include "file_system.h"
+#include "large_pages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -26,14 +25,13 @@ constexpr std::size_t RoundUp(std::size_t size, std::size_t unit) {
   return (size + unit - 1) / unit * unit;
 }
 
-// The buffers of all threads, cut from regions of large pages that are
-// kept for the life of the process; a buffer given back waits for the
+// The buffers, cut from regions of large pages that are kept for the life
+// of the process; a buffer given back waits for the
 // next that asks for its size. The sizes asked for are few, the same for
 // every conversion, so what is kept stays what one conversion uses.
 class Pool {
  public:
   char* Take(std::size_t size) {
-    std::lock_guard<std::mutex> lock(mutex_);
     char* buffer = Kept(size);
     if (buffer == nullptr) buffer = Cut(size);
     TST2TXT_UNPOISON(buffer, size);
@@ -42,7 +40,6 @@ class Pool {
 
   void Give(char* buffer, std::size_t size) {
     TST2TXT_POISON(buffer, size);
-    std::lock_guard<std::mutex> lock(mutex_);
     kept_.push_back({size, buffer});
   }
 
@@ -75,7 +72,6 @@ class Pool {
     return bytes;
   }
 
-  std::mutex mutex_;
   std::vector<Buffer> kept_;
   char* next_ = nullptr;  // the rest of the newest region
   std::size_t left_ = 0;

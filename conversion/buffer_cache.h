@@ -3,7 +3,7 @@
 // files would otherwise take over a megabyte from the system and give it
 // back for every file, which costs more than converting the file. The
 // memory comes in the system's large pages where it has them (see
-// AllocateLargePages): touching a buffer of 4 KiB pages for the first time
+// large_pages.h): touching a buffer of 4 KiB pages for the first time
 // costs a page fault for each, which for a megabyte on a virtual machine
 // is milliseconds.
 #pragma once

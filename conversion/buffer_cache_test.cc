@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_system.h"
+#include "large_pages.h"
 
 namespace {
 

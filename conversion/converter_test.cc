@@ -29,25 +29,18 @@ TEST_P(ConverterTest, ListingIsExactForEveryBufferSize) {
   }
 }
 
-// As a disk file, past its first runs, the runs are converted on two
-// threads and written in order. A few sizes small enough that most cases
-// get that far: a hand-over for every byte or two would take minutes under
-// Wine on the longest line.
-TEST_P(ConverterTest, ListingIsExactOnTwoThreads) {
-  const RuleCase& c = GetParam();
-  for (std::size_t buffer_size : {5, 16, 65}) {
-    EXPECT_EQ(ListingOf(c.test_file, buffer_size, std::string::npos,
-                        ReadAs::kDiskFile),
-              c.listing)
-        << "buffer size " << buffer_size;
-  }
-}
-
+// A pipe's load is what one read gives; a disk file's loads are read full
+// across short reads. Either way the loads end anywhere.
 TEST_P(ConverterTest, ListingIsExactWhenReadsComeInSmallPieces) {
   const RuleCase& c = GetParam();
-  for (std::size_t piece : {1, 2, 3, 13}) {
-    EXPECT_EQ(ListingOf(c.test_file, 64 * 1024, piece), c.listing)
-        << "piece size " << piece;
+  for (ReadAs read_as : {ReadAs::kPipe, ReadAs::kDiskFile}) {
+    for (std::size_t piece : {1, 2, 3, 13}) {
+      EXPECT_EQ(ListingOf(c.test_file, 64 * 1024, piece, read_as), c.listing)
+          << "piece size " << piece
+          << (read_as == ReadAs::kDiskFile ? ", a disk file" : ", a pipe");
+    }
+    EXPECT_EQ(ListingOf(c.test_file, 5, 2, read_as), c.listing)
+        << "buffer 5, pieces of 2";
   }
 }
 
@@ -137,15 +130,6 @@ TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheRulesGive) {
     for (std::size_t buffer_size : kBufferSizes) {
       ASSERT_EQ(ListingOf(file, buffer_size), expected)
           << testing::PrintToString(file) << " buffer " << buffer_size;
-    }
-    // On two threads, each run is converted on its own and numbered when
-    // written. A few sizes show that, without a thread for every size.
-    for (std::size_t buffer_size : {3, 64}) {
-      ASSERT_EQ(
-          ListingOf(file, buffer_size, std::string::npos, ReadAs::kDiskFile),
-          expected)
-          << testing::PrintToString(file) << " buffer " << buffer_size
-          << ", on two threads";
     }
   }
 }

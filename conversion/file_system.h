@@ -1,7 +1,6 @@
 // The seam between the conversion and the system. Everything the conversion
 // does to files goes through these interfaces, so a test can put a fake in
-// their place and make any single operation fail; and memory comes in the
-// system's large pages here.
+// their place and make any single operation fail.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +19,7 @@ class InputFile {
   virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
   virtual void Close() = 0;
   // True for a file on a disk, whose reads always end, unlike a pipe's or
-  // a terminal's: it may be converted on two threads (see
-  // parallel_conversion.h).
+  // a terminal's: it is read a full load at a time (see line_reader.h).
   virtual bool IsDiskFile() const { return false; }
 };
 
@@ -53,16 +51,6 @@ int InOutCodeFor(const std::error_code& error);
 // The operating system's files. Paths are byte strings; on Windows they are
 // UTF-8, so that any file name can be named.
 FileSystem& RealFileSystem();
-
-// The size of a large page on the processors the program is built for.
-constexpr std::size_t kLargePageSize = 2 * 1024 * 1024;
-
-// `size` bytes (a multiple of kLargePageSize), in large pages where the
-// system gives them when asked, else in its usual pages. Throws
-// std::bad_alloc when there is no memory.
-char* AllocateLargePages(std::size_t size);
-// Gives back the `size` bytes at `pages` that AllocateLargePages gave.
-void FreeLargePages(char* pages, std::size_t size);
 
 // The process's standard streams, read and written as bytes. Standard
 // output that is the very file `being_read` reads is refused with code 32,

@@ -241,8 +241,8 @@ TEST_F(PosixFileSystemTest, WhatIsAppendedAfterTheOpenIsNotRead) {
   EXPECT_EQ(ReadFileBytes(input), kTestFile + appended);
 }
 
-// Only a regular file may be read on two threads: a FIFO's reads can wait
-// forever.
+// Only a regular file's loads are read full: a FIFO's reads can wait
+// forever for the rest.
 TEST_F(PosixFileSystemTest, OnlyARegularFileIsADiskFile) {
   const std::string fifo = dir_ / "pipe.tst";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

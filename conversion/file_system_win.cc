@@ -2,7 +2,6 @@
 // others read, never write, the files a conversion has open.
 #include <windows.h>
 
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -200,19 +199,6 @@ int InOutCodeFor(const std::error_code& error) {
   if (error == std::errc::permission_denied) return kAccessDenied;
   if (error == std::errc::no_space_on_device) return kDiskFull;
   return kGeneralFailure;
-}
-
-// Windows gives large pages only to a program that holds the privilege to
-// lock memory, which a user's program does not: its usual pages, then.
-char* AllocateLargePages(std::size_t size) {
-  void* pages =
-      ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (pages == nullptr) throw std::bad_alloc();
-  return static_cast<char*>(pages);
-}
-
-void FreeLargePages(char* pages, std::size_t /*size*/) {
-  ::VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 FileSystem& RealFileSystem() {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "byte_scan.h"
-#include "file_system.h"
+#include "large_pages.h"
 #include "listing_writer.h"
 
 namespace {

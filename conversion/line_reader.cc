@@ -14,21 +14,20 @@ constexpr char kCtrlZ = '\x1A';
 LineReader::LineReader(InputFile& input, std::size_t buffer_size)
     : input_(input),
       fills_loads_(input.IsDiskFile()),
-      capacity_(std::max<std::size_t>(buffer_size, 1)) {
-  for (CachedBuffer& buffer : buffers_) buffer = TakeBuffer(2 * capacity_);
+      capacity_(std::max<std::size_t>(buffer_size, 1)),
+      buffer_(TakeBuffer(2 * capacity_)) {
   begin_ = end_ = capacity_;
 }
 
 void LineReader::Refill() {
-  const std::size_t next = (current_ + 1) % kBuffers;
-  char* const load_area = buffers_[next].get() + capacity_;
-  const Load load = ReadLoad(load_area);
-  ++loads_;
-  // What is left is less than a load: a longer line went as a piece.
+  char* const load_area = current() + capacity_;
+  // What is left is less than a load: a longer line went as a piece. It may
+  // lie partly in front of the load area already, after a short load.
   const std::size_t left = end_ - begin_;
-  std::memcpy(load_area - left, current() + begin_, left);
-  current_ = next;
+  std::memmove(load_area - left, current() + begin_, left);
   begin_ = capacity_ - left;
+  end_ = capacity_;
+  const Load load = ReadLoad(load_area);
   end_ = capacity_ + load.size;
   input_ended_ = load.last;
 }

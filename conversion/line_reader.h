@@ -1,5 +1,4 @@
-// Splits an input file into runs of lines, reading it a load at a time
-// through three buffers by turns.
+// Splits an input file into runs of lines, reading it a load at a time.
 //
 // A line ends at a CR; an LF right after that CR belongs to the line end. An
 // LF anywhere else is an ordinary byte. A Ctrl-Z (0x1A) ends the input: the
@@ -8,21 +7,13 @@
 //
 // The reader hands over all the whole lines of a load at once, where they
 // lie, never copied: the conversion then looks at the few lines that hold
-// a marker rather than at every line in turn. Each buffer has room in
-// front of its load for the unfinished line at the end of the load before,
-// which is copied there. Bytes with no line end that fill a load's size go
-// on as a piece of that size, so that memory stays the buffers' whatever
-// the line: a line longer than a load always comes in pieces, and one up
-// to twice that may come whole, depending on where the loads end.
-//
-// A load goes into the oldest of the three buffers, and a run lies in the
-// buffer of the last load read when it is handed over. A disk file's loads
-// come full but for the last, which its end or a Ctrl-Z makes last, so one
-// call reads two loads at most (two when the first begins with the LF of a
-// line end and holds no other line end). So a disk file's run stays as it
-// is till its buffer comes round again: through the next call, and on
-// while the calls after read few loads (see KeepsThroughNextCall). The
-// parallel conversion relies on that (see parallel_conversion.h).
+// a marker rather than at every line in turn. The buffer has room in front
+// of its load for the unfinished line at the end of the load before, which
+// is moved there before the next load is read. Bytes with no line end that
+// fill a load's size go on as a piece of that size, so that memory stays
+// the buffer's whatever the line: a line longer than a load always comes
+// in pieces, and one up to twice that may come whole, depending on where
+// the loads end.
 #pragma once
 
 #include <cstddef>
@@ -48,20 +39,9 @@ class LineReader {
                       std::size_t buffer_size = kDefaultBufferSize);
 
   // Reads the next run. Returns false, leaving `run` alone, when the input
-  // is at its end. The bytes stay valid until the next call; a disk file's
-  // through every call before which KeepsThroughNextCall holds for the
-  // loads() of when they were handed over (see above). After a call that
-  // threw, the reader is done with: the load that failed is lost.
+  // is at its end. The bytes stay valid until the next call. After a call
+  // that threw, the reader is done with: the load that failed is lost.
   bool ReadRun(Run* run);
-
-  // How many loads were read so far.
-  std::size_t loads() const { return loads_; }
-  // For a disk file: whether a run handed over when loads() was `loads`
-  // is sure to stay as it is through the next call: its buffer is not the
-  // next to be loaded, nor the one after.
-  bool KeepsThroughNextCall(std::size_t loads) const {
-    return loads + kBuffers > loads_ + kMostLoadsPerCall;
-  }
 
  private:
   struct Load {
@@ -71,15 +51,12 @@ class LineReader {
     bool last = false;
   };
 
-  // Reads the next load into the oldest buffer, puts the bytes not handed
-  // over in front of it, and goes on there.
+  // Moves the bytes not handed over in front of the load area and reads
+  // the next load behind them.
   void Refill();
   Load ReadLoad(char* to);
-  static constexpr std::size_t kBuffers = 3;
-  static constexpr std::size_t kMostLoadsPerCall = 2;  // for a disk file
 
-  // The buffer of the last load.
-  char* current() const { return buffers_[current_].get(); }
+  char* current() const { return buffer_.get(); }
   void Hand(Run* run, std::size_t size, bool ends_line);
   // Passes the line end whose CR is at `cr`: the CR, and an LF right after
   // it, at once or, when the CR is the last byte loaded, after the next
@@ -91,9 +68,7 @@ class LineReader {
   const bool fills_loads_;  // the input is a disk file
   std::size_t capacity_;    // of a load, and of the room in front of it
   // A load goes behind the room for an unfinished line in front of it.
-  CachedBuffer buffers_[kBuffers];
-  std::size_t current_ = 0;  // the buffer of the last load
-  std::size_t loads_ = 0;
+  CachedBuffer buffer_;
   // current()[begin_, end_) is loaded and not yet handed over; the bytes
   // before begin_ were handed over, or are the line end after them, or
   // are not in use.

@@ -205,45 +205,6 @@ TEST_P(LineReaderTest, ReadsNothingAfterCtrlZ) {
   }
 }
 
-// A disk file's run stays as it is through every call before which
-// KeepsThroughNextCall holds for it, which is at least the next: one call
-// reads two loads at most, into the buffers the run is not in. On two
-// threads, runs are converted while the next are read. Short reads do not
-// change that.
-TEST(LineReaderDiskFileTest, ARunOfLinesOutlastsTheCallsItIsKeptThrough) {
-  struct Kept {
-    LineReader::Run run;
-    std::string bytes;
-    std::size_t loads;
-  };
-  const std::string lines = "ab\rcdefg\r\nhi\r\r\njklmnopqrstu\rv\rwx";
-  for (const std::string& bytes : {lines, lines + "\r\n", lines + "yz"}) {
-    for (std::size_t read_size : {1, 2, 3, 5, 64}) {
-      for (std::size_t buffer_size : {3, 4, 5, 8, 16}) {
-        MemoryInputFile input(bytes, read_size, true);
-        LineReader reader(input, buffer_size);
-        std::vector<Kept> kept;
-        LineReader::Run run;
-        while (reader.ReadRun(&run)) {
-          for (const Kept& k : kept) {
-            EXPECT_EQ(k.run.bytes, k.bytes)
-                << testing::PrintToString(bytes) << " reads of " << read_size
-                << ", buffer " << buffer_size;
-          }
-          // The runs kept through the next call, this one always among them.
-          if (run.ends_line) {
-            kept.push_back({run, std::string(run.bytes), reader.loads()});
-            EXPECT_TRUE(reader.KeepsThroughNextCall(reader.loads()));
-          }
-          std::erase_if(kept, [&](const Kept& k) {
-            return !reader.KeepsThroughNextCall(k.loads);
-          });
-        }
-      }
-    }
-  }
-}
-
 // An empty read is the end of the input, even from a file that would give
 // more after it: the reader never reads on past one.
 TEST(LineReaderEndTest, TheFirstEmptyReadEndsTheInput) {

@@ -50,17 +50,6 @@ void ListingWriter::TakeIntoItem(ItemText& text) {
   spill_.Take(text);
 }
 
-void ListingWriter::MoveItemTo(ItemText& text) {
-  text.Clear();
-  if (spilled()) {
-    text.Take(spill_);
-    EndSpill();
-  } else {
-    text.Append(std::string_view(buffer_.get() + size_ + room_, item_size_));
-  }
-  item_size_ = 0;
-}
-
 // The item, still in the buffer, does not fit behind the whole lines: they
 // go out, and the item moves to the front of the buffer. Only when it is
 // still too large does it move on into spill_, where it can grow to any

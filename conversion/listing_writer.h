@@ -80,9 +80,6 @@ class ListingWriter {
   }
   // Appends another text to the item, as ItemText::Take does.
   void TakeIntoItem(ItemText& text);
-  // Moves the item's text into `text`, which it replaces, and leaves the
-  // item empty.
-  void MoveItemTo(ItemText& text);
 
   // Hands all the whole lines to the output file.
   void Flush();

@@ -11,6 +11,7 @@
 #include "item_text.h"
 #include "line_reader.h"
 #include "line_run.h"
+#include "listing_writer.h"
 #include "markers.h"
 
 // The number of the last question, as the decimal text that starts its
@@ -67,12 +68,10 @@ class WholeLine {
  public:
   explicit WholeLine(std::string_view line) : line_(line) {}
 
-  template <typename Listing>
-  void AddTitleTo(Listing& listing) const {
+  void AddTitleTo(ListingWriter& listing) const {
     listing.AppendToItem(line_, kTitleTextStart, false);
   }
-  template <typename Listing>
-  void AddQuestionLineTo(Listing& listing) const {
+  void AddQuestionLineTo(ListingWriter& listing) const {
     listing.AppendToItem(line_, kQuestionLineTextStart, true);
   }
 
@@ -102,13 +101,11 @@ class LongLine {
   }
   const Markers& found() const { return markers_.found(); }
 
-  template <typename Listing>
-  void AddTitleTo(Listing& listing) {
+  void AddTitleTo(ListingWriter& listing) {
     listing.AppendToItem(head_, 0, false);
     listing.TakeIntoItem(rest_);
   }
-  template <typename Listing>
-  void AddQuestionLineTo(Listing& listing) {
+  void AddQuestionLineTo(ListingWriter& listing) {
     listing.AppendToItem({}, 0, true);
     listing.TakeIntoItem(rest_);
   }
@@ -132,16 +129,9 @@ class LongLine {
 // result is the same, since squeezing a text in parts and then the joins
 // equals squeezing it whole, and a question of a million lines of spaces
 // then holds one space, not a million.
-//
-// `Listing` gathers and writes the items: a ListingWriter, or a RunListing
-// for a run converted before the runs in front of it are.
-template <typename Listing>
 class Conversion {
  public:
-  // Goes on from a question numbered `number`, as a conversion that stopped
-  // at a line start leaves it.
-  explicit Conversion(Listing& listing, QuestionNumber number = {})
-      : listing_(listing), question_number_(number) {
+  explicit Conversion(ListingWriter& listing) : listing_(listing) {
     StartQuestion();
   }
 
@@ -192,19 +182,6 @@ class Conversion {
     }
   }
 
-  // Begins again, as a new conversion would but for the numbers, and for
-  // the memory it keeps.
-  void Restart() {
-    in_long_line_ = false;
-    long_line_.Clear();
-    StartQuestion();
-  }
-
-  // Whether the conversion stands at a line start, where another can go on
-  // from it.
-  bool AtLineStart() const { return !in_long_line_; }
-  const QuestionNumber& question_number() const { return question_number_; }
-
  private:
   void StartQuestion() { listing_.StartItem(question_number_.NextSize()); }
 
@@ -217,7 +194,7 @@ class Conversion {
     long_line_.Clear();
   }
 
-  Listing& listing_;
+  ListingWriter& listing_;
   QuestionNumber question_number_;
   bool in_long_line_ = false;
   LongLine long_line_;

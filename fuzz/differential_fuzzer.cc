@@ -18,7 +18,7 @@ constexpr std::size_t kWhole = std::string::npos;
 
 // A fixed spread of small and odd buffers, read whole and in pieces; a
 // buffer larger than any input, read a byte at a time; the default buffer;
-// two as a disk file, converted on two threads past the first runs; and
+// two as a disk file, whose loads are filled across short reads; and
 // one shape picked by the input itself, so that the fuzzer can steer a
 // boundary onto any byte. (The default buffer is used once only: a fresh
 // large buffer per run costs more than all the small shapes together.)

@@ -62,7 +62,7 @@ const std::vector<ReadShape>& TrickyReadShapes() {
     constexpr std::size_t kDefault = kDefaultBufferSize;
     for (std::size_t piece : {kWhole, std::size_t{1}, std::size_t{7}})
       list.push_back({kDefault, piece});
-    // On two threads past the first runs: sizes that get most inputs there.
+    // A disk file's loads, filled across short reads.
     for (std::size_t buffer : {3, 5, 16})
       list.push_back({buffer, std::size_t{2}, true});
     return list;

@@ -9,8 +9,8 @@
 
 // How the bytes reach the converter: the size of its read and write buffers,
 // the most bytes one read of the input hands out (as a pipe would), and
-// whether the input is a disk file, converted on two threads past its first
-// runs.
+// whether the input is a disk file, whose loads are read full across those
+// short reads.
 struct ReadShape {
   std::size_t buffer_size;
   std::size_t piece_size;

@@ -11,8 +11,7 @@
 
 // Serves its bytes in pieces of at most `piece_size`, the way a pipe or a
 // short read would, to reach the reader's buffer boundaries. As a disk file
-// it may be read on two threads by turns; position() and closed() are then
-// for when the reading is over.
+// it is read a full load at a time across the short reads.
 class MemoryInputFile : public InputFile {
  public:
   explicit MemoryInputFile(std::string_view bytes,
@@ -58,8 +57,8 @@ class MemoryOutputFile : public OutputFile {
   bool closed_ = false;
 };
 
-// How a test file is read: as a pipe, on one thread, or as a disk file,
-// converted on two threads once past its first runs.
+// How a test file is read: as a pipe, a load being what one read gives, or
+// as a disk file, whose loads are read full.
 enum class ReadAs { kPipe, kDiskFile };
 
 // The listing of `test_file`, converted entirely in memory.
