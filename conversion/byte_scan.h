@@ -16,16 +16,6 @@
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from);
 std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from);
 
-// Index of the first of two spaces in a row at or after `from`, or
-// bytes.size() when there is no such pair.
-std::size_t FindSpacePair(std::string_view bytes, std::size_t from);
-std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from);
-
-// Index of the first byte of `bytes` at or after `from` that is not a
-// space, or bytes.size() when there is none: the end of a run of spaces.
-std::size_t FindNonSpace(std::string_view bytes, std::size_t from);
-std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from);
-
 // Copies `bytes` from index `from` on to `to`, leaving out every space
 // that follows a space: the one before it in what is copied, or for the
 // first byte copied, the text's last byte before `to` when `after_space`.

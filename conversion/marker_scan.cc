@@ -1,4 +1,4 @@
-#include "markers.h"
+#include "marker_scan.h"
 
 #include <algorithm>
 #include <cstring>
