@@ -44,7 +44,7 @@ class LongLine {
     if (at < kQuestionLineTextStart && size_ > kTitleTextStart) {
       const std::size_t from = std::max(at, kTitleTextStart);
       const std::size_t to = std::min(size_, kQuestionLineTextStart);
-      head_.append(piece.substr(from - at, to - from));
+      title_only_.append(piece.substr(from - at, to - from));
     }
     if (size_ > kQuestionLineTextStart) {
       rest_.Append(piece.substr(std::max(at, kQuestionLineTextStart) - at));
@@ -53,7 +53,7 @@ class LongLine {
   const Markers& found() const { return markers_.found(); }
 
   void AddTitleTo(ListingWriter& listing) {
-    listing.AppendToItem(head_, 0, false);
+    listing.AppendToItem(title_only_, 0, false);
     listing.TakeIntoItem(rest_);
   }
   void AddQuestionLineTo(ListingWriter& listing) {
@@ -65,13 +65,13 @@ class LongLine {
   void Clear() {
     markers_ = MarkerScan();
     size_ = 0;
-    head_.clear();
+    title_only_.clear();
     rest_.Clear();
   }
 
  private:
   MarkerScan markers_;
   std::size_t size_ = 0;
-  std::string head_;
+  std::string title_only_;
   ItemText rest_;
 };
