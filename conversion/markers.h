@@ -28,12 +28,12 @@ constexpr std::size_t kNoText = static_cast<std::size_t>(-1);
 
 // Kept in the order of the rules, so that a line's first marker in the
 // table gives its rule.
-constexpr std::array<Marker, 4> kMarkers = {{
+constexpr auto kMarkers = std::to_array<Marker>({
     {"Title=", Rule::kTitle, 6},
     {"[Question]", Rule::kQuestionBoundary, kNoText},
     {"[End]", Rule::kQuestionBoundary, kNoText},
     {"QuestionLine", Rule::kQuestionLine, 13},
-}};
+});
 
 // Which markers a line holds, anywhere in it: bit i for kMarkers[i].
 struct Markers {
