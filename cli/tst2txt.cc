@@ -21,7 +21,7 @@ constexpr int kAllConverted = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
 
-// A reader that went away ends the run quietly, as for any filter: a
+// A reader that went away ends the invocation quietly, as for any filter: a
 // broken pipe, or on Windows a pipe being closed.
 bool IsBrokenPipe(int code) {
   return code == kBrokenPipe || code == kPipeBeingClosed;
@@ -34,9 +34,12 @@ struct Job {
   std::string root;
 };
 
-class Run {
+// One start of the program: its options, the files it converts and
+// whether all of them were.
+class Invocation {
  public:
-  Run(const std::string& program, const Options& options, CommandSystem& system)
+  Invocation(const std::string& program, const Options& options,
+             CommandSystem& system)
       : program_(program), options_(options), system_(system) {}
 
   // With -e, the listings are written in UTF-8 from `charset`.
@@ -56,7 +59,7 @@ class Run {
   }
 
   // Text on standard output; a failure to write it is reported once, and
-  // the run fails.
+  // the invocation fails.
   void Print(std::string_view text) {
     if (out_broken_) return;
     try {
@@ -224,12 +227,12 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
   Options options;
   std::string usage_error;
   bool parsed = ParseOptions(args, &options, &usage_error);
-  Run run(program, options, system);
+  Invocation invocation(program, options, system);
   if (parsed && !options.encoding.empty() && !options.help &&
       !options.version) {
     if (std::unique_ptr<Charset> charset =
             Charset::Find(options.encoding, &usage_error))
-      run.WriteUtf8From(std::move(charset));
+      invocation.WriteUtf8From(std::move(charset));
     else
       parsed = false;
   }
@@ -243,18 +246,18 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
     }
   }
   if (!parsed) {
-    run.Complain(usage_error + "\nTry '" + program +
-                 " --help' for more information.");
+    invocation.Complain(usage_error + "\nTry '" + program +
+                        " --help' for more information.");
     return kUsageError;
   }
   if (options.help) {
-    run.Print(Usage(program, system.Pager()));
+    invocation.Print(Usage(program, system.Pager()));
   } else if (options.version) {
-    run.Print("tst2txt " TST2TXT_VERSION TST2TXT_COMMIT_NOTE "\n");
+    invocation.Print("tst2txt " TST2TXT_VERSION TST2TXT_COMMIT_NOTE "\n");
   } else {
-    return run.ConvertAll();
+    return invocation.ConvertAll();
   }
-  return run.all_converted() ? kAllConverted : kSomeFailed;
+  return invocation.all_converted() ? kAllConverted : kSomeFailed;
 }
 
 FileSystem& RealCommandSystem::files() { return RealFileSystem(); }

@@ -75,14 +75,6 @@ TST2TXT_SSE2 unsigned MarkerStartsIn(__m128i block) {
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 
-// Bit i is set when bytes p[i] and p[i + 1] are both spaces.
-TST2TXT_SSE2 unsigned SpacePairsIn(const char* p) {
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i here = _mm_cmpeq_epi8(Load(p), space);
-  const __m128i next = _mm_cmpeq_epi8(Load(p + 1), space);
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(here, next)));
-}
-
 TST2TXT_SSE2 unsigned LineEndsIn(__m128i block) {
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
@@ -105,38 +97,6 @@ TST2TXT_SSE2 std::size_t FindMarkerStartSse2(std::string_view bytes,
   const unsigned hits =
       MarkerStartsIn(Load(bytes.data() + last)) >> (from - last);
   return hits != 0 ? from + std::countr_zero(hits) : size;
-}
-
-TST2TXT_SSE2 std::size_t FindSpacePairSse2(std::string_view bytes,
-                                           std::size_t from) {
-  // A block looks at one byte beyond itself, for the second of the pair.
-  const std::size_t size = bytes.size();
-  if (size - from <= kBlock) return FindSpacePairPlain(bytes, from);
-  for (; from + kBlock < size; from += kBlock) {
-    if (unsigned pairs = SpacePairsIn(bytes.data() + from)) {
-      return from + std::countr_zero(pairs);
-    }
-  }
-  if (from + 1 >= size) return size;
-  const std::size_t last = size - kBlock - 1;
-  const unsigned pairs = SpacePairsIn(bytes.data() + last) >> (from - last);
-  return pairs != 0 ? from + std::countr_zero(pairs) : size;
-}
-
-// Runs of spaces in a test file can be thousands of bytes long.
-TST2TXT_SSE2 std::size_t FindNonSpaceSse2(std::string_view bytes,
-                                          std::size_t from) {
-  const std::size_t size = bytes.size();
-  if (size - from < kBlock) return FindNonSpacePlain(bytes, from);
-  const __m128i space = _mm_set1_epi8(' ');
-  for (; from + kBlock <= size; from += kBlock) {
-    const unsigned others =
-        ~static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(Load(bytes.data() + from), space))) &
-        0xFFFF;
-    if (others != 0) return from + std::countr_zero(others);
-  }
-  return FindNonSpacePlain(bytes, from);
 }
 
 // Stores the bytes of `block` from `kept_from` on, but for those set in
@@ -421,29 +381,8 @@ ScanLevel BestScanLevel() {
   return level;
 }
 
-std::vector<ScanLevel> RunnableScanLevels() {
-  std::vector<ScanLevel> levels;
-  for (ScanLevel level : {ScanLevel::kPlain, ScanLevel::kSse2, ScanLevel::kAvx2,
-                          ScanLevel::kAvx512}) {
-    if (level <= BestScanLevel()) levels.push_back(level);
-  }
-  return levels;
-}
-
 std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from) {
   while (from < bytes.size() && !IsMarkerStartByte(bytes[from])) ++from;
-  return from;
-}
-
-std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from) {
-  for (; from + 1 < bytes.size(); ++from) {
-    if (bytes[from] == ' ' && bytes[from + 1] == ' ') return from;
-  }
-  return bytes.size();
-}
-
-std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from) {
-  while (from < bytes.size() && bytes[from] == ' ') ++from;
   return from;
 }
 
@@ -466,16 +405,6 @@ std::size_t FindLastLineEndPlain(std::string_view bytes) {
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
   return HasSse2() ? FindMarkerStartSse2(bytes, from)
                    : FindMarkerStartPlain(bytes, from);
-}
-
-std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
-  return HasSse2() ? FindSpacePairSse2(bytes, from)
-                   : FindSpacePairPlain(bytes, from);
-}
-
-std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
-  return HasSse2() ? FindNonSpaceSse2(bytes, from)
-                   : FindNonSpacePlain(bytes, from);
 }
 
 namespace {
@@ -523,14 +452,6 @@ void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
 #else
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
   return FindMarkerStartPlain(bytes, from);
-}
-
-std::size_t FindSpacePair(std::string_view bytes, std::size_t from) {
-  return FindSpacePairPlain(bytes, from);
-}
-
-std::size_t FindNonSpace(std::string_view bytes, std::size_t from) {
-  return FindNonSpacePlain(bytes, from);
 }
 
 std::size_t CopySqueezed(std::string_view bytes, std::size_t from,

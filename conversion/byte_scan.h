@@ -9,22 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 // Index of the first byte of `bytes` at or after `from` that can start a
 // marker (kMarkerStartBytes), or bytes.size() when there is none.
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from);
 std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from);
-
-// Index of the first of two spaces in a row at or after `from`, or
-// bytes.size() when there is no such pair.
-std::size_t FindSpacePair(std::string_view bytes, std::size_t from);
-std::size_t FindSpacePairPlain(std::string_view bytes, std::size_t from);
-
-// Index of the first byte of `bytes` at or after `from` that is not a
-// space, or bytes.size() when there is none: the end of a run of spaces.
-std::size_t FindNonSpace(std::string_view bytes, std::size_t from);
-std::size_t FindNonSpacePlain(std::string_view bytes, std::size_t from);
 
 // Copies `bytes` from index `from` on to `to`, leaving out every space
 // that follows a space: the one before it in what is copied, or for the
@@ -58,8 +47,6 @@ constexpr std::size_t kBlockSize = 64;
 enum class ScanLevel { kPlain, kSse2, kAvx2, kAvx512 };
 // The fastest that this processor (and its operating system) runs.
 ScanLevel BestScanLevel();
-// Every level up to the best, slowest first: for the tests.
-std::vector<ScanLevel> RunnableScanLevels();
 
 // The bits of `count` blocks of 64 bytes from `data` on.
 void ScanBlocks(const char* data, std::size_t count, BlockBits* bits);

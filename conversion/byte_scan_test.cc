@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scan_levels.h"
+
 namespace {
 
 // The levels this processor runs. Which ones ran tells whether the vector
@@ -32,11 +34,6 @@ TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
                                           << "' at " << at << " from " << from);
           ASSERT_EQ(FindMarkerStart(text, from),
                     FindMarkerStartPlain(text, from));
-          ASSERT_EQ(FindSpacePair(text, from), FindSpacePairPlain(text, from));
-          std::string spaces(size, ' ');
-          if (at < size) spaces[at] = c;
-          ASSERT_EQ(FindNonSpace(spaces, from),
-                    FindNonSpacePlain(spaces, from));
           // A second CR before the first, to see that the last one wins.
           std::string ends = text.substr(from);
           if (!ends.empty() && c == '\r') ends[ends.size() / 3] = '\r';
@@ -47,29 +44,35 @@ TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
   }
 }
 
-TEST(ByteScanTest, SpacePairAtTheVeryEndAndLoneSpaces) {
-  const struct {
-    std::string text;
-    std::size_t pair;
-  } cases[] = {
-      {"", 0},
-      {" ", 1},
-      {"  ", 0},
-      {std::string(40, 'a') + "  ", 40},
-      {std::string(16, 'a') + " a", 18},
-      {" a a a a a a a a a a a a a a a a a ", 35},
-      {std::string(17, 'a') + "  ", 17},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FindSpacePair(c.text, 0), c.pair) << '"' << c.text << '"';
-  }
-}
-
 std::string Squeezed(ScanLevel level, std::string_view text, bool after_space,
                      std::size_t from = 0) {
   std::string to(text.size() - from + kSqueezeSlack, '#');
   to.resize(CopySqueezedAt(level, text, from, after_space, to.data()));
   return to;
+}
+
+// A pair of spaces at the very end, right after a block's edge, and
+// lone spaces that stay: at every level.
+TEST(ByteScanTest, CopySqueezedPairAtTheVeryEndAndLoneSpaces) {
+  const struct {
+    std::string text;
+    std::string squeezed;
+  } cases[] = {
+      {"", ""},
+      {" ", " "},
+      {"  ", " "},
+      {std::string(40, 'a') + "  ", std::string(40, 'a') + " "},
+      {std::string(16, 'a') + " a", std::string(16, 'a') + " a"},
+      {" a a a a a a a a a a a a a a a a a ",
+       " a a a a a a a a a a a a a a a a a "},
+      {std::string(17, 'a') + "  ", std::string(17, 'a') + " "},
+  };
+  for (ScanLevel level : LevelsHere()) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(Squeezed(level, c.text, false), c.squeezed)
+          << '"' << c.text << '"';
+    }
+  }
 }
 
 // A run of spaces of every length that matters, starting at every place:

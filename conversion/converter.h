@@ -1,14 +1,5 @@
-// The conversion of a test file into its listing.
-//
-// Four markers matter, searched anywhere in a line, byte for byte:
-//  A. "Title=": the line from its 7th byte on is a title, written at once.
-//  B. "[Question]" or "[End]": the question gathered so far is written,
-//     numbered 1, 2, 3 ... through the whole file.
-//  C. "QuestionLine": the line from its 14th byte on is added to the
-//     question, after one space.
-// Runs of spaces in an item shrink to one; items with no text are skipped.
-// A line is handled by the first of A, B, C that it matches; other lines are
-// ignored. A question that no B line closes is dropped.
+// The conversion of a test file into its listing, by the rules stated in
+// rules.h.
 #pragma once
 
 #include <cstddef>

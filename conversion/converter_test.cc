@@ -6,10 +6,13 @@
 #include <cctype>
 #include <new>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "in_out_error.h"
-#include "item_text.h"
+#include "markers.h"
 #include "memory_files.h"
+#include "reference_model.h"
 #include "rule_cases.h"
 
 namespace {
@@ -53,80 +56,39 @@ TEST(ConverterTest, NumbersRunOnThroughEveryCarry) {
   EXPECT_EQ(ListingOf(file), listing);
 }
 
-// The rules as they read, on whole lines, with nothing done for speed: the
-// item is squeezed when it is written, numbers are put in front of it.
-std::string ListingByTheRules(std::string file) {
-  file = file.substr(0, file.find('\x1A'));
-  std::string listing, item;
-  long long question_no = 0;
-  auto write_item = [&] {
-    if (HasText(item)) listing += item + "\r\n";
-    item.clear();
-  };
-  auto tail = [](const std::string& line, std::size_t start) {
-    return line.size() > start ? line.substr(start) : std::string();
-  };
-  std::size_t at = 0;
-  while (at < file.size()) {
-    const std::size_t cr = std::min(file.find('\r', at), file.size());
-    const std::string line = file.substr(at, cr - at);
-    at = cr + 1;
-    if (at < file.size() && file[at] == '\n') ++at;
-    if (line.find("Title=") != std::string::npos) {
-      item = tail(line, 6);
-      SqueezeSpaces(item);
-      write_item();
-    } else if (line.find("[Question]") != std::string::npos ||
-               line.find("[End]") != std::string::npos) {
-      SqueezeSpaces(item);
-      if (HasText(item)) item = std::to_string(++question_no) + ". " + item;
-      write_item();
-    } else if (line.find("QuestionLine") != std::string::npos) {
-      item += " " + tail(line, 13);
-    }
+// The pieces random test files are made of: each marker, whole and cut
+// in two, and its first byte alone.
+std::vector<std::string> MarkerFragments() {
+  std::vector<std::string> fragments;
+  for (const Marker& marker : kMarkers) {
+    const std::string bytes(marker.bytes);
+    const std::size_t half = bytes.size() / 2;
+    fragments.insert(fragments.end(),
+                     {bytes, bytes + "=", bytes.substr(0, half),
+                      bytes.substr(half), bytes.substr(0, 1)});
   }
-  return listing;
+  return fragments;
 }
 
 // Random files made of markers, their pieces, runs of spaces and line
 // ends: the fast paths (lines skipped on a hint, items squeezed as they
 // are gathered, long lines taken in pieces, markers split between loads)
-// must give what the rules give.
-TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheRulesGive) {
-  const std::string fragments[] = {
-      "Title=",
-      "[Question]",
-      "[End]",
-      "QuestionLine",
-      "QuestionLine=",
-      "Quest",
-      "ionLine",
-      "Tit",
-      "le=",
-      "[En",
-      "d]",
-      " ",
-      "  ",
-      std::string(70, ' '),
-      "\r",
-      "\n",
-      "\r\n",
-      "x",
-      "yz",
-      "\t",
-      "T",
-      "[",
-      "Q",
-      std::string(80, 'w'),
+// must give what the reference model gives.
+TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheModelGives) {
+  std::vector<std::string> fragments = MarkerFragments();
+  const std::string others[] = {
+      " ",  "  ", std::string(70, ' '), "\r", "\n", "\r\n", "x",
+      "yz", "\t", std::string(80, 'w'),
   };
-  constexpr std::size_t kCount = std::size(fragments);
+  fragments.insert(fragments.end(), std::begin(others), std::end(others));
+  const std::size_t kCount = fragments.size();
   std::mt19937 random(20240601);
   for (int round = 0; round < 400; ++round) {
     std::string file;
     const int length = static_cast<int>(random() % 80);
     for (int i = 0; i < length; ++i) file += fragments[random() % kCount];
     if (random() % 10 == 0) file.insert(random() % (file.size() + 1), "\x1A");
-    const std::string expected = ListingByTheRules(file);
+    const std::string expected = ReferenceListing(file);
     for (std::size_t buffer_size : kBufferSizes) {
       ASSERT_EQ(ListingOf(file, buffer_size), expected)
           << testing::PrintToString(file) << " buffer " << buffer_size;
@@ -136,7 +98,7 @@ TEST(ConverterEquivalenceTest, RandomFilesGiveWhatTheRulesGive) {
 
 // Lines of some megabytes, so that their text is gathered in several
 // chunks, with runs of spaces across the chunks' edges; one ends in spaces.
-TEST(ConverterEquivalenceTest, LinesOfMegabytesGiveWhatTheRulesGive) {
+TEST(ConverterEquivalenceTest, LinesOfMegabytesGiveWhatTheModelGives) {
   std::string body;
   for (int i = 0; body.size() < (5u << 19); ++i) {
     body += std::string(1 + i % 7, 'w') + std::string(i % 5, ' ');
@@ -152,7 +114,7 @@ TEST(ConverterEquivalenceTest, LinesOfMegabytesGiveWhatTheRulesGive) {
   for (const std::string& line : lines) {
     const std::string file =
         "QuestionLine=a \r\n" + line + "\r\nQuestionLine=  b\r\n[End]\r\n";
-    EXPECT_EQ(ListingOf(file, 4096), ListingByTheRules(file))
+    EXPECT_EQ(ListingOf(file, 4096), ReferenceListing(file))
         << line.substr(0, 20);
   }
 }

@@ -1,4 +1,5 @@
-// Operations on an item text: a title, or the text of a question.
+// Text in chunks, for what outgrows the listing's buffer: an item (a title,
+// or the text of a question), or the text of a line that comes in pieces.
 #pragma once
 
 #include <algorithm>
@@ -9,43 +10,6 @@
 #include <vector>
 
 #include "byte_scan.h"
-
-class ListingWriter;
-
-// Appends `line` from index `from` on (nothing when it is shorter) to the
-// squeezed text of `size` bytes at `text`, after a space when
-// `space_first`, keeping it free of two spaces in a row; returns its new
-// size. There must be room for line.size() - from + 1 + kSqueezeSlack more
-// bytes.
-inline std::size_t AppendSqueezed(char* text, std::size_t size,
-                                  std::string_view line, std::size_t from,
-                                  bool space_first) {
-  char* to = text + size;
-  bool after_space = size != 0 && to[-1] == ' ';
-  if (space_first && !after_space) {
-    *to++ = ' ';
-    after_space = true;
-  }
-  to += CopySqueezed(line, std::min(from, line.size()), after_space, to);
-  return static_cast<std::size_t>(to - text);
-}
-
-// True when a squeezed text holds a character other than the space: any
-// of two bytes or more does.
-inline bool SqueezedHasText(std::string_view text) {
-  return text.size() >= 2 || (text.size() == 1 && text[0] != ' ');
-}
-
-// Shrinks every run of two or more spaces to one space. Tabs and other
-// characters are left alone, and so is a single leading or trailing space.
-void SqueezeSpaces(std::string& text);
-
-// True when the text holds a character other than the space (0x20).
-bool HasText(const std::string& text);
-
-// Writes the text as one line of the listing when it HasText, then empties
-// it either way.
-void WriteItem(ListingWriter& listing, std::string& text);
 
 // An item text as the conversion gathers it: squeezed as it is appended,
 // and held in chunks rather than one string. A string that doubles its
@@ -90,8 +54,11 @@ class ItemText {
   bool single() const { return chunks_.size() == 1; }
   std::string_view first() const { return View(chunks_.front()); }
 
-  // Writes `start` and the text as one line of the listing.
-  void WriteLine(ListingWriter& listing, std::string_view start) const;
+  // Calls visit(bytes) for each chunk's bytes, in order.
+  template <typename Visit>
+  void ForEachChunk(Visit&& visit) const {
+    for (const Chunk& chunk : chunks_) visit(View(chunk));
+  }
 
  private:
   // Gives a chunk's bytes back the way they came.

@@ -5,39 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "listing_writer.h"
-#include "memory_files.h"
+#include "plain_squeeze.h"
 
 namespace {
 
-TEST(SqueezeSpacesTest, ShrinksEveryRunToOneSpace) {
-  const struct {
-    std::string text, squeezed;
-  } cases[] = {
-      {"", ""},
-      {" ", " "},
-      {"a  b   c", "a b c"},
-      {"   lead and trail   ", " lead and trail "},
-      {"tab\t\tstays \t ", "tab\t\tstays \t "},
-      {std::string(1'000'000, ' ') + "x", " x"},  // one pass, not quadratic
-  };
-  for (auto c : cases) {
-    std::string text = c.text;
-    SqueezeSpaces(text);
-    EXPECT_EQ(text, c.squeezed);
-  }
-}
-
-// What an item holds, read back through the listing writer as the
-// conversion writes it.
+// What an item holds, its chunks joined.
 std::string TextOf(const ItemText& item) {
-  MemoryOutputFile output;
-  ListingWriter listing(output, 1000);  // smaller than the long texts
-  item.WriteLine(listing, "");
-  listing.Flush();
-  std::string text = output.bytes();
-  EXPECT_TRUE(text.ends_with("\r\n"));
-  text.resize(text.size() - 2);
+  std::string text;
+  item.ForEachChunk([&](std::string_view chunk) { text += chunk; });
   return text;
 }
 
@@ -50,18 +25,17 @@ TEST(ItemTextTest, EqualsSqueezingTheWholeText) {
   for (const auto& first : parts) {
     for (const auto& second : parts) {
       for (const auto& third : parts) {
-        std::string whole = first + second + third;
-        SqueezeSpaces(whole);
+        std::string whole = PlainlySqueezed(first + second + third);
         gathered.Clear();
         gathered.Append(first);
         gathered.Append(second);
         gathered.Append(third);
         EXPECT_EQ(TextOf(gathered), whole)
             << '"' << first << "\" + \"" << second << "\" + \"" << third << '"';
-        EXPECT_EQ(gathered.HasText(), HasText(whole)) << '"' << whole << '"';
+        EXPECT_EQ(gathered.HasText(), PlainlyHasText(whole))
+            << '"' << whole << '"';
         // A question line: a space in front, squeezed with the text's own.
-        whole = first + " " + second;
-        SqueezeSpaces(whole);
+        whole = PlainlySqueezed(first + " " + second);
         gathered.Clear();
         gathered.Append(first);
         gathered.AppendLineFrom(second, 0);
@@ -114,8 +88,7 @@ TEST(ItemTextTest, LongRunsAndRunsAtBlockEdges) {
     for (std::size_t run = 1; run < 40; ++run) {
       const std::string more =
           std::string(at, 'x') + std::string(run, ' ') + "y";
-      std::string whole = "a " + more;
-      SqueezeSpaces(whole);
+      std::string whole = PlainlySqueezed("a " + more);
       gathered.Clear();
       gathered.Append("a ");
       gathered.Append(more);
@@ -138,8 +111,7 @@ TEST(ItemTextTest, TextsLongerThanAChunk) {
   for (int i = 0; word_run.size() < 3'000'000; ++i) {
     word_run += "word" + std::to_string(i) + std::string(1 + i % 5, ' ');
   }
-  std::string whole = word_run;
-  SqueezeSpaces(whole);
+  std::string whole = PlainlySqueezed(word_run);
   for (std::size_t part :
        {std::size_t{7}, std::size_t{4095}, std::size_t{65'536},
         std::size_t{1'000'003}, word_run.size()}) {
@@ -156,43 +128,12 @@ TEST(ItemTextTest, TextsLongerThanAChunk) {
     joined.Take(gathered);
     EXPECT_TRUE(gathered.empty());
     joined.Append("  tail");
-    std::string expected = "head  " + word_run + "  tail";
-    SqueezeSpaces(expected);
+    std::string expected = PlainlySqueezed("head  " + word_run + "  tail");
     ASSERT_EQ(TextOf(joined), expected);
     joined.Clear();
     EXPECT_TRUE(joined.empty());
     EXPECT_FALSE(joined.HasText());
   }
-}
-
-TEST(HasTextTest, OnlyTheSpaceIsNotText) {
-  const struct {
-    std::string text;
-    bool has_text;
-  } cases[] = {{"", false},
-               {"    ", false},
-               {"\t", true},
-               {" \t", true},
-               {std::string(1, '\0'), true},
-               {"  a  ", true}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(HasText(c.text), c.has_text) << '"' << c.text << '"';
-    ItemText item;
-    item.Append(c.text);
-    EXPECT_EQ(item.HasText(), c.has_text) << '"' << c.text << '"';
-  }
-}
-
-TEST(WriteItemTest, WritesTextAndAlwaysEmptiesIt) {
-  MemoryOutputFile output;
-  ListingWriter listing(output);
-  std::string blank = "   ", text = " a";
-  WriteItem(listing, blank);
-  WriteItem(listing, text);
-  listing.Flush();
-  EXPECT_EQ(output.bytes(), " a\r\n");
-  EXPECT_EQ(blank, "");
-  EXPECT_EQ(text, "");
 }
 
 }  // namespace

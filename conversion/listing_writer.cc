@@ -74,7 +74,9 @@ void ListingWriter::WriteLargeItem(std::string_view start) {
     }
     Spill();
   }
-  spill_.WriteLine(*this, start);
+  WritePart(start);
+  spill_.ForEachChunk([this](std::string_view chunk) { WritePart(chunk); });
+  EndLine();
   EndSpill();
 }
 
@@ -96,4 +98,9 @@ void ListingWriter::Spill() {
 void ListingWriter::EndSpill() {
   spill_.Clear();
   item_capacity_ = capacity_;
+}
+
+void WriteItem(ListingWriter& listing, std::string& text) {
+  if (HasText(text)) listing.WriteLine(text);
+  text.clear();
 }

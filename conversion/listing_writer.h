@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "buffer_cache.h"
 #include "byte_scan.h"
 #include "item_text.h"
+#include "squeeze.h"
 
 class OutputFile;
 
@@ -126,3 +128,7 @@ class ListingWriter {
   std::size_t item_capacity_;  // capacity_, or 0 when spilled
   ItemText spill_;
 };
+
+// Writes the text as one line of the listing when it HasText, then empties
+// it either way.
+void WriteItem(ListingWriter& listing, std::string& text);

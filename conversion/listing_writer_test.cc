@@ -6,13 +6,9 @@
 
 #include "item_text.h"
 #include "memory_files.h"
+#include "plain_squeeze.h"
 
 namespace {
-
-std::string Squeezed(std::string text) {
-  SqueezeSpaces(text);
-  return text;
-}
 
 // The item made in the buffer behind the whole lines must come out the
 // same whatever the buffer's size: when it fits, when the lines before it
@@ -29,9 +25,9 @@ TEST(ListingWriterTest, ItemsComeOutWholeWhateverTheBufferSize) {
     chunked_text += " w" + std::to_string(i) + "  ";
   }
   const std::string expected =
-      "head\r\n" + ("1. " + Squeezed(" a " + long_text)) + "\r\n" +
-      Squeezed(" t ") + "\r\n" + "2. " + Squeezed("x " + chunked_text) +
-      "\r\n" + "10. q\r\n";
+      "head\r\n" + ("1. " + PlainlySqueezed(" a " + long_text)) + "\r\n" +
+      PlainlySqueezed(" t ") + "\r\n" + "2. " +
+      PlainlySqueezed("x " + chunked_text) + "\r\n" + "10. q\r\n";
   for (std::size_t size : {1, 3, 8, 20, 64, 1000, 1 << 20}) {
     SCOPED_TRACE(testing::Message() << "buffer " << size);
     MemoryOutputFile output;
@@ -68,6 +64,18 @@ TEST(ListingWriterTest, ItemsComeOutWholeWhateverTheBufferSize) {
     listing.Flush();
     ASSERT_EQ(output.bytes(), expected);
   }
+}
+
+TEST(WriteItemTest, WritesTextAndAlwaysEmptiesIt) {
+  MemoryOutputFile output;
+  ListingWriter listing(output);
+  std::string blank = "   ", text = " a";
+  WriteItem(listing, blank);
+  WriteItem(listing, text);
+  listing.Flush();
+  EXPECT_EQ(output.bytes(), " a\r\n");
+  EXPECT_EQ(blank, "");
+  EXPECT_EQ(text, "");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Finding the four markers: in the lines of a run, where most of the time
-// of a conversion goes, and in a line longer than the buffer, which comes in
-// pieces. Only the bytes that can start a marker are looked at closely.
+// The markers of a test file, in one table: the bytes of each, the rule it
+// calls for and where that rule's copying starts. Everything else about
+// the markers is worked out from the table: the bytes that the scans look
+// for, how a line's markers are noted and which rule a line falls under.
+// What each rule does is in rules.h.
 #pragma once
 
 #include <algorithm>
@@ -8,181 +10,138 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+#include <utility>
 
-#include "byte_scan.h"
-#include "line_run.h"
+// In the order the rules are tried: a line is handled by the first rule
+// whose marker it holds.
+enum class Rule { kNone, kTitle, kQuestionBoundary, kQuestionLine };
 
-constexpr std::string_view kTitleMarker = "Title=";
-constexpr std::string_view kQuestionMarker = "[Question]";
-constexpr std::string_view kEndMarker = "[End]";
-constexpr std::string_view kQuestionLineMarker = "QuestionLine";
+struct Marker {
+  std::string_view bytes;
+  Rule rule;
+  // Where the rule's text starts in the line, counted from the line's
+  // start wherever in the line the marker stood; kNoText for none.
+  std::size_t text_start;
+};
+constexpr std::size_t kNoText = static_cast<std::size_t>(-1);
 
-// Where the text that a rule copies starts in its line, counted from the
-// line's start wherever in the line the marker stood: just past the title
-// marker, and past the question line marker and the byte after it.
-constexpr std::size_t kTitleTextStart = kTitleMarker.size();
-constexpr std::size_t kQuestionLineTextStart = kQuestionLineMarker.size() + 1;
+// Kept in the order of the rules, so that a line's first marker in the
+// table gives its rule.
+constexpr auto kMarkers = std::to_array<Marker>({
+    {"Title=", Rule::kTitle, 6},
+    {"[Question]", Rule::kQuestionBoundary, kNoText},
+    {"[End]", Rule::kQuestionBoundary, kNoText},
+    {"QuestionLine", Rule::kQuestionLine, 13},
+});
 
-// The bytes that can start a marker, which the block scans look for. A
-// marker added above must start with one of them, or be added here.
-constexpr std::array<char, 3> kMarkerStartBytes = {'T', '[', 'Q'};
-
-constexpr bool IsMarkerStartByte(char c) {
-  return std::find(kMarkerStartBytes.begin(), kMarkerStartBytes.end(), c) !=
-         kMarkerStartBytes.end();
-}
-static_assert(IsMarkerStartByte(kTitleMarker[0]) &&
-                  IsMarkerStartByte(kQuestionMarker[0]) &&
-                  IsMarkerStartByte(kEndMarker[0]) &&
-                  IsMarkerStartByte(kQuestionLineMarker[0]),
-              "every marker starts with a byte the scans look for");
-
-// Which markers a line holds, anywhere in it.
+// Which markers a line holds, anywhere in it: bit i for kMarkers[i].
 struct Markers {
-  bool title = false;
-  bool question = false;
-  bool end = false;
-  bool question_line = false;
+  std::uint32_t bits = 0;
 
   // Asked at each line end after a marker start, and at the end of each
-  // block: one test, no branches.
-  bool any() const { return (title | question | end | question_line) != 0; }
+  // block: one test.
+  bool any() const { return bits != 0; }
+  bool has(std::size_t row) const { return (bits >> row & 1) != 0; }
 };
 
-// Notes the markers that start at `rest`'s first byte.
+namespace marker_table {
+
+constexpr bool InRuleOrder() {
+  for (std::size_t i = 1; i < kMarkers.size(); ++i) {
+    if (kMarkers[i].rule < kMarkers[i - 1].rule) return false;
+  }
+  return true;
+}
+
+// The one place where `rule`'s text starts, the same for all its markers.
+constexpr std::size_t TextStartOf(Rule rule) {
+  std::size_t start = kNoText;
+  for (const Marker& marker : kMarkers) {
+    if (marker.rule != rule) continue;
+    if (start != kNoText && start != marker.text_start) return kNoText;
+    start = marker.text_start;
+  }
+  return start;
+}
+
+constexpr bool IsFirstStartByte(std::size_t row) {
+  for (std::size_t i = 0; i < row; ++i) {
+    if (kMarkers[i].bytes[0] == kMarkers[row].bytes[0]) return false;
+  }
+  return true;
+}
+
+constexpr std::size_t CountStartBytes() {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < kMarkers.size(); ++i)
+    count += IsFirstStartByte(i);
+  return count;
+}
+
+constexpr std::size_t LongestMarker() {
+  std::size_t longest = 0;
+  for (const Marker& marker : kMarkers) {
+    longest = std::max(longest, marker.bytes.size());
+  }
+  return longest;
+}
+
+}  // namespace marker_table
+
+static_assert(marker_table::InRuleOrder(), "kMarkers is in the rules' order");
+static_assert(kMarkers.size() <= 32, "Markers has a bit for each");
+
+constexpr std::size_t kTitleTextStart = marker_table::TextStartOf(Rule::kTitle);
+constexpr std::size_t kQuestionLineTextStart =
+    marker_table::TextStartOf(Rule::kQuestionLine);
+static_assert(kTitleTextStart != kNoText && kQuestionLineTextStart != kNoText,
+              "each rule that copies has one place to copy from");
+
+constexpr std::size_t kLongestMarker = marker_table::LongestMarker();
+
+// The bytes that can start a marker, each once: what the block scans look
+// for.
+constexpr auto kMarkerStartBytes = [] {
+  std::array<char, marker_table::CountStartBytes()> starts{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < kMarkers.size(); ++i) {
+    if (marker_table::IsFirstStartByte(i))
+      starts[count++] = kMarkers[i].bytes[0];
+  }
+  return starts;
+}();
+
+constexpr bool IsMarkerStartByte(char c) {
+  for (char start : kMarkerStartBytes) {
+    if (c == start) return true;
+  }
+  return false;
+}
+
+// The rule of a line with the markers `found`.
+inline Rule RuleFor(const Markers& found) {
+  return found.any() ? kMarkers[std::countr_zero(found.bits)].rule
+                     : Rule::kNone;
+}
+
+namespace marker_table {
+
+template <std::size_t... kRow>
+void NoteRows(std::string_view rest, Markers* found,
+              std::index_sequence<kRow...>) {
+  ((found->bits |= std::uint32_t{rest[0] == kMarkers[kRow].bytes[0] &&
+                                 rest.starts_with(kMarkers[kRow].bytes)}
+                   << kRow),
+   ...);
+}
+
+}  // namespace marker_table
+
+// Notes the markers that start at `rest`'s first byte, a byte that can
+// start one. Unrolled over the table, the first byte compared before the
+// rest, as a switch on it would.
 inline void NoteMarkersAt(std::string_view rest, Markers* found) {
-  switch (rest[0]) {
-    case kTitleMarker[0]: found->title |= rest.starts_with(kTitleMarker); break;
-    case kQuestionMarker[0]:  // and kEndMarker's
-      static_assert(kQuestionMarker[0] == kEndMarker[0]);
-      found->question |= rest.starts_with(kQuestionMarker);
-      found->end |= rest.starts_with(kEndMarker);
-      break;
-    case kQuestionLineMarker[0]:
-      found->question_line |= rest.starts_with(kQuestionLineMarker);
-      break;
-  }
+  marker_table::NoteRows(rest, found,
+                         std::make_index_sequence<kMarkers.size()>());
 }
-
-// The walk over a run's lines (see line_run.h) that finds the lines holding
-// a marker and hands each to take(line, markers), in order; lines with none
-// are passed over.
-//
-// This is where nearly all the time of a conversion goes, so there is no
-// work for a line as such. The run is scanned 64 blocks of 64 bytes at a
-// time, in the widest vector instructions the processor has, for its CRs
-// and the bytes that can start a marker (see BlockBits); the walk over
-// those bits then looks only at the marker starts, and most lines have
-// none. A line is delimited only once a marker is found in it, from the
-// line ends seen on the way. For a block that starts in a line with no
-// marker yet (bit 0 is the block's first byte, shown on the left; $ is a
-// CR and / an LF):
-//
-//   bytes          Answer1=x$/QuestionLine=y$/Answer2=z$/...
-//   line_ends      00000000010000000000000001000000000010...
-//   marker_starts  00000000000100000000000000000000000000...
-//
-// The marker start at 11 has one line end before it, at 9: nothing was
-// found in the line that it ends, so that line is passed over, and the
-// next starts after it (and its LF). "QuestionLine" is noted at 11. No
-// marker starts after it in the block, so of the line ends left only the
-// first (25) matters, ending the line with the marker, which is taken; the
-// last (36) is where the next line starts.
-template <typename Take>
-class MarkedLineWalk {
- public:
-  MarkedLineWalk(std::string_view run, Take& take) : run_(run), take_(take) {}
-
-  // Walks the run's 64-byte block that starts at `block`.
-  void WalkBlock(std::size_t block, const BlockBits& bits) {
-    std::uint64_t ends = bits.line_ends;
-    for (std::uint64_t starts = bits.marker_starts; starts != 0;
-         starts &= starts - 1) {
-      const std::size_t at = std::countr_zero(starts);
-      const std::uint64_t ends_before = ends & ((std::uint64_t{1} << at) - 1);
-      if (ends_before != 0) {
-        PassLineEnds(block, ends_before);
-        ends ^= ends_before;
-      }
-      // A marker holds no CR, so one that fits in the run is in this line.
-      NoteMarkersAt(From(block + at), &found_);
-    }
-    if (ends != 0) PassLineEnds(block, ends);
-  }
-
-  // The run's last line, which ends with the run.
-  void Finish() {
-    if (found_.any()) TakeLineTo(run_.size());
-  }
-
- private:
-  // The line ends `ends` of a block, with no marker start among them: the
-  // first ends the current line, the last begins the next.
-  void PassLineEnds(std::size_t block, std::uint64_t ends) {
-    if (found_.any()) TakeLineTo(block + std::countr_zero(ends));
-    last_end_ = block + kBlockSize - 1 - std::countl_zero(ends);
-  }
-
-  void TakeLineTo(std::size_t end) {
-    const std::size_t start =
-        last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
-    take_(From(start).substr(0, end - start), found_);
-    found_ = Markers();
-  }
-
-  // The run from `at` on, which is within it: no check on the way.
-  std::string_view From(std::size_t at) const {
-    return std::string_view(run_.data() + at, run_.size() - at);
-  }
-
-  static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
-  std::string_view run_;
-  Take& take_;
-  // The CR before the current line, kNoEnd for the run's first line: the
-  // line's start is worked out from it only when the line is taken.
-  std::size_t last_end_ = kNoEnd;
-  Markers found_;  // in the current line so far
-};
-
-// Calls take(line, markers) for each line of `run` that holds a marker.
-template <typename Take>
-void ForEachMarkedLine(std::string_view run, Take&& take) {
-  MarkedLineWalk<Take> walk(run, take);
-  constexpr std::size_t kSegment = 64;  // blocks scanned at a time
-  const std::size_t whole = run.size() / kBlockSize;
-  BlockBits bits[kSegment];
-  for (std::size_t first = 0; first < whole; first += kSegment) {
-    const std::size_t count = std::min(kSegment, whole - first);
-    ScanBlocks(run.data() + first * kBlockSize, count, bits);
-    for (std::size_t i = 0; i < count; ++i) {
-      walk.WalkBlock((first + i) * kBlockSize, bits[i]);
-    }
-  }
-  if (const std::size_t rest = run.size() % kBlockSize) {
-    // The last bytes, on their own: the run may end where its memory does.
-    char tail[kBlockSize] = {};
-    std::memcpy(tail, run.data() + whole * kBlockSize, rest);
-    ScanBlocks(tail, 1, bits);
-    walk.WalkBlock(whole * kBlockSize, bits[0]);
-  }
-  walk.Finish();
-}
-
-// The markers of a line that comes in pieces, a marker possibly split
-// between two pieces (or more, when pieces are shorter than a marker).
-class MarkerScan {
- public:
-  void Add(std::string_view piece);
-  const Markers& found() const { return found_; }
-
- private:
-  // Enough of the line's last bytes to hold all but the last byte of the
-  // longest marker.
-  static constexpr std::size_t kCarry = kQuestionLineMarker.size() - 1;
-
-  Markers found_;
-  char carry_[kCarry] = {};
-  std::size_t carry_size_ = 0;
-};

@@ -7,24 +7,31 @@
 #include <vector>
 
 #include "line_run.h"
+#include "marked_line_walk.h"
+#include "marker_scan.h"
 
 namespace {
 
+// A letter for each row of kMarkers, in its order.
+constexpr std::string_view kLetters = "TQEL";
+static_assert(kLetters.size() == kMarkers.size());
+
 std::string Describe(const Markers& m) {
-  return std::string(m.title ? "T" : "-") + (m.question ? "Q" : "-") +
-         (m.end ? "E" : "-") + (m.question_line ? "L" : "-");
+  std::string described;
+  for (std::size_t row = 0; row < kMarkers.size(); ++row) {
+    described += m.has(row) ? kLetters[row] : '-';
+  }
+  return described;
 }
 
 // The markers a line holds, found the plain way.
 Markers PlainMarkersOf(std::string_view line) {
-  auto holds = [&](std::string_view marker) {
-    return line.find(marker) != std::string_view::npos;
-  };
   Markers found;
-  found.title = holds(kTitleMarker);
-  found.question = holds(kQuestionMarker);
-  found.end = holds(kEndMarker);
-  found.question_line = holds(kQuestionLineMarker);
+  for (std::size_t row = 0; row < kMarkers.size(); ++row) {
+    if (line.find(kMarkers[row].bytes) != std::string_view::npos) {
+      found.bits |= 1u << row;
+    }
+  }
   return found;
 }
 

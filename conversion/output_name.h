@@ -4,9 +4,7 @@
 #include <string>
 #include <string_view>
 
-// The characters that end a folder name in a path on this system: a fact
-// of the platform, defined by its file layer (file_system_*.cc).
-extern const std::string_view kPathSeparators;
+#include "file_system.h"  // kPathSeparators
 
 // The listing's path: the file name cut at its first ".", then ".txt".
 // Only the file's own name is searched, never its folders, so the listing

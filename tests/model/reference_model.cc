@@ -43,12 +43,16 @@ std::string From(const std::string& line, std::size_t position) {
   return line.substr(position - 1);
 }
 
+// Deleting the first space of the first pair of spaces, over and over,
+// leaves each run of spaces as its first space: kept here in one pass, so
+// that a question of megabytes is checked in a blink.
 void SqueezeSpaces(std::string& text) {
-  for (;;) {
-    const std::size_t pair = text.find("  ");
-    if (pair == std::string::npos) return;
-    text.erase(pair, 1);
+  std::string squeezed;
+  for (char c : text) {
+    if (c == ' ' && !squeezed.empty() && squeezed.back() == ' ') continue;
+    squeezed += c;
   }
+  text = squeezed;
 }
 
 bool HasText(const std::string& text) {

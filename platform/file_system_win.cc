@@ -7,7 +7,6 @@
 
 #include "file_system.h"
 #include "in_out_error.h"
-#include "output_name.h"
 #include "wide_text.h"
 
 const std::string_view kPathSeparators = "\\/";

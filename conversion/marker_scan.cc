@@ -1,4 +1,4 @@
-#include "markers.h"
+#include "marker_scan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,10 +20,10 @@ void MarkerScan::Add(std::string_view piece) {
   // A marker that starts in the bytes carried over ends within the first
   // kCarry bytes of this piece, so looking at the two together finds it.
   char joint[2 * kCarry];
-  const std::size_t head = std::min(piece.size(), kCarry);
+  const std::size_t first_bytes = std::min(piece.size(), kCarry);
   std::memcpy(joint, carry_, carry_size_);
-  std::memcpy(joint + carry_size_, piece.data(), head);
-  const std::string_view joined(joint, carry_size_ + head);
+  std::memcpy(joint + carry_size_, piece.data(), first_bytes);
+  const std::string_view joined(joint, carry_size_ + first_bytes);
   AddMarkers(joined, &found_);
   AddMarkers(piece, &found_);
 

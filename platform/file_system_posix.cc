@@ -17,7 +17,6 @@
 
 #include "file_system.h"
 #include "in_out_error.h"
-#include "output_name.h"
 
 const std::string_view kPathSeparators = "/";
 

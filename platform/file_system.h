@@ -6,7 +6,12 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+// The characters that end a folder name in a path on this system: a fact
+// of the platform, defined by its file layer (file_system_*.cc).
+extern const std::string_view kPathSeparators;
 
 // Every operation either succeeds or throws EInOutError with the code of
 // the failure. Destroying a file that was not closed closes it quietly:

@@ -1,0 +1,119 @@
+// Finding the lines of a run that hold a marker: where most of the time of
+// a conversion goes. Only the bytes that can start a marker are looked at
+// closely.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "byte_scan.h"
+#include "line_run.h"
+#include "markers.h"
+
+// The walk over a run's lines (see line_run.h) that finds the lines holding
+// a marker and hands each to take(line, markers), in order; lines with none
+// are passed over.
+//
+// This is where nearly all the time of a conversion goes, so there is no
+// work for a line as such. The run is scanned 64 blocks of 64 bytes at a
+// time, in the widest vector instructions the processor has, for its CRs
+// and the bytes that can start a marker (see BlockBits); the walk over
+// those bits then looks only at the marker starts, and most lines have
+// none. A line is delimited only once a marker is found in it, from the
+// line ends seen on the way. For a block that starts in a line with no
+// marker yet (bit 0 is the block's first byte, shown on the left; $ is a
+// CR and / an LF):
+//
+//   bytes          Answer1=x$/QuestionLine=y$/Answer2=z$/...
+//   line_ends      00000000010000000000000001000000000010...
+//   marker_starts  00000000000100000000000000000000000000...
+//
+// The marker start at 11 has one line end before it, at 9: nothing was
+// found in the line that it ends, so that line is passed over, and the
+// next starts after it (and its LF). "QuestionLine" is noted at 11. No
+// marker starts after it in the block, so of the line ends left only the
+// first (25) matters, ending the line with the marker, which is taken; the
+// last (36) is where the next line starts.
+template <typename Take>
+class MarkedLineWalk {
+ public:
+  MarkedLineWalk(std::string_view run, Take& take) : run_(run), take_(take) {}
+
+  // Walks the run's 64-byte block that starts at `block`.
+  void WalkBlock(std::size_t block, const BlockBits& bits) {
+    std::uint64_t ends = bits.line_ends;
+    for (std::uint64_t starts = bits.marker_starts; starts != 0;
+         starts &= starts - 1) {
+      const std::size_t at = std::countr_zero(starts);
+      const std::uint64_t ends_before = ends & ((std::uint64_t{1} << at) - 1);
+      if (ends_before != 0) {
+        PassLineEnds(block, ends_before);
+        ends ^= ends_before;
+      }
+      // A marker holds no CR, so one that fits in the run is in this line.
+      NoteMarkersAt(From(block + at), &found_);
+    }
+    if (ends != 0) PassLineEnds(block, ends);
+  }
+
+  // The run's last line, which ends with the run.
+  void Finish() {
+    if (found_.any()) TakeLineTo(run_.size());
+  }
+
+ private:
+  // The line ends `ends` of a block, with no marker start among them: the
+  // first ends the current line, the last begins the next.
+  void PassLineEnds(std::size_t block, std::uint64_t ends) {
+    if (found_.any()) TakeLineTo(block + std::countr_zero(ends));
+    last_end_ = block + kBlockSize - 1 - std::countl_zero(ends);
+  }
+
+  void TakeLineTo(std::size_t end) {
+    const std::size_t start =
+        last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
+    take_(From(start).substr(0, end - start), found_);
+    found_ = Markers();
+  }
+
+  // The run from `at` on, which is within it: no check on the way.
+  std::string_view From(std::size_t at) const {
+    return std::string_view(run_.data() + at, run_.size() - at);
+  }
+
+  static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
+  std::string_view run_;
+  Take& take_;
+  // The CR before the current line, kNoEnd for the run's first line: the
+  // line's start is worked out from it only when the line is taken.
+  std::size_t last_end_ = kNoEnd;
+  Markers found_;  // in the current line so far
+};
+
+// Calls take(line, markers) for each line of `run` that holds a marker.
+template <typename Take>
+void ForEachMarkedLine(std::string_view run, Take&& take) {
+  MarkedLineWalk<Take> walk(run, take);
+  constexpr std::size_t kSegment = 64;  // blocks scanned at a time
+  const std::size_t whole = run.size() / kBlockSize;
+  BlockBits bits[kSegment];
+  for (std::size_t first = 0; first < whole; first += kSegment) {
+    const std::size_t count = std::min(kSegment, whole - first);
+    ScanBlocks(run.data() + first * kBlockSize, count, bits);
+    for (std::size_t i = 0; i < count; ++i) {
+      walk.WalkBlock((first + i) * kBlockSize, bits[i]);
+    }
+  }
+  if (const std::size_t rest = run.size() % kBlockSize) {
+    // The last bytes, on their own: the run may end where its memory does.
+    char tail[kBlockSize] = {};
+    std::memcpy(tail, run.data() + whole * kBlockSize, rest);
+    ScanBlocks(tail, 1, bits);
+    walk.WalkBlock(whole * kBlockSize, bits[0]);
+  }
+  walk.Finish();
+}

@@ -1,0 +1,44 @@
+// Squeezing: no two spaces in a row in an item's text, runs of spaces
+// shrunk to one. The conversion squeezes as it gathers, by appending with
+// AppendSqueezed (the bytes themselves go through CopySqueezed, byte_scan.h),
+// so an item is never squeezed after the fact; SqueezeSpaces and HasText
+// are the same operations on a whole text.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "byte_scan.h"
+
+// Shrinks every run of two or more spaces to one space. Tabs and other
+// characters are left alone, and so is a single leading or trailing space.
+void SqueezeSpaces(std::string& text);
+
+// True when the text holds a character other than the space (0x20).
+bool HasText(const std::string& text);
+
+// Appends `line` from index `from` on (nothing when it is shorter) to the
+// squeezed text of `size` bytes at `text`, after a space when
+// `space_first`, keeping it free of two spaces in a row; returns its new
+// size. There must be room for line.size() - from + 1 + kSqueezeSlack more
+// bytes.
+inline std::size_t AppendSqueezed(char* text, std::size_t size,
+                                  std::string_view line, std::size_t from,
+                                  bool space_first) {
+  char* to = text + size;
+  bool after_space = size != 0 && to[-1] == ' ';
+  if (space_first && !after_space) {
+    *to++ = ' ';
+    after_space = true;
+  }
+  to += CopySqueezed(line, std::min(from, line.size()), after_space, to);
+  return static_cast<std::size_t>(to - text);
+}
+
+// HasText for a squeezed text: any of two bytes or more has a character
+// other than the space.
+inline bool SqueezedHasText(std::string_view text) {
+  return text.size() >= 2 || (text.size() == 1 && text[0] != ' ');
+}
