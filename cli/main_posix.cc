@@ -37,15 +37,30 @@ class ClosedStream : public OutputFile {
   void Close() override {}
 };
 
+// Standard input that was closed at the start: reading it fails, as it
+// would have, rather than reading /dev/null's nothing as an empty file.
+class ClosedInput : public InputFile {
+ public:
+  std::size_t Read(char*, std::size_t) override {
+    throw EInOutError(kInvalidHandle, "Bad file descriptor");
+  }
+  void Close() override {}
+};
+
 class PosixCommandSystem : public RealCommandSystem {
  public:
-  PosixCommandSystem(bool out_closed, bool err_closed)
-      : out_closed_(out_closed),
+  PosixCommandSystem(bool in_closed, bool out_closed, bool err_closed)
+      : in_closed_(in_closed),
+        out_closed_(out_closed),
         out_(Stream(out_closed, ::OpenStandardOutput())),
         err_(Stream(err_closed, ::OpenStandardError())) {}
 
   OutputFile& out() override { return *out_; }
   OutputFile& err() override { return *err_; }
+  std::unique_ptr<InputFile> OpenStandardInput() override {
+    if (in_closed_) return std::make_unique<ClosedInput>();
+    return RealCommandSystem::OpenStandardInput();
+  }
   std::unique_ptr<OutputFile> OpenStandardOutput(
       const InputFile& being_read) override {
     if (out_closed_) return std::make_unique<ClosedStream>();
@@ -63,6 +78,7 @@ class PosixCommandSystem : public RealCommandSystem {
     return open;
   }
 
+  bool in_closed_;
   bool out_closed_;
   std::unique_ptr<OutputFile> out_;
   std::unique_ptr<OutputFile> err_;
@@ -71,10 +87,10 @@ class PosixCommandSystem : public RealCommandSystem {
 }  // namespace
 
 int main(int argc, char** argv) {
-  HoldIfClosed(STDIN_FILENO);
+  const bool in_closed = HoldIfClosed(STDIN_FILENO);
   const bool out_closed = HoldIfClosed(STDOUT_FILENO);
   const bool err_closed = HoldIfClosed(STDERR_FILENO);
-  PosixCommandSystem system(out_closed, err_closed);
+  PosixCommandSystem system(in_closed, out_closed, err_closed);
   return RunTst2txt(ProgramName(argc > 0 ? argv[0] : ""),
                     std::vector<std::string>(argv + 1, argv + argc), system);
 }

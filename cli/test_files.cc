@@ -41,6 +41,20 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(PathOf(path), error);
 }
 
+std::string FolderProblem(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(PathOf(path), error);
+  if (fs::is_directory(status)) return {};
+  if (status.type() == fs::file_type::not_found) return "no such folder";
+  if (error) return WithFinalPeriod(InOutErrorMessage(InOutCodeFor(error)));
+  return "not a folder";
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return fs::equivalent(PathOf(a), PathOf(b), error) && !error;
+}
+
 TestFilesFound TestFilesUnder(const std::string& folder) {
   TestFilesFound found;
   // Folders still to read, taken from the back: a deep tree costs no stack.

@@ -8,6 +8,14 @@
 
 bool IsFolder(const std::string& path);
 
+// Why `path` is no folder to write into: "no such folder", "not a
+// folder", or the system's message; empty when it is one.
+std::string FolderProblem(const std::string& path);
+
+// Whether two paths name one file, as the system tells; false when either
+// names nothing.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // A folder of a walk that could not be read, and the code of the failure.
 struct UnreadableFolder {
   std::string path;

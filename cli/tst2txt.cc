@@ -2,7 +2,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 
 #include "charset.h"
@@ -52,8 +51,8 @@ class Invocation {
   int ConvertAll() {
     for (const std::string& argument : options_.files) {
       for (const Job& job : JobsFor(argument)) {
-        if (reader_gone_) return kSomeFailed;
         ConvertOne(job);
+        if (reader_gone_) return kSomeFailed;
       }
     }
     return all_converted_ ? kAllConverted : kSomeFailed;
@@ -161,8 +160,12 @@ class Invocation {
 
   void ConvertToListing(const Job& job) {
     // A file named twice, or found again by a second walk over the same
-    // tree, would only be converted into the same listing again.
-    if (!converted_.insert(place_keys_.KeyOf(job.file)).second) {
+    // tree, would only be converted into the same listing again. The names
+    // tell when it may be so, and the system whether it is: "x/../a.tst"
+    // is another file when x is a link.
+    const auto [seen, first] =
+        converted_.emplace(place_keys_.KeyOf(job.file), job.file);
+    if (!first && system_.IsSameFile(seen->second, job.file)) {
       Complain(QuotedName(job.file) + ": warning: specified more than once");
       return;
     }
@@ -170,21 +173,25 @@ class Invocation {
     // Two test files named alike (a.part1.tst, a.part2.tst) share a
     // listing name: the second would silently replace the first's.
     const std::string place = place_keys_.KeyOf(listing);
-    if (const auto written = written_.find(place); written != written_.end()) {
+    if (const auto written = written_.find(place);
+        written != written_.end() &&
+        system_.IsSameFile(written->second.listing, listing)) {
       Fail(job.file, "its listing " + QuotedName(listing) +
-                         " was written for " + QuotedName(written->second) +
+                         " was written for " +
+                         QuotedName(written->second.test_file) +
                          " in this run; kept that one");
       return;
     }
     // `tst2txt a.tst > a.txt`: the path printed after the listing would
-    // overwrite its start. Caught before anything is written.
-    if (!options_.quiet && system_.IsStandardOutput(listing)) {
+    // overwrite its start, and on Windows the shell's open of it keeps the
+    // listing from being written at all. Caught before anything is.
+    if (system_.IsStandardOutput(listing)) {
       Fail(job.file, "standard output is its listing " + QuotedName(listing) +
                          "; nothing written (-c prints the listing)");
       return;
     }
     ConvertTestFile(job.file, listing, files());
-    written_.emplace(place, job.file);
+    written_.emplace(place, Written{job.file, listing});
     if (transcoding_ && transcoding_->LastOutputReplaced())
       WarnOfReplacements(job.file);
     if (!options_.quiet) Print(QuotedName(listing) + "\n");
@@ -203,8 +210,11 @@ class Invocation {
   std::unique_ptr<Charset> charset_;
   std::optional<TranscodingFileSystem> transcoding_;
   PlaceKeys place_keys_;
-  std::set<std::string> converted_;             // test files' places
-  std::map<std::string, std::string> written_;  // listing's place: test file
+  std::map<std::string, std::string> converted_;  // place: test file
+  struct Written {
+    std::string test_file, listing;
+  };
+  std::map<std::string, Written> written_;  // by the listing's place
   bool all_converted_ = true;
   bool out_broken_ = false;
   bool reader_gone_ = false;  // -c's reader went away
@@ -228,10 +238,12 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
   }
   // A missing DIR would fail every FILE alike, after converting nothing.
   if (parsed && !options.output_dir.empty() && !options.help &&
-      !options.version && !IsFolder(options.output_dir)) {
-    usage_error = "-o " + QuotedName(options.output_dir) +
-                  ": no such folder (it must exist)";
-    parsed = false;
+      !options.version) {
+    const std::string problem = FolderProblem(options.output_dir);
+    if (!problem.empty()) {
+      usage_error = "-o " + QuotedName(options.output_dir) + ": " + problem;
+      parsed = false;
+    }
   }
   if (!parsed) {
     invocation.Complain(usage_error + "\nTry '" + program +
@@ -261,6 +273,10 @@ std::unique_ptr<OutputFile> RealCommandSystem::OpenStandardOutput(
 
 bool RealCommandSystem::IsStandardOutput(const std::string& path) {
   return ::IsStandardOutput(path);
+}
+
+bool RealCommandSystem::IsSameFile(const std::string& a, const std::string& b) {
+  return ::IsSameFile(a, b);
 }
 
 std::string ProgramName(const std::string& started_as) {

@@ -28,6 +28,8 @@ class CommandSystem {
   // Whether `path` is the file that out() writes to, as when a shell's
   // `>` sends what is printed into a listing.
   virtual bool IsStandardOutput(const std::string& path) = 0;
+  // Whether two paths name one file; false when either names nothing.
+  virtual bool IsSameFile(const std::string& a, const std::string& b) = 0;
   // The files that a FILE argument names: itself, unless programs of this
   // system expand wildcards themselves (Windows). Throws EInOutError 2
   // for a pattern that matches nothing.
@@ -53,6 +55,7 @@ class RealCommandSystem : public CommandSystem {
   std::unique_ptr<OutputFile> OpenStandardOutput(
       const InputFile& being_read) override;
   bool IsStandardOutput(const std::string& path) override;
+  bool IsSameFile(const std::string& a, const std::string& b) override;
 };
 
 // Runs tst2txt on `args` (without the program name) and returns its exit

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,6 +59,13 @@ class FakeCommandSystem : public CommandSystem {
   }
   bool IsStandardOutput(const std::string& path) override {
     return path == standard_output_file;
+  }
+  // Spellings of one file that is there; no links in memory.
+  bool IsSameFile(const std::string& a, const std::string& b) override {
+    const auto normal = [](const std::string& path) {
+      return std::filesystem::path(path).lexically_normal().string();
+    };
+    return normal(a) == normal(b) && disk.files.count(normal(a)) != 0;
   }
   std::vector<std::string> Expand(const std::string& argument) override {
     const auto it = expansions.find(argument);
@@ -185,24 +193,26 @@ TEST(CommandTest, AReaderGoneAwayEndsTheListingsOnStandardOutputQuietly) {
 }
 
 // `tst2txt a.tst > a.txt`: the printed path would overwrite the listing's
-// first bytes. Refused before anything is written; with -q nothing is
-// printed, and the listing is what the shell's `>` wanted.
+// first bytes. Refused before anything is written, with -q too, as on
+// Windows the shell's open of the file keeps it from being written.
 TEST(CommandTest, StandardOutputThatIsTheListingIsRefused) {
-  FakeCommandSystem system;
-  system.disk.files = {{"a.tst", kA}, {"b.tst", kB}, {"a.txt", "as it was"}};
-  system.standard_output_file = "a.txt";
-  Outcome outcome = RunCommand(system, {"a.tst", "b.tst"});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, "b.txt\n");
-  EXPECT_EQ(outcome.err,
-            "tst2txt: a.tst: standard output is its listing a.txt; nothing "
-            "written (-c prints the listing)\n");
-  EXPECT_EQ(system.disk.files.at("a.txt"), "as it was");
-  EXPECT_EQ(system.disk.files.at("a.tst"), kA);
-
-  outcome = RunCommand(system, {"-q", "a.tst"});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(system.disk.files.at("a.txt"), kListingA);
+  for (const char* quiet : {"", "-q"}) {
+    SCOPED_TRACE(quiet);
+    FakeCommandSystem system;
+    system.disk.files = {{"a.tst", kA}, {"b.tst", kB}, {"a.txt", "as it was"}};
+    system.standard_output_file = "a.txt";
+    std::vector<std::string> args = {"a.tst", "b.tst"};
+    if (*quiet) args.push_back(quiet);
+    const Outcome outcome = RunCommand(system, args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, *quiet ? "" : "b.txt\n");
+    EXPECT_EQ(outcome.err,
+              "tst2txt: a.tst: standard output is its listing a.txt; nothing "
+              "written (-c prints the listing)\n");
+    EXPECT_EQ(system.disk.files.at("a.txt"), "as it was");
+    EXPECT_EQ(system.disk.files.at("b.txt"), kListingB);
+    EXPECT_EQ(system.disk.files.at("a.tst"), kA);
+  }
 }
 
 // Converting one file again adds nothing: done once, with a warning, as cp
@@ -212,12 +222,12 @@ TEST(CommandTest, AFileNamedTwiceIsConvertedOnce) {
   FakeCommandSystem system;
   system.disk.files = {{"a.tst", kA}, {"b.tst", kB}};
   const Outcome outcome =
-      RunCommand(system, {"a.tst", "b.tst", "./a.tst", "x/../a.tst"});
+      RunCommand(system, {"a.tst", "b.tst", "./a.tst", "b/../a.tst"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, "a.txt\nb.txt\n");
   EXPECT_EQ(outcome.err,
             "tst2txt: ./a.tst: warning: specified more than once\n"
-            "tst2txt: x/../a.tst: warning: specified more than once\n");
+            "tst2txt: b/../a.tst: warning: specified more than once\n");
   EXPECT_EQ(system.disk.files.at("a.txt"), kListingA);
 }
 

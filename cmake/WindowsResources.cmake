@@ -17,6 +17,15 @@ if(NOT TST2TXT_COMPANY OR NOT _licence)
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/resources/copyright.h.in
   ${PROJECT_BINARY_DIR}/resources/copyright.h @ONLY)
+# A development build says so in its Properties: its numbers are the next
+# release's, but its version text and flags are not.
+if(TST2TXT_VERSION_SUFFIX)
+  set(TST2TXT_FILE_FLAGS VS_FF_PRERELEASE)
+else()
+  set(TST2TXT_FILE_FLAGS 0)
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/resources/version.h.in
+  ${PROJECT_BINARY_DIR}/resources/version.h @ONLY)
 
 # tst2txt_windows_resources(TARGET RC_FILE MANIFEST): RC_FILE includes
 # version_info.rc and names MANIFEST as the manifest.
@@ -31,5 +40,6 @@ function(tst2txt_windows_resources target rc_file manifest)
   # The resources name their files relative to the .rc's folder.
   set_property(SOURCE ${rc_file} APPEND PROPERTY OBJECT_DEPENDS
     ${PROJECT_SOURCE_DIR}/resources/version_info.rc
-    ${PROJECT_BINARY_DIR}/resources/copyright.h ${manifest})
+    ${PROJECT_BINARY_DIR}/resources/copyright.h
+    ${PROJECT_BINARY_DIR}/resources/version.h ${manifest})
 endfunction()

@@ -111,6 +111,7 @@ class WindowsInputFile : public InputFile {
 class WindowsOutputFile : public OutputFile {
  public:
   explicit WindowsOutputFile(HANDLE handle) : handle_(handle) {}
+  HANDLE handle() const { return handle_.get(); }
   void Write(const char* data, std::size_t size) override {
     WriteAll(handle_.get(), data, size);
   }
@@ -138,27 +139,64 @@ class WindowsFileSystem : public FileSystem {
 
   // The input is open without write sharing, so asking to write the very
   // file being read fails here with a sharing violation, touching nothing.
+  // An existing entry is opened as itself, never followed if it is a link,
+  // and emptied only once it is known to be a file of its own.
   std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) override {
     const std::wstring wide = Widen(path);
-    RefuseReparsePoint(wide, being_read);
-    const HANDLE handle =
-        ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
-    return std::make_unique<WindowsOutputFile>(handle);
+    Opened opened = OpenForWriting(wide, FILE_FLAG_OPEN_REPARSE_POINT);
+    auto output = std::make_unique<WindowsOutputFile>(opened.handle);
+    if (!opened.existed) return output;
+    const ReparseTag tag = ReparseTagOf(output->handle());
+    if (tag == ReparseTag::kLink) RefuseLink(wide, being_read);
+    if (tag == ReparseTag::kOther) {
+      // Deduplicated or cloud files are files; they are written as such.
+      output.reset();
+      output =
+          std::make_unique<WindowsOutputFile>(OpenForWriting(wide, 0).handle);
+    }
+    // Emptied only when it holds something: a device behind the name, as
+    // Wine shows a link to one, cannot be.
+    LARGE_INTEGER size;
+    if (::GetFileSizeEx(output->handle(), &size) && size.QuadPart != 0 &&
+        !::SetEndOfFile(output->handle()))
+      ThrowLastError();
+    return output;
   }
 
  private:
-  // A symbolic link or junction at the listing's name is never written
-  // through: in a shared folder anyone may plant one, pointing at any file
-  // of the user's. One to the test file itself is the same-file case.
-  static void RefuseReparsePoint(const std::wstring& path,
-                                 const InputFile& being_read) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-      return;
+  enum class ReparseTag { kNone, kLink, kOther };
+
+  struct Opened {
+    HANDLE handle;
+    bool existed;
+  };
+
+  static Opened OpenForWriting(const std::wstring& path, DWORD flags) {
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
+    return {handle, ::GetLastError() == ERROR_ALREADY_EXISTS};
+  }
+
+  // A symbolic link or junction names another file; other reparse points
+  // (deduplication, cloud placeholders) are the file itself.
+  static ReparseTag ReparseTagOf(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO info;
+    if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info,
+                                        sizeof info) ||
+        !(info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      return ReparseTag::kNone;
+    return IsReparseTagNameSurrogate(info.ReparseTag) ? ReparseTag::kLink
+                                                      : ReparseTag::kOther;
+  }
+
+  // A link at the listing's name is never written through: in a shared
+  // folder anyone may plant one, pointing at any file of the user's. One
+  // to the test file itself is the same-file case.
+  [[noreturn]] static void RefuseLink(const std::wstring& path,
+                                      const InputFile& being_read) {
     const auto* input = dynamic_cast<const WindowsInputFile*>(&being_read);
     const Handle target = OpenToIdentify(path);
     if (input != nullptr && target.get() != INVALID_HANDLE_VALUE &&

@@ -145,9 +145,9 @@ check_listing_dir() {
 }
 check_listing_dir
 # A DIR that is not there is one usage error, before anything is converted.
-check "-o to a missing folder" 2 "" "$name: -o none: no such folder (it must exist)
+check "-o to a missing folder" 2 "" "$name: -o none: no such folder
 Try '$name --help' for more information." -- -o none a.tst b.tst
-check "-o to a file" 2 "" "$name: -o a.tst: no such folder*" -- -o a.tst b.tst
+check "-o to a file" 2 "" "$name: -o a.tst: not a folder*" -- -o a.tst b.tst
 check "empty -o" 2 "" "$name: --output-dir (-o) needs a DIR, not an empty one*" -- -o '' a.tst
 check "empty --encoding=" 2 "" "$name: --encoding (-e) needs a CHARSET, not an empty one*" -- --encoding= windows-1251 a.tst
 
@@ -240,6 +240,23 @@ if [ "$windows" = no ]; then
   }
   check_closed "closed standard output" "$name: write error: Bad file descriptor." a.tst
   check_closed "closed standard output, -c" "$name: a.tst: Bad file descriptor." -c a.tst
+  fresh_folder
+  "${tst2txt[@]}" -c - <&- 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: Bad file descriptor." ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL closed standard input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
+  fi
+
+  # Two spellings of one place that are different files: x/.. is not "."
+  # when x is a link. Both are converted.
+  fresh_folder
+  mkdir -p other/deep && cp b.tst other/a.tst && ln -s other/deep x
+  out=$("${tst2txt[@]}" a.tst x/../a.tst 2>"$work/err"; echo "status=$?")
+  if [ "$out" = "a.txt${eol}x/../a.txt${eol}status=0" ] && [ ! -s "$work/err" ] &&
+     cmp -s other/a.txt <(printf %s "$listing_b"); then passes=$((passes + 1)); else
+    echo "FAIL a link in a second spelling: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1)); fi
 
   # `tst2txt a.tst > a.txt`: the printed path would overwrite the listing.
   fresh_folder
@@ -262,7 +279,7 @@ if [ "$windows" = no ]; then
     failures=$((failures + 1))
   fi
   fresh_folder
-  if "${tst2txt[@]}" -q a.tst > a.txt && cmp -s a.txt <(printf %s "$listing_a"); then
+  if ! "${tst2txt[@]}" -q a.tst > a.txt 2>/dev/null && [ ! -s a.txt ]; then
     passes=$((passes + 1))
   else
     echo "FAIL -q with standard output into the listing"; failures=$((failures + 1))

@@ -26,8 +26,8 @@ for program in Tst2Txt.exe tst2txt-cli.exe; do
   format=$(i686-w64-mingw32-objdump -f "$top/$program" | awk '/file format/ {print $NF}')
   [[ $format == pei-i386 ]] && pass || fail "$program is $format, not pei-i386"
 done
-strings -el "$top/Tst2Txt.exe" | grep -qxF "${version%%~*}" && pass ||
-  fail "Tst2Txt.exe's version resource does not say ${version%%~*}"
+strings -el "$top/Tst2Txt.exe" | grep -qxF "$version" && pass ||
+  fail "Tst2Txt.exe's version resource does not say $version"
 grep -q "^Version $version."$'\r'"$" "$top/README.txt" && pass ||
   fail "README.txt does not give the version, in CR LF lines"
 

@@ -1,23 +1,22 @@
 #!/bin/bash
-# Cases of the tst2txt command that only root can set up: a folder that
-# cannot be read needs a user whom it refuses, and root reads every folder.
-# Run as root, the command drops to nobody (setpriv) for each case. A
-# normal user's run skips (exit 77); where TST2TXT_ROOT_TESTS_REQUIRED is
-# set, as in CI, it fails instead.
-#   cli_root_test.sh PATH/TO/tst2txt
+# The tst2txt command meeting a folder that refuses it. Root reads every
+# folder, so run as root the command drops to nobody (setpriv) for each
+# case; a normal user is refused by the folder's mode alone.
+#   cli_access_test.sh PATH/TO/tst2txt
 set -u
 tst2txt=$(realpath "$1")
-if ((EUID != 0)); then
-  echo "needs root to run tst2txt as another user, whom a folder refuses"
-  [[ ${TST2TXT_ROOT_TESTS_REQUIRED:-0} != 0 ]] && exit 1
-  exit 77
-fi
 failures=0
 passes=0
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"
-as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+as_nobody() {
+  if ((EUID == 0)); then
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+  else
+    "$@"
+  fi
+}
 
 # -r goes on past a folder it cannot read, as find and grep -r do: the
 # folder is reported, everything else converted, and the status is 1.
