@@ -52,7 +52,8 @@ std::string TextOf(const Finding& finding, const std::string& shown) {
     case FindingKind::kMarkerNotAtStart:
       return MarkerNotAtStart(finding, shown);
     case FindingKind::kMarkerCase:
-      return Quoted(finding, shown) + " is ignored: markers match in their "
+      return Quoted(finding, shown) +
+             " is ignored: markers match in their "
              "own letters only, such as \"" +
              std::string(finding.marker->bytes) + "\"";
     case FindingKind::kCtrlZ:
@@ -62,11 +63,14 @@ std::string TextOf(const Finding& finding, const std::string& shown) {
       return "this file is UTF-16, in which no marker matches, so the "
              "listing is empty; save it as ANSI (Windows-1251) or UTF-8";
     case FindingKind::kTwoMarkers:
-      return Quoted(finding, shown) + ": only one rule takes a line, and "
-             "this line's \"" + std::string(finding.marker->bytes) +
+      return Quoted(finding, shown) +
+             ": only one rule takes a line, and "
+             "this line's \"" +
+             std::string(finding.marker->bytes) +
              "\" is not acted on; put it on a line of its own";
     case FindingKind::kEmptyItem:
-      return std::string(finding.marker ? "this title" : "the question closed here") +
+      return std::string(finding.marker ? "this title"
+                                        : "the question closed here") +
              " has no text, so it is left out of the listing";
   }
   return "";

@@ -94,12 +94,12 @@ void TestFileCheck::Add(std::string_view bytes) {
 }
 
 void TestFileCheck::Finish() {
-  finishing_ = true;  // all that is left is told at once, in order
+  finishing_ = true;               // all that is left is told at once, in order
   if (line_.size != 0) EndLine();  // the last line, with no line end
   std::vector<Finding> found;
   if (item_has_text_)
-    found.push_back({.line = item_begun_at_,
-                     .kind = FindingKind::kUnclosedQuestion});
+    found.push_back(
+        {.line = item_begun_at_, .kind = FindingKind::kUnclosedQuestion});
   if (text_after_ctrl_z_)
     found.push_back({.line = ctrl_z_line_, .kind = FindingKind::kCtrlZ});
   Tell(std::move(found));
@@ -115,8 +115,8 @@ void TestFileCheck::AddToLine(std::string_view piece) {
   const std::string joined = line.tail + std::string(piece);
   line.markers |= MarkersIn(joined);
   line.other_case |= MarkersInAnyCase(joined);
-  line.tail = joined.substr(joined.size() - std::min<std::size_t>(
-                                                joined.size(), kLongestMarker - 1));
+  line.tail = joined.substr(
+      joined.size() - std::min<std::size_t>(joined.size(), kLongestMarker - 1));
   line.has_lf |= piece.find(kLineFeed) != std::string_view::npos;
   for (std::size_t i = 0; i < piece.size(); ++i) {
     if (piece[i] == ' ') continue;
@@ -168,7 +168,8 @@ void TestFileCheck::FindInLine(std::vector<Finding>* found) {
       }
       if (!LeadsWith(line.head, *first))
         on_line(FindingKind::kMarkerNotAtStart, first);
-      if (!line.title_text) found->push_back(At(FindingKind::kEmptyItem, first));
+      if (!line.title_text)
+        found->push_back(At(FindingKind::kEmptyItem, first));
       item_begun_at_ = 0;
       item_has_text_ = false;
       break;

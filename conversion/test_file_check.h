@@ -28,14 +28,14 @@ class TestFileCheck {
   // of any length: its first bytes, the markers in it, and where its text
   // is.
   struct LineFacts {
-    std::string head;         // the first kExcerptSize bytes
-    std::string tail;         // the last bytes, a marker's length but one
+    std::string head;  // the first kExcerptSize bytes
+    std::string tail;  // the last bytes, a marker's length but one
     std::uint64_t size = 0;
-    std::uint32_t markers = 0;          // bit i: kMarkers[i], as it is
-    std::uint32_t other_case = 0;       // bit i: kMarkers[i], any case
+    std::uint32_t markers = 0;     // bit i: kMarkers[i], as it is
+    std::uint32_t other_case = 0;  // bit i: kMarkers[i], any case
     bool has_lf = false;
-    bool title_text = false;            // a non-space where a title starts
-    bool question_text = false;         // ... where a question line's does
+    bool title_text = false;     // a non-space where a title starts
+    bool question_text = false;  // ... where a question line's does
   };
 
   void AddToLine(std::string_view piece);
@@ -55,7 +55,7 @@ class TestFileCheck {
   std::uint64_t line_number_ = 1;
   bool lf_may_follow_ = false;  // the last byte was a CR
   bool lf_told_ = false;
-  std::string first_bytes_;     // of the file, up to two
+  std::string first_bytes_;  // of the file, up to two
   // A question being gathered: the line it began on (0: none), and
   // whether it has text yet.
   std::uint64_t item_begun_at_ = 0;

@@ -16,8 +16,8 @@ namespace {
 std::vector<ReferenceFinding> Check(std::string_view bytes, std::size_t piece) {
   std::vector<ReferenceFinding> found;
   TestFileCheck check([&](const Finding& finding) {
-    found.push_back({static_cast<int>(finding.line),
-                     std::string(NameOf(finding.kind))});
+    found.push_back(
+        {static_cast<int>(finding.line), std::string(NameOf(finding.kind))});
   });
   for (std::size_t at = 0; at < bytes.size(); at += piece)
     check.Add(bytes.substr(at, piece));
@@ -61,8 +61,7 @@ TEST(TestFileCheckTest, FindsWhatTheModelFindsInPiecesOfAnySize) {
     }
   }
   for (const RuleCase& c : kRuleCases) {
-    EXPECT_EQ(Check(c.test_file, 4), ReferenceFindings(c.test_file))
-        << c.name;
+    EXPECT_EQ(Check(c.test_file, 4), ReferenceFindings(c.test_file)) << c.name;
   }
 }
 
@@ -80,7 +79,8 @@ TEST(TestFileCheckTest, QuotesTheLineAndNamesTheMarker) {
 TEST(TestFileCheckTest, ReadsAFileThroughItsInput) {
   MemoryInputFile input("QuestionLine=a\r\n", 3);
   std::vector<Finding> found;
-  CheckTestFile(input, [&](const Finding& f) { found.push_back(f); }, 5);
+  CheckTestFile(
+      input, [&](const Finding& f) { found.push_back(f); }, 5);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].kind, FindingKind::kUnclosedQuestion);
   EXPECT_EQ(found[0].line, 1u);

@@ -7,6 +7,7 @@
 #include "converter.h"
 #include "memory_files.h"
 #include "reference_model.h"
+#include "test_file_check.h"
 
 namespace {
 
@@ -34,6 +35,13 @@ std::string Quoted(std::string_view bytes) {
 std::string_view Around(std::string_view listing, std::size_t position) {
   constexpr std::size_t kBefore = 40;
   return listing.substr(position > kBefore ? position - kBefore : 0);
+}
+
+std::string Listed(const std::vector<ReferenceFinding>& findings) {
+  std::string list;
+  for (const ReferenceFinding& finding : findings)
+    list += " " + std::to_string(finding.line) + ":" + finding.name;
+  return list.empty() ? " none" : list;
 }
 
 }  // namespace
@@ -89,5 +97,22 @@ std::string DifferenceFromModel(std::string_view test_file,
       << "\n  input:     " << Quoted(test_file)
       << "\n  converter: " << Quoted(Around(actual, first))
       << "\n  model:     " << Quoted(Around(expected, first));
+  return out.str();
+}
+
+std::string FindingsDifferenceFromModel(std::string_view test_file,
+                                        std::size_t piece_size) {
+  MemoryInputFile input(test_file, piece_size);
+  std::vector<ReferenceFinding> found;
+  CheckTestFile(input, [&](const Finding& finding) {
+    found.push_back(
+        {static_cast<int>(finding.line), std::string(NameOf(finding.kind))});
+  });
+  const std::vector<ReferenceFinding> expected = ReferenceFindings(test_file);
+  if (found == expected) return "";
+  std::ostringstream out;
+  out << "findings differ (reads of " << piece_size << ")"
+      << "\n  input: " << Quoted(test_file) << "\n  check:" << Listed(found)
+      << "\n  model:" << Listed(expected);
   return out.str();
 }

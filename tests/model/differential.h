@@ -28,3 +28,8 @@ const std::vector<ReadShape>& TrickyReadShapes();
 // `test_file`; otherwise a description of the first difference.
 std::string DifferenceFromModel(std::string_view test_file,
                                 const ReadShape& shape);
+
+// Empty when the check of `test_file`, read `piece_size` bytes at a time,
+// finds what the model finds, at the same lines; otherwise both lists.
+std::string FindingsDifferenceFromModel(std::string_view test_file,
+                                        std::size_t piece_size);
