@@ -7,10 +7,12 @@
 #include "charset.h"
 #include "converter.h"
 #include "file_system.h"
+#include "finding_report.h"
 #include "in_out_error.h"
 #include "options.h"
 #include "output_name.h"
 #include "quoted_name.h"
+#include "test_file_check.h"
 #include "test_files.h"
 #include "transcoding_file_system.h"
 #include "utf8_output.h"
@@ -55,7 +57,7 @@ class Invocation {
         if (reader_gone_) return kSomeFailed;
       }
     }
-    return all_converted_ ? kAllConverted : kSomeFailed;
+    return all_converted_ && !warned_ ? kAllConverted : kSomeFailed;
   }
 
   // Text on standard output; a failure to write it is reported once, and
@@ -111,7 +113,9 @@ class Invocation {
 
   void ConvertOne(const Job& job) {
     try {
-      if (options_.to_stdout) {
+      if (options_.check) {
+        CheckOne(job.file);
+      } else if (options_.to_stdout) {
         ConvertToStandardOutput(job.file);
       } else {
         ConvertToListing(job);
@@ -126,6 +130,26 @@ class Invocation {
       } else {
         Fail(job.file, WithFinalPeriod(error.what()));
       }
+    }
+  }
+
+  // --check: the findings alone, no listing; a warning fails the run.
+  void CheckOne(const std::string& file) {
+    std::unique_ptr<InputFile> input =
+        file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
+    CheckTestFile(*input, [&](const Finding& finding) {
+      warned_ |= !IsNote(finding.kind);
+      Tell(file, finding);
+    });
+    input->Close();
+  }
+
+  void Tell(const std::string& file, const Finding& finding) {
+    const std::string line = FindingReport(file, finding, charset_.get());
+    try {
+      system_.err().Write(line.data(), line.size());
+    } catch (const EInOutError&) {
+      // Nowhere left to say it; the exit status still does.
     }
   }
 
@@ -217,7 +241,8 @@ class Invocation {
   std::map<std::string, Written> written_;  // by the listing's place
   bool all_converted_ = true;
   bool out_broken_ = false;
-  bool reader_gone_ = false;  // -c's reader went away
+  bool reader_gone_ = false;
+  bool warned_ = false;  // --check found a warning  // -c's reader went away
 };
 
 }  // namespace
