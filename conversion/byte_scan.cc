@@ -381,15 +381,6 @@ ScanLevel BestScanLevel() {
   return level;
 }
 
-std::vector<ScanLevel> RunnableScanLevels() {
-  std::vector<ScanLevel> levels;
-  for (ScanLevel level : {ScanLevel::kPlain, ScanLevel::kSse2, ScanLevel::kAvx2,
-                          ScanLevel::kAvx512}) {
-    if (level <= BestScanLevel()) levels.push_back(level);
-  }
-  return levels;
-}
-
 std::size_t FindMarkerStartPlain(std::string_view bytes, std::size_t from) {
   while (from < bytes.size() && !IsMarkerStartByte(bytes[from])) ++from;
   return from;

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 // Index of the first byte of `bytes` at or after `from` that can start a
 // marker (kMarkerStartBytes), or bytes.size() when there is none.
@@ -48,8 +47,6 @@ constexpr std::size_t kBlockSize = 64;
 enum class ScanLevel { kPlain, kSse2, kAvx2, kAvx512 };
 // The fastest that this processor (and its operating system) runs.
 ScanLevel BestScanLevel();
-// Every level up to the best, slowest first: for the tests.
-std::vector<ScanLevel> RunnableScanLevels();
 
 // The bits of `count` blocks of 64 bytes from `data` on.
 void ScanBlocks(const char* data, std::size_t count, BlockBits* bits);

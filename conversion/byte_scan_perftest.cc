@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_scan.h"
+#include "scan_levels.h"
 
 namespace {
 

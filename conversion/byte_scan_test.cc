@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scan_levels.h"
+
 namespace {
 
 // The levels this processor runs. Which ones ran tells whether the vector

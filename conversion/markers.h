@@ -28,12 +28,12 @@ constexpr std::size_t kNoText = static_cast<std::size_t>(-1);
 
 // Kept in the order of the rules, so that a line's first marker in the
 // table gives its rule.
-constexpr std::array<Marker, 4> kMarkers = {{
+constexpr auto kMarkers = std::to_array<Marker>({
     {"Title=", Rule::kTitle, 6},
     {"[Question]", Rule::kQuestionBoundary, kNoText},
     {"[End]", Rule::kQuestionBoundary, kNoText},
     {"QuestionLine", Rule::kQuestionLine, 13},
-}};
+});
 
 // Which markers a line holds, anywhere in it: bit i for kMarkers[i].
 struct Markers {
@@ -125,15 +125,23 @@ inline Rule RuleFor(const Markers& found) {
                      : Rule::kNone;
 }
 
+namespace marker_table {
+
+template <std::size_t... kRow>
+void NoteRows(std::string_view rest, Markers* found,
+              std::index_sequence<kRow...>) {
+  ((found->bits |= std::uint32_t{rest[0] == kMarkers[kRow].bytes[0] &&
+                                 rest.starts_with(kMarkers[kRow].bytes)}
+                   << kRow),
+   ...);
+}
+
+}  // namespace marker_table
+
 // Notes the markers that start at `rest`'s first byte, a byte that can
-// start one. Unrolled over the table: the first byte is compared before
-// the rest, as a switch on it would.
+// start one. Unrolled over the table, the first byte compared before the
+// rest, as a switch on it would.
 inline void NoteMarkersAt(std::string_view rest, Markers* found) {
-  [&]<std::size_t... kRow>(std::index_sequence<kRow...>) {
-    ((found->bits |= std::uint32_t{rest[0] == kMarkers[kRow].bytes[0] &&
-                                   rest.starts_with(kMarkers[kRow].bytes)}
-                     << kRow),
-     ...);
-  }
-  (std::make_index_sequence<kMarkers.size()>());
+  marker_table::NoteRows(rest, found,
+                         std::make_index_sequence<kMarkers.size()>());
 }
