@@ -97,7 +97,7 @@ HWND OpenDialogOf(const Program& program) {
 void Choose(const Program& program, const std::wstring& name) {
   if (const HWND dialog = OpenDialogOf(program)) {
     TypeFileName(dialog, name);
-    Press(dialog, IDOK);
+    PressToClose(dialog, IDOK);
   }
 }
 
@@ -164,10 +164,10 @@ TEST_P(CannotOpenTest, SaysSoAndEndsWith255) {
   const HWND dialog = OpenDialogOf(program);
   ASSERT_NE(dialog, nullptr);
   if (test.typed.empty()) {
-    Press(dialog, IDCANCEL);
+    PressToClose(dialog, IDCANCEL);
   } else {
     TypeFileName(dialog, test.typed);
-    Press(dialog, IDOK);
+    Press(dialog, IDOK);  // a folder's name keeps the dialog open
   }
   if (test.typed == L"folder.tst") {
     // The dialog opens a folder rather than hand it back as the choice;
@@ -178,7 +178,9 @@ TEST_P(CannotOpenTest, SaysSoAndEndsWith255) {
       ::Sleep(50);
     }
     EXPECT_EQ(FolderOf(dialog, program.process()), inside.wstring());
-    Press(dialog, IDCANCEL);
+    PressToClose(dialog, IDCANCEL);
+  } else if (!test.typed.empty()) {
+    WaitUntilGone(dialog);
   }
   ExpectBox(AnswerBox(program), L"Error", kCannotOpen, IconKind::kError);
   EXPECT_EQ(program.WaitForExit(), kEndedByFormCreate);
@@ -206,7 +208,7 @@ TEST(ProgramTest, RunsAsTheCodeItWasBuiltAs) {
   EXPECT_EQ(wow64 != FALSE, sizeof(void*) == 4)
       << "a " << sizeof(void*) * 8 << "-bit build, run with WoW64 "
       << (wow64 ? "on" : "off");
-  if (const HWND dialog = OpenDialogOf(program)) Press(dialog, IDCANCEL);
+  if (const HWND dialog = OpenDialogOf(program)) PressToClose(dialog, IDCANCEL);
   AnswerBox(program);
   EXPECT_EQ(program.WaitForExit(), kEndedByFormCreate);
 }
@@ -274,7 +276,7 @@ TEST(OpenDialogTest, OffersTestFilesOfTheCurrentDirectory) {
   }
   EXPECT_EQ(listed, std::vector<std::wstring>{L"quiz.tst"});
 
-  Press(dialog, IDCANCEL);
+  PressToClose(dialog, IDCANCEL);
   AnswerBox(program);
   EXPECT_EQ(program.WaitForExit(), kEndedByFormCreate);
   EXPECT_EQ(folder.Contents(), before);

@@ -36,7 +36,7 @@ int PoseForScreenshots(const std::wstring& app, const std::wstring& folder,
   if (!dialog) return -1;
   TypeFileName(dialog, L"quiz.tst");
   if (!HoldStill(dialog, signal_dir, L"dialog")) return -1;
-  Press(dialog, IDOK);
+  PressToClose(dialog, IDOK);
   const HWND box = WaitForMessageBox(program.id());
   if (!box || !HoldStill(box, signal_dir, L"result")) return -1;
   Press(box, IDOK);

@@ -180,6 +180,16 @@ void Press(HWND dialog, int button_id) {
                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button_id)));
 }
 
+void WaitUntilGone(HWND dialog) {
+  const ULONGLONG deadline = ::GetTickCount64() + 20000;
+  while (::IsWindow(dialog) && ::GetTickCount64() < deadline) ::Sleep(50);
+}
+
+void PressToClose(HWND dialog, int button_id) {
+  Press(dialog, button_id);
+  WaitUntilGone(dialog);
+}
+
 MessageBoxView ReadMessageBox(HWND box) {
   MessageBoxView view;
   view.caption = TextOf(box);

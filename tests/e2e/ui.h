@@ -24,6 +24,13 @@ bool IsOpenDialog(HWND window);
 bool IsMessageBox(HWND window);
 HWND WaitForOpenDialog(DWORD process_id);
 HWND WaitForMessageBox(DWORD process_id);
+// Waits (20 s at most) for an open-file dialog that is closing to be gone:
+// while it is taken down it has lost its file-name box and would pass for
+// a message box.
+void WaitUntilGone(HWND dialog);
+// Presses `button_id` in an open-file dialog that it closes, and waits
+// until it is gone.
+void PressToClose(HWND dialog, int button_id);
 
 // What the user does in a dialog: types a file name, presses a button.
 void TypeFileName(HWND dialog, const std::wstring& name);
