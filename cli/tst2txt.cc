@@ -144,6 +144,16 @@ class Invocation {
     input->Close();
   }
 
+  // The findings a conversion makes on its way, unless -w. They change
+  // neither the listing nor the exit status.
+  std::vector<Finding>* Wanted(std::vector<Finding>* findings) const {
+    return options_.no_warnings ? nullptr : findings;
+  }
+
+  void TellAll(const std::string& file, const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings) Tell(file, finding);
+  }
+
   void Tell(const std::string& file, const Finding& finding) {
     const std::string line = FindingReport(file, finding, charset_.get());
     try {
@@ -165,9 +175,11 @@ class Invocation {
       utf8 = decoding.get();
       output = std::move(decoding);
     }
-    WriteListing(*input, *output);
+    std::vector<Finding> findings;
+    WriteListing(*input, *output, kDefaultBufferSize, Wanted(&findings));
     output->Close();
     input->Close();
+    TellAll(file, findings);
     if (utf8 != nullptr && utf8->replaced()) WarnOfReplacements(file);
   }
 
@@ -214,7 +226,9 @@ class Invocation {
                          "; nothing written (-c prints the listing)");
       return;
     }
-    ConvertTestFile(job.file, listing, files());
+    std::vector<Finding> findings;
+    ConvertTestFile(job.file, listing, files(), Wanted(&findings));
+    TellAll(job.file, findings);
     written_.emplace(place, Written{job.file, listing});
     if (transcoding_ && transcoding_->LastOutputReplaced())
       WarnOfReplacements(job.file);

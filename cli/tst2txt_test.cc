@@ -315,6 +315,36 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
   }
 }
 
+// A conversion tells what it finds on its way, -q or not, and -w silences
+// it; the listing and the status are the same either way.
+TEST(CheckTest, AConversionWarnsOnItsWayUnlessTold) {
+  const std::string test_file = "QuestionLine=a\r\nTitle=T\r\n";
+  const std::string warning =
+      "q.tst:2: warning: this title drops the question begun at line 1, "
+      "which is not in the listing; close it with [Question] or [End] "
+      "before the title [title-in-question]\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"q.tst"}, warning},       {{"-q", "q.tst"}, warning},
+      {{"-w", "q.tst"}, ""},      {{"--no-warnings", "-c", "q.tst"}, ""},
+      {{"-c", "q.tst"}, warning},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    FakeCommandSystem system;
+    system.disk.files = {{"q.tst", test_file}};
+    const Outcome outcome = RunCommand(system, c.args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, c.err);
+    const std::string listing = system.disk.files.count("q.txt")
+                                    ? system.disk.files.at("q.txt")
+                                    : system.standard_output.bytes();
+    EXPECT_EQ(listing, "T\r\n");
+  }
+}
+
 // "Квіз" in Windows-1251, decoded for the quote; a failure to read is a
 // failure of the run, as for a conversion.
 TEST(CheckTest, DecodesTheQuoteAndGoesOnAfterAFailure) {

@@ -26,9 +26,9 @@ constexpr std::size_t kWhole = std::string::npos;
 std::vector<ReadShape> ShapesFor(std::string_view bytes) {
   std::vector<ReadShape> shapes = {
       {1, kWhole},
-      {2, 1},
+      {2, 1, false, true},
       {3, kWhole},
-      {4, 3},
+      {4, 3, false, true},
       {5, 2},
       {7, kWhole},
       {8, 5},
@@ -36,7 +36,7 @@ std::vector<ReadShape> ShapesFor(std::string_view bytes) {
       {16, 7},
       {64, kWhole},
       {bytes.size() + 1, 1},
-      {kDefaultBufferSize, kWhole},
+      {kDefaultBufferSize, kWhole, false, true},
       {3, kWhole, true},
       {16, 7, true},
   };
