@@ -5,11 +5,15 @@
 namespace {
 
 // ":" first: a missing argument is told apart from an unknown option.
-const char kShortOptions[] = ":cqrhVe:o:";
+const char kShortOptions[] = ":cqrwhVe:o:";
+// Long options with no letter.
+constexpr int kCheck = 256;
 const option kLongOptions[] = {
     {"stdout", no_argument, nullptr, 'c'},
     {"quiet", no_argument, nullptr, 'q'},
     {"recursive", no_argument, nullptr, 'r'},
+    {"check", no_argument, nullptr, kCheck},
+    {"no-warnings", no_argument, nullptr, 'w'},
     {"encoding", required_argument, nullptr, 'e'},
     {"output-dir", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
@@ -40,6 +44,8 @@ bool SetOption(int letter, Options* options) {
     case 'c': options->to_stdout = true; return true;
     case 'q': options->quiet = true; return true;
     case 'r': options->recursive = true; return true;
+    case 'w': options->no_warnings = true; return true;
+    case kCheck: options->check = true; return true;
     case 'h': options->help = true; return true;
     case 'V': options->version = true; return true;
     case 'e': options->encoding = optarg; return true;
@@ -53,9 +59,13 @@ bool CheckFiles(const Options& options, std::string* error) {
     *error = "no FILE given";
     return false;
   }
+  if (options.check && (options.to_stdout || !options.output_dir.empty())) {
+    *error = "--check writes no listing, so -c and -o have nothing to do";
+    return false;
+  }
   for (const std::string& file : options.files) {
-    if (file == "-" && !options.to_stdout) {
-      *error = "'-' (standard input) needs -c";
+    if (file == "-" && !options.to_stdout && !options.check) {
+      *error = "'-' (standard input) needs -c or --check";
       return false;
     }
   }
@@ -116,16 +126,25 @@ std::string Usage(const std::string& program, const std::string& pager) {
          "  -r, --recursive         a folder FILE: every .tst file in it and below,\n"
          "                          in any letter case; links to folders are skipped\n"
          "                            " + program + " -r tests/\n"
-         "  -q, --quiet             print nothing on success; failures still go to\n"
-         "                          standard error\n"
+         "  -q, --quiet             print nothing on success; failures and warnings\n"
+         "                          still go to standard error\n"
          "                            " + program + " -q quiz.tst\n"
+         "      --check             write no listing: tell what the rules leave out\n"
+         "                          of each FILE, every line of it that they do\n"
+         "                            " + program + " --check -r tests/\n"
+         "  -w, --no-warnings       print no warnings while converting (those that\n"
+         "                          cost nothing to find: see --check for all)\n"
+         "                            " + program + " -w quiz.tst\n"
          "  -h, --help              show this help and exit\n"
          "  -V, --version           show the version and exit\n"
          "\n"
          "A test file that another program keeps writing to is read up to the\n"
          "size it had when it was opened.\n"
          "\n"
+         "Warnings and notes go to standard error as FILE:LINE: warning: TEXT [name].\n"
+         "\n"
          "Exit status: 0 if every FILE was converted, 1 if any failed,\n"
-         "2 for a usage error.\n";
+         "2 for a usage error. With --check: 0 if no FILE has a warning, 1 if\n"
+         "any has or could not be read, 2 for a usage error.\n";
 }
 // clang-format on

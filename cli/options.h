@@ -5,13 +5,15 @@
 #include <vector>
 
 struct Options {
-  bool to_stdout = false;  // -c, --stdout
-  bool quiet = false;      // -q, --quiet
-  bool recursive = false;  // -r, --recursive
-  bool help = false;       // -h, --help
-  bool version = false;    // -V, --version
-  std::string encoding;    // -e, --encoding: the test files' charset
-  std::string output_dir;  // -o, --output-dir
+  bool to_stdout = false;    // -c, --stdout
+  bool quiet = false;        // -q, --quiet
+  bool recursive = false;    // -r, --recursive
+  bool help = false;         // -h, --help
+  bool version = false;      // -V, --version
+  bool check = false;        // --check: findings only, no listing
+  bool no_warnings = false;  // -w, --no-warnings
+  std::string encoding;      // -e, --encoding: the test files' charset
+  std::string output_dir;    // -o, --output-dir
   std::vector<std::string> files;
 };
 

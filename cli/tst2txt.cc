@@ -7,10 +7,12 @@
 #include "charset.h"
 #include "converter.h"
 #include "file_system.h"
+#include "finding_report.h"
 #include "in_out_error.h"
 #include "options.h"
 #include "output_name.h"
 #include "quoted_name.h"
+#include "test_file_check.h"
 #include "test_files.h"
 #include "transcoding_file_system.h"
 #include "utf8_output.h"
@@ -55,7 +57,7 @@ class Invocation {
         if (reader_gone_) return kSomeFailed;
       }
     }
-    return all_converted_ ? kAllConverted : kSomeFailed;
+    return all_converted_ && !warned_ ? kAllConverted : kSomeFailed;
   }
 
   // Text on standard output; a failure to write it is reported once, and
@@ -111,7 +113,9 @@ class Invocation {
 
   void ConvertOne(const Job& job) {
     try {
-      if (options_.to_stdout) {
+      if (options_.check) {
+        CheckOne(job.file);
+      } else if (options_.to_stdout) {
         ConvertToStandardOutput(job.file);
       } else {
         ConvertToListing(job);
@@ -129,6 +133,36 @@ class Invocation {
     }
   }
 
+  // --check: the findings alone, no listing; a warning fails the run.
+  void CheckOne(const std::string& file) {
+    std::unique_ptr<InputFile> input =
+        file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
+    CheckTestFile(*input, [&](const Finding& finding) {
+      warned_ |= !IsNote(finding.kind);
+      Tell(file, finding);
+    });
+    input->Close();
+  }
+
+  // The findings a conversion makes on its way, unless -w. They change
+  // neither the listing nor the exit status.
+  std::vector<Finding>* Wanted(std::vector<Finding>* findings) const {
+    return options_.no_warnings ? nullptr : findings;
+  }
+
+  void TellAll(const std::string& file, const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings) Tell(file, finding);
+  }
+
+  void Tell(const std::string& file, const Finding& finding) {
+    const std::string line = FindingReport(file, finding, charset_.get());
+    try {
+      system_.err().Write(line.data(), line.size());
+    } catch (const EInOutError&) {
+      // Nowhere left to say it; the exit status still does.
+    }
+  }
+
   void ConvertToStandardOutput(const std::string& file) {
     std::unique_ptr<InputFile> input =
         file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
@@ -141,9 +175,11 @@ class Invocation {
       utf8 = decoding.get();
       output = std::move(decoding);
     }
-    WriteListing(*input, *output);
+    std::vector<Finding> findings;
+    WriteListing(*input, *output, kDefaultBufferSize, Wanted(&findings));
     output->Close();
     input->Close();
+    TellAll(file, findings);
     if (utf8 != nullptr && utf8->replaced()) WarnOfReplacements(file);
   }
 
@@ -190,7 +226,9 @@ class Invocation {
                          "; nothing written (-c prints the listing)");
       return;
     }
-    ConvertTestFile(job.file, listing, files());
+    std::vector<Finding> findings;
+    ConvertTestFile(job.file, listing, files(), Wanted(&findings));
+    TellAll(job.file, findings);
     written_.emplace(place, Written{job.file, listing});
     if (transcoding_ && transcoding_->LastOutputReplaced())
       WarnOfReplacements(job.file);
@@ -217,7 +255,8 @@ class Invocation {
   std::map<std::string, Written> written_;  // by the listing's place
   bool all_converted_ = true;
   bool out_broken_ = false;
-  bool reader_gone_ = false;  // -c's reader went away
+  bool reader_gone_ = false;
+  bool warned_ = false;  // --check found a warning  // -c's reader went away
 };
 
 }  // namespace

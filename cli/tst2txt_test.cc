@@ -243,6 +243,124 @@ TEST(CommandTest, NamesWithControlCharactersAreShownQuoted) {
   EXPECT_EQ(system.disk.files.at("a\nb.txt"), kListingA);
 }
 
+// Each finding as --check prints it: the line it points at, what was
+// lost and what to do, and its name.
+TEST(CheckTest, TellsEachFindingOnItsLine) {
+  const struct {
+    std::string test_file;
+    std::string err;
+  } cases[] = {
+      {"Title=T\r\nQuestionLine=q\r\n",
+       "q.tst:2: warning: the question "
+       "begun here is never closed by [Question] or [End], so it is not in "
+       "the listing [unclosed-question]\n"},
+      {"QuestionLine=q\r\nTitle=T\r\n",
+       "q.tst:2: warning: this title "
+       "drops the question begun at line 1, which is not in the listing; "
+       "close it with [Question] or [End] before the title "
+       "[title-in-question]\n"},
+      {"Title=T\nQuestionLine=q\n",
+       "q.tst:1: warning: this file's lines "
+       "end with LF alone, which ends no line here: all up to the first CR "
+       "is one line; save it with CR LF line ends [lf-line-ends]\n"},
+      {"  Title=Quiz\r\n",
+       "q.tst:1: warning: \"  Title=Quiz\": the text is "
+       "taken from byte 7 of the line, counted from its start, not from the "
+       "marker \"Title=\"; put the marker at the start of the line "
+       "[marker-not-at-start]\n"},
+      {"QuestionLine1=abc\r\n[End]\r\n",
+       "q.tst:1: warning: "
+       "\"QuestionLine1=abc\": the text is taken from byte 14 of the line, "
+       "counted from its start, not from the marker \"QuestionLine\"; put "
+       "the marker at the start of the line [marker-not-at-start]\n"},
+      {"[question]\r\n",
+       "q.tst:1: warning: \"[question]\" is ignored: "
+       "markers match in their own letters only, such as \"[Question]\" "
+       "[marker-case]\n"},
+      {"Title=T\r\n\x1ATitle=U\r\n",
+       "q.tst:2: warning: a Ctrl-Z ends the "
+       "input here, and the text after it is ignored; remove the Ctrl-Z "
+       "[ctrl-z]\n"},
+      {std::string("\xFF\xFET\0", 4),
+       "q.tst:1: warning: this file is "
+       "UTF-16, in which no marker matches, so the listing is empty; save "
+       "it as ANSI (Windows-1251) or UTF-8 [utf-16]\n"},
+      {"Title=A [End]\r\n",
+       "q.tst:1: warning: \"Title=A [End]\": only one "
+       "rule takes a line, and this line's \"[End]\" is not acted on; put "
+       "it on a line of its own [two-markers]\n"},
+      {"Title=\r\n",
+       "q.tst:1: note: this title has no text, so it is left "
+       "out of the listing [empty-item]\n"},
+      {"[End]\tQ\xE9\r\n", ""},  // a tab and a byte past ASCII, no finding
+      {"title=\tQ\xE9" + std::string(60, 'x') + "\r\n",
+       "q.tst:1: warning: "
+       "\"title=\\x09Q\\xE9" +
+           std::string(51, 'x') +
+           "...\" is ignored: "
+           "markers match in their own letters only, such as \"Title=\" "
+           "[marker-case]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    FakeCommandSystem system;
+    system.disk.files = {{"q.tst", c.test_file}};
+    const Outcome outcome = RunCommand(system, {"--check", "q.tst"});
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.out, "");
+    // A note is no fault of the file's.
+    EXPECT_EQ(outcome.status,
+              c.err.find(": warning: ") == std::string::npos ? 0 : 1);
+    EXPECT_EQ(system.disk.files.size(), 1u);  // no listing
+  }
+}
+
+// A conversion tells what it finds on its way, -q or not, and -w silences
+// it; the listing and the status are the same either way.
+TEST(CheckTest, AConversionWarnsOnItsWayUnlessTold) {
+  const std::string test_file = "QuestionLine=a\r\nTitle=T\r\n";
+  const std::string warning =
+      "q.tst:2: warning: this title drops the question begun at line 1, "
+      "which is not in the listing; close it with [Question] or [End] "
+      "before the title [title-in-question]\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"q.tst"}, warning},       {{"-q", "q.tst"}, warning},
+      {{"-w", "q.tst"}, ""},      {{"--no-warnings", "-c", "q.tst"}, ""},
+      {{"-c", "q.tst"}, warning},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    FakeCommandSystem system;
+    system.disk.files = {{"q.tst", test_file}};
+    const Outcome outcome = RunCommand(system, c.args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, c.err);
+    const std::string listing = system.disk.files.count("q.txt")
+                                    ? system.disk.files.at("q.txt")
+                                    : system.standard_output.bytes();
+    EXPECT_EQ(listing, "T\r\n");
+  }
+}
+
+// "Квіз" in Windows-1251, decoded for the quote; a failure to read is a
+// failure of the run, as for a conversion.
+TEST(CheckTest, DecodesTheQuoteAndGoesOnAfterAFailure) {
+  FakeCommandSystem system;
+  system.disk.files = {{"q.tst", "[question] \xCA\xE2\xB3\xE7\r\n"}};
+  const Outcome outcome = RunCommand(
+      system, {"--check", "-e", "windows-1251", "none.tst", "q.tst"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(
+      outcome.err,
+      "tst2txt: none.tst: File not found.\n"
+      "q.tst:1: warning: \"[question] \xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7\" is "
+      "ignored: markers match in their own letters only, such as "
+      "\"[Question]\" [marker-case]\n");
+}
+
 // "Квіз" in Windows-1251, and the same in UTF-8.
 TEST(CommandTest, EncodingWritesTheListingsInUtf8) {
   FakeCommandSystem system;
@@ -279,7 +397,7 @@ TEST(OptionsTest, ParsesAsGetoptLongDoes) {
       {{"-qr", "tree"}, "", {"tree"}},
       {{"--", "-q"}, "", {"-q"}},
       {{"-c", "-"}, "", {"-"}},
-      {{"-"}, "'-' (standard input) needs -c", {}},
+      {{"-"}, "'-' (standard input) needs -c or --check", {}},
       {{}, "no FILE given", {}},
       {{"-x"}, "invalid option -- 'x'", {}},
       {{"--nope"}, "unrecognized option '--nope'", {}},
@@ -288,6 +406,14 @@ TEST(OptionsTest, ParsesAsGetoptLongDoes) {
       {{"-c", "-o", "out", "a.tst"},
        "-c writes no listing file, so -o has nothing to place",
        {}},
+      {{"--check", "-c", "a.tst"},
+       "--check writes no listing, so -c and -o have nothing to do",
+       {}},
+      {{"--check", "-o", "out", "a.tst"},
+       "--check writes no listing, so -c and -o have nothing to do",
+       {}},
+      {{"--check", "-"}, "", {"-"}},
+      {{"-w", "--no-warn", "a.tst"}, "", {"a.tst"}},
       // An empty value is a slip, not "no option".
       {{"--encoding=", "windows-1251", "a.tst"},
        "--encoding (-e) needs a CHARSET, not an empty one",

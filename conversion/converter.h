@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "buffer_cache.h"
+#include "findings.h"
 
 class FileSystem;
 class InputFile;
@@ -16,11 +18,18 @@ class OutputFile;
 // file operation fails; the input file is never changed.
 std::string ConvertTestFile(const std::string& path);
 std::string ConvertTestFile(const std::string& path, FileSystem& files);
-// The same, into the listing at `listing_path` wherever it is.
+// The same, into the listing at `listing_path` wherever it is; with
+// `findings`, adds to it those found on the way (see WriteListing).
 void ConvertTestFile(const std::string& path, const std::string& listing_path,
-                     FileSystem& files);
+                     FileSystem& files,
+                     std::vector<Finding>* findings = nullptr);
 
 // Writes the listing of all of `test_file` to `listing_file`, through
-// buffers of `buffer_size` bytes. Leaves both open.
+// buffers of `buffer_size` bytes. Leaves both open. With `findings`, adds
+// to it, in line order, the findings that cost the conversion nothing:
+// every unclosed question, title in a question, text after a Ctrl-Z and
+// UTF-16 that TestFileCheck would find, and LF line ends when the first
+// line (as far as the first load) shows them.
 void WriteListing(InputFile& test_file, OutputFile& listing_file,
-                  std::size_t buffer_size = kDefaultBufferSize);
+                  std::size_t buffer_size = kDefaultBufferSize,
+                  std::vector<Finding>* findings = nullptr);

@@ -11,11 +11,13 @@ constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = '\x1A';
 }  // namespace
 
-LineReader::LineReader(InputFile& input, std::size_t buffer_size)
+LineReader::LineReader(InputFile& input, std::size_t buffer_size,
+                       bool look_past_ctrl_z)
     : input_(input),
       fills_loads_(input.IsDiskFile()),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
-      buffer_(TakeBuffer(2 * capacity_)) {
+      buffer_(TakeBuffer(2 * capacity_)),
+      look_past_ctrl_z_(look_past_ctrl_z) {
   begin_ = end_ = capacity_;
 }
 
@@ -40,18 +42,38 @@ LineReader::Load LineReader::ReadLoad(char* to) {
   do {
     const std::size_t more = input_.Read(to + got, capacity_ - got);
     if (more == 0) return {got, true};
+    if (first_bytes_.size() < 2)
+      first_bytes_.append(to + got, std::min(more, 2 - first_bytes_.size()));
     // A Ctrl-Z is the end of the input: cut the load there and read no more.
-    if (auto* stop = std::memchr(to + got, kCtrlZ, more)) {
-      return {static_cast<std::size_t>(static_cast<char*>(stop) - to), true};
+    if (auto* stop = static_cast<char*>(std::memchr(to + got, kCtrlZ, more))) {
+      ended_at_ctrl_z_ = true;
+      if (look_past_ctrl_z_)
+        LookPastCtrlZ(std::string_view(stop + 1, to + got + more - stop - 1));
+      return {static_cast<std::size_t>(stop - to), true};
     }
     got += more;
   } while (fills_loads_ && got < capacity_);
   return {got, false};
 }
 
+void LineReader::LookPastCtrlZ(std::string_view rest) {
+  constexpr std::string_view kNoText = "\r\n\x1A";
+  std::string more;
+  while (rest.find_first_not_of(kNoText) == std::string_view::npos) {
+    more.resize(4096);
+    const std::size_t got = input_.Read(more.data(), more.size());
+    if (got == 0) return;
+    if (first_bytes_.size() < 2)
+      first_bytes_.append(more.data(), std::min(got, 2 - first_bytes_.size()));
+    rest = std::string_view(more.data(), got);
+  }
+  text_after_ctrl_z_ = true;
+}
+
 void LineReader::Hand(Run* run, std::size_t size, bool ends_line) {
   run->bytes = std::string_view(current() + begin_, size);
   run->ends_line = ends_line;
+  run->ends_at_cr = false;
   scanned_ = 0;
   mid_line_ = !ends_line;
   begin_ += size;
@@ -79,6 +101,7 @@ bool LineReader::ReadRun(Run* run) {
     if (last_end != unscanned.size()) {
       const std::size_t size = scanned_ + last_end;
       Hand(run, size, true);
+      run->ends_at_cr = true;
       PassLineEnd(begin_);
       return true;
     }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "buffer_cache.h"
@@ -32,16 +33,28 @@ class LineReader {
     std::string_view bytes;
     // false: the last (and only) line goes on in the next run.
     bool ends_line = false;
+    // Its last line ends at a CR (left out), not at the end of the input.
+    bool ends_at_cr = false;
   };
 
-  // Reads loads of `buffer_size` bytes.
+  // Reads loads of `buffer_size` bytes. With `look_past_ctrl_z`, a Ctrl-Z
+  // that ends the input is followed on to learn whether text comes after
+  // it, for a warning; the runs are the same.
   explicit LineReader(InputFile& input,
-                      std::size_t buffer_size = kDefaultBufferSize);
+                      std::size_t buffer_size = kDefaultBufferSize,
+                      bool look_past_ctrl_z = false);
 
   // Reads the next run. Returns false, leaving `run` alone, when the input
   // is at its end. The bytes stay valid until the next call. After a call
   // that threw, the reader is done with: the load that failed is lost.
   bool ReadRun(Run* run);
+
+  // The input's first two bytes, as read (fewer if it has fewer).
+  std::string_view first_bytes() const { return first_bytes_; }
+  // Whether a Ctrl-Z ended the input; with look_past_ctrl_z, whether
+  // anything but line ends and Ctrl-Zs came after it.
+  bool ended_at_ctrl_z() const { return ended_at_ctrl_z_; }
+  bool text_after_ctrl_z() const { return text_after_ctrl_z_; }
 
  private:
   struct Load {
@@ -55,6 +68,8 @@ class LineReader {
   // the next load behind them.
   void Refill();
   Load ReadLoad(char* to);
+  // Reads on from the bytes after the Ctrl-Z until text or the end.
+  void LookPastCtrlZ(std::string_view rest);
 
   char* current() const { return buffer_.get(); }
   void Hand(Run* run, std::size_t size, bool ends_line);
@@ -84,4 +99,8 @@ class LineReader {
   bool line_feed_may_follow_ = false;
   // The last run handed over was a piece of a line that goes on.
   bool mid_line_ = false;
+  const bool look_past_ctrl_z_;
+  bool ended_at_ctrl_z_ = false;
+  bool text_after_ctrl_z_ = false;
+  std::string first_bytes_;
 };

@@ -15,8 +15,8 @@
 #include "markers.h"
 
 // The walk over a run's lines (see line_run.h) that finds the lines holding
-// a marker and hands each to take(line, markers), in order; lines with none
-// are passed over.
+// a marker and hands each to take(line, markers, lines_before), in order;
+// lines with none are passed over.
 //
 // This is where nearly all the time of a conversion goes, so there is no
 // work for a line as such. The run is scanned 64 blocks of 64 bytes at a
@@ -38,6 +38,25 @@
 // marker starts after it in the block, so of the line ends left only the
 // first (25) matters, ending the line with the marker, which is taken; the
 // last (36) is where the next line starts.
+// How many lines of the run come before a marked line: worked out only when
+// asked, from the line ends of the blocks before and of its own block.
+class LinesBefore {
+ public:
+  LinesBefore(std::uint64_t before_block, std::uint64_t block_ends,
+              std::size_t end_in_block)
+      : before_block_(before_block),
+        ends_before_(block_ends & ((std::uint64_t{1} << end_in_block) - 1)) {}
+
+  std::uint64_t operator()() const {
+    return before_block_ +
+           static_cast<std::uint64_t>(std::popcount(ends_before_));
+  }
+
+ private:
+  std::uint64_t before_block_;
+  std::uint64_t ends_before_;
+};
+
 template <typename Take>
 class MarkedLineWalk {
  public:
@@ -45,6 +64,8 @@ class MarkedLineWalk {
 
   // Walks the run's 64-byte block that starts at `block`.
   void WalkBlock(std::size_t block, const BlockBits& bits) {
+    block_ = block;
+    block_ends_ = bits.line_ends;
     std::uint64_t ends = bits.line_ends;
     for (std::uint64_t starts = bits.marker_starts; starts != 0;
          starts &= starts - 1) {
@@ -58,12 +79,19 @@ class MarkedLineWalk {
       NoteMarkersAt(From(block + at), &found_);
     }
     if (ends != 0) PassLineEnds(block, ends);
+    ends_before_block_ +=
+        static_cast<std::uint64_t>(std::popcount(bits.line_ends));
   }
 
   // The run's last line, which ends with the run.
   void Finish() {
+    block_ = run_.size();  // past every block and its line ends
+    block_ends_ = 0;
     if (found_.any()) TakeLineTo(run_.size());
   }
+
+  // The line ends walked over: all of the run's, once Finish() is done.
+  std::uint64_t line_ends() const { return ends_before_block_; }
 
  private:
   // The line ends `ends` of a block, with no marker start among them: the
@@ -76,7 +104,8 @@ class MarkedLineWalk {
   void TakeLineTo(std::size_t end) {
     const std::size_t start =
         last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
-    take_(From(start).substr(0, end - start), found_);
+    take_(From(start).substr(0, end - start), found_,
+          LinesBefore(ends_before_block_, block_ends_, end - block_));
     found_ = Markers();
   }
 
@@ -92,11 +121,17 @@ class MarkedLineWalk {
   // line's start is worked out from it only when the line is taken.
   std::size_t last_end_ = kNoEnd;
   Markers found_;  // in the current line so far
+  // The block being walked and its line ends, and those of the blocks
+  // before it.
+  std::size_t block_ = 0;
+  std::uint64_t block_ends_ = 0;
+  std::uint64_t ends_before_block_ = 0;
 };
 
-// Calls take(line, markers) for each line of `run` that holds a marker.
+// Calls take(line, markers, lines_before) for each line of `run` that
+// holds a marker; returns how many line ends (CRs) the run holds.
 template <typename Take>
-void ForEachMarkedLine(std::string_view run, Take&& take) {
+std::uint64_t ForEachMarkedLine(std::string_view run, Take&& take) {
   MarkedLineWalk<Take> walk(run, take);
   constexpr std::size_t kSegment = 64;  // blocks scanned at a time
   const std::size_t whole = run.size() / kBlockSize;
@@ -116,4 +151,5 @@ void ForEachMarkedLine(std::string_view run, Take&& take) {
     walk.WalkBlock(whole * kBlockSize, bits[0]);
   }
   walk.Finish();
+  return walk.line_ends();
 }

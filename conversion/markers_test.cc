@@ -64,10 +64,11 @@ const struct {
 TEST(MarkersTest, FindsEachMarkerAnywhereAndOnlyWhole) {
   for (const auto& c : kCases) {
     std::string found = "----";
-    ForEachMarkedLine(c.line, [&](std::string_view line, const Markers& m) {
-      EXPECT_EQ(line, c.line);
-      found = Describe(m);
-    });
+    ForEachMarkedLine(
+        c.line, [&](std::string_view line, const Markers& m, LinesBefore) {
+          EXPECT_EQ(line, c.line);
+          found = Describe(m);
+        });
     EXPECT_EQ(found, c.found) << c.line;
   }
 }
@@ -94,23 +95,30 @@ TEST(MarkersTest, LineInPiecesFindsWhatTheWholeLineHolds) {
 struct MarkedLine {
   std::string line;
   std::string found;
+  std::uint64_t lines_before = 0;  // in the run
   bool operator==(const MarkedLine&) const = default;
 };
 
 void PrintTo(const MarkedLine& m, std::ostream* os) {
-  *os << testing::PrintToString(m.line) << " " << m.found;
+  *os << m.lines_before << ": " << testing::PrintToString(m.line) << " "
+      << m.found;
 }
 
 // What ForEachMarkedLine must give: every line, split the plain way, that
 // holds a marker.
+// The last entry, with no markers, is the run's count of line ends.
 std::vector<MarkedLine> MarkedLinesSplitPlainly(std::string_view run) {
   std::vector<MarkedLine> marked;
-  for (;;) {
+  for (std::uint64_t lines = 0;; ++lines) {
     const std::size_t end = FirstLineEnd(run);
     const std::string_view line = run.substr(0, end);
     const Markers found = PlainMarkersOf(line);
-    if (found.any()) marked.push_back({std::string(line), Describe(found)});
-    if (end == run.size()) return marked;
+    if (found.any())
+      marked.push_back({std::string(line), Describe(found), lines});
+    if (end == run.size()) {
+      marked.push_back({"", "", lines});
+      return marked;
+    }
     run.remove_prefix(LineStartAfter(run, end));
   }
 }
@@ -121,10 +129,12 @@ std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
   std::unique_ptr<char[]> exact(new char[run.size()]);
   std::copy(run.begin(), run.end(), exact.get());
   std::vector<MarkedLine> marked;
-  ForEachMarkedLine(std::string_view(exact.get(), run.size()),
-                    [&](std::string_view line, const Markers& found) {
-                      marked.push_back({std::string(line), Describe(found)});
-                    });
+  const std::uint64_t line_ends = ForEachMarkedLine(
+      std::string_view(exact.get(), run.size()),
+      [&](std::string_view line, const Markers& found, LinesBefore before) {
+        marked.push_back({std::string(line), Describe(found), before()});
+      });
+  marked.push_back({"", "", line_ends});
   return marked;
 }
 

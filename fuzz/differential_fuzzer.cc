@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the real converter, read through its buffered
-// path in several shapes, and to the reference model; any difference in the
-// listings is a crash, so that libFuzzer keeps the input that shows it.
+// path in several shapes, to the check of what the rules leave out, and to
+// the reference model; any difference in the listings or the findings is a
+// crash, so that libFuzzer keeps the input that shows it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,9 +26,9 @@ constexpr std::size_t kWhole = std::string::npos;
 std::vector<ReadShape> ShapesFor(std::string_view bytes) {
   std::vector<ReadShape> shapes = {
       {1, kWhole},
-      {2, 1},
+      {2, 1, false, true},
       {3, kWhole},
-      {4, 3},
+      {4, 3, false, true},
       {5, 2},
       {7, kWhole},
       {8, 5},
@@ -35,7 +36,7 @@ std::vector<ReadShape> ShapesFor(std::string_view bytes) {
       {16, 7},
       {64, kWhole},
       {bytes.size() + 1, 1},
-      {kDefaultBufferSize, kWhole},
+      {kDefaultBufferSize, kWhole, false, true},
       {3, kWhole, true},
       {16, 7, true},
   };
@@ -50,8 +51,14 @@ std::vector<ReadShape> ShapesFor(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (const ReadShape& shape : ShapesFor(bytes)) {
-    const std::string difference = DifferenceFromModel(bytes, shape);
+  std::vector<std::string> differences;
+  for (const ReadShape& shape : ShapesFor(bytes))
+    differences.push_back(DifferenceFromModel(bytes, shape));
+  // What the check finds, read whole and in pieces that split its lines.
+  for (const std::size_t piece :
+       {bytes.size() + 1, std::size_t{1}, 1 + bytes.size() % 13})
+    differences.push_back(FindingsDifferenceFromModel(bytes, piece));
+  for (const std::string& difference : differences) {
     if (!difference.empty()) {
       std::fprintf(stderr, "%s\n", difference.c_str());
       std::abort();

@@ -216,7 +216,9 @@ TEST_F(PosixFileSystemTest, ASymbolicLinkAtTheListingsNameIsRefused) {
     EXPECT_TRUE(fs::is_symlink(listing));
     EXPECT_EQ(fs::read_symlink(listing), target);
     EXPECT_EQ(fs::exists(target), target_exists);
-    if (target_exists) EXPECT_EQ(ReadFileBytes(target), before);
+    if (target_exists) {
+      EXPECT_EQ(ReadFileBytes(target), before);
+    }
     ExpectUnchanged(input);
   }
 }

@@ -71,7 +71,7 @@ STDIN=$work/stdin.tst
 printf 'QuestionLine=in\r\n[End]\r\n' > "$STDIN"
 check "standard input with -c" 0 $'1.  in\r\n' "" -- -c -
 unset STDIN
-check "dash without -c" 2 "" "$name: '-' (standard input) needs -c*'$name --help'*" -- -
+check "dash without -c" 2 "" "$name: '-' (standard input) needs -c or --check*'$name --help'*" -- -
 check "no file" 2 "" "$name: no FILE given*'$name --help'*" --
 check "unknown short option" 2 "" "*invalid option -- 'x'*--help*" -- -x a.tst
 check "unknown long option" 2 "" "*unrecognized option '--nope'*--help*" -- --nope a.tst
@@ -189,6 +189,23 @@ err=$(tr -d '\r' < "$work/err")
 if [ "$out" = "status=0" ] && [ "$err" = "$name: tree${sep}sub${sep}c.tst: warning: specified more than once" ] &&
    cmp -s tree/sub/c.txt <(printf %s "$listing_a"); then passes=$((passes + 1)); else
   echo "FAIL overlapping trees: $(printf %q "$out") $err"; failures=$((failures + 1)); fi
+
+# --check: the findings of each file on standard error, no listing; a
+# warning fails the run, a note does not.
+fresh_folder
+mkdir -p tree/sub
+printf 'Title=T\r\n[Question]\r\nQuestionLine=a\r\n' > tree/sub/open.tst
+printf 'Title=\r\n' > tree/empty.tst
+cp a.tst tree/clean.tst
+out=$("${tst2txt[@]}" --check -r tree 2>"$work/err"; echo "status=$?")
+err=$(tr -d '\r' < "$work/err")
+want_err="tree${sep}empty.tst:1: note: this title has no text, so it is left out of the listing [empty-item]
+tree${sep}sub${sep}open.tst:3: warning: the question begun here is never closed by [Question] or [End], so it is not in the listing [unclosed-question]"
+if [ "$out" = "status=1" ] && [ "$err" = "$want_err" ] &&
+   [ -z "$(find tree -name '*.txt')" ]; then passes=$((passes + 1)); else
+  echo "FAIL --check -r: $(printf %q "$out") $(printf %q "$err")"; failures=$((failures + 1)); fi
+check "--check of a clean file" 0 "" "" -- --check a.tst b.tst
+check "--check with -c" 2 "" "$name: --check writes no listing, so -c and -o have nothing to do*" -- --check -c a.tst
 
 # -e: the listing in UTF-8, the same text as the bytes' listing.
 fresh_folder

@@ -34,6 +34,9 @@ TEST(SeedCorpusTest, ConverterAgreesWithTheModelOnEverySeed) {
     for (const ReadShape& shape : TrickyReadShapes()) {
       EXPECT_EQ(DifferenceFromModel(bytes, shape), "");
     }
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{7}, bytes.size() + 1})
+      EXPECT_EQ(FindingsDifferenceFromModel(bytes, piece), "");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "converter.h"
 #include "memory_files.h"
 #include "reference_model.h"
+#include "test_file_check.h"
 
 namespace {
 
@@ -36,6 +37,53 @@ std::string_view Around(std::string_view listing, std::size_t position) {
   return listing.substr(position > kBefore ? position - kBefore : 0);
 }
 
+std::string Listed(const std::vector<ReferenceFinding>& findings) {
+  std::string list;
+  for (const ReferenceFinding& finding : findings)
+    list += " " + std::to_string(finding.line) + ":" + finding.name;
+  return list.empty() ? " none" : list;
+}
+
+std::vector<ReferenceFinding> Named(const std::vector<Finding>& findings) {
+  std::vector<ReferenceFinding> named;
+  for (const Finding& finding : findings)
+    named.push_back(
+        {static_cast<int>(finding.line), std::string(NameOf(finding.kind))});
+  return named;
+}
+
+// The model's findings of the kinds a conversion makes on its way; LF line
+// ends only where the conversion told them, and then only on line 1.
+std::vector<ReferenceFinding> OnTheWay(std::string_view test_file,
+                                       bool lf_told) {
+  std::vector<ReferenceFinding> kept;
+  for (ReferenceFinding& finding : ReferenceFindings(test_file)) {
+    const std::string& name = finding.name;
+    if (name == "unclosed-question" || name == "title-in-question" ||
+        name == "ctrl-z" || name == "utf-16" ||
+        (name == "lf-line-ends" && lf_told && finding.line == 1))
+      kept.push_back(std::move(finding));
+  }
+  return kept;
+}
+
+std::string FindingsOnTheWayDiffer(std::string_view test_file,
+                                   const std::vector<Finding>& findings,
+                                   const ReadShape& shape) {
+  const std::vector<ReferenceFinding> found = Named(findings);
+  const bool lf_told = std::any_of(
+      found.begin(), found.end(),
+      [](const ReferenceFinding& f) { return f.name == "lf-line-ends"; });
+  const std::vector<ReferenceFinding> expected = OnTheWay(test_file, lf_told);
+  if (found == expected) return "";
+  std::ostringstream out;
+  out << "findings on the way differ (" << Describe(shape) << ")"
+      << "\n  input:     " << Quoted(test_file)
+      << "\n  converter:" << Listed(found)
+      << "\n  model:    " << Listed(expected);
+  return out.str();
+}
+
 }  // namespace
 
 std::string Describe(const ReadShape& shape) {
@@ -47,6 +95,7 @@ std::string Describe(const ReadShape& shape) {
     out << shape.piece_size;
   }
   if (shape.disk_file) out << ", a disk file";
+  if (shape.findings) out << ", with findings";
   return out.str();
 }
 
@@ -55,13 +104,13 @@ const std::vector<ReadShape>& TrickyReadShapes() {
     std::vector<ReadShape> list;
     for (std::size_t buffer = 1; buffer <= 17; ++buffer) {
       for (std::size_t piece : {kWhole, std::size_t{1}, std::size_t{3}})
-        list.push_back({buffer, piece});
+        list.push_back({buffer, piece, false, piece == 3});
     }
     for (std::size_t buffer : {31, 32, 64, 255, 256, 257, 4096})
       list.push_back({buffer, kWhole});
     constexpr std::size_t kDefault = kDefaultBufferSize;
     for (std::size_t piece : {kWhole, std::size_t{1}, std::size_t{7}})
-      list.push_back({kDefault, piece});
+      list.push_back({kDefault, piece, false, true});
     // A disk file's loads, filled across short reads.
     for (std::size_t buffer : {3, 5, 16})
       list.push_back({buffer, std::size_t{2}, true});
@@ -74,10 +123,14 @@ std::string DifferenceFromModel(std::string_view test_file,
                                 const ReadShape& shape) {
   MemoryInputFile input(test_file, shape.piece_size, shape.disk_file);
   MemoryOutputFile output;
-  WriteListing(input, output, shape.buffer_size);
+  std::vector<Finding> findings;
+  WriteListing(input, output, shape.buffer_size,
+               shape.findings ? &findings : nullptr);
   const std::string expected = ReferenceListing(test_file);
   const std::string& actual = output.bytes();
-  if (actual == expected) return "";
+  if (actual == expected)
+    return shape.findings ? FindingsOnTheWayDiffer(test_file, findings, shape)
+                          : "";
 
   const std::size_t first =
       static_cast<std::size_t>(std::mismatch(actual.begin(), actual.end(),
@@ -89,5 +142,21 @@ std::string DifferenceFromModel(std::string_view test_file,
       << "\n  input:     " << Quoted(test_file)
       << "\n  converter: " << Quoted(Around(actual, first))
       << "\n  model:     " << Quoted(Around(expected, first));
+  return out.str();
+}
+
+std::string FindingsDifferenceFromModel(std::string_view test_file,
+                                        std::size_t piece_size) {
+  MemoryInputFile input(test_file, piece_size);
+  std::vector<Finding> findings;
+  CheckTestFile(input,
+                [&](const Finding& finding) { findings.push_back(finding); });
+  const std::vector<ReferenceFinding> found = Named(findings);
+  const std::vector<ReferenceFinding> expected = ReferenceFindings(test_file);
+  if (found == expected) return "";
+  std::ostringstream out;
+  out << "findings differ (reads of " << piece_size << ")"
+      << "\n  input: " << Quoted(test_file) << "\n  check:" << Listed(found)
+      << "\n  model:" << Listed(expected);
   return out.str();
 }

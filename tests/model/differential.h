@@ -15,6 +15,8 @@ struct ReadShape {
   std::size_t buffer_size;
   std::size_t piece_size;
   bool disk_file = false;
+  // The conversion also gives its findings, compared with the model's.
+  bool findings = false;
 };
 
 std::string Describe(const ReadShape& shape);
@@ -25,6 +27,13 @@ std::string Describe(const ReadShape& shape);
 const std::vector<ReadShape>& TrickyReadShapes();
 
 // Empty when the converter, read in `shape`, gives the model's listing for
-// `test_file`; otherwise a description of the first difference.
+// `test_file`, and with shape.findings the findings it promises to make on
+// its way (see WriteListing) as the model finds them; otherwise a
+// description of the first difference.
 std::string DifferenceFromModel(std::string_view test_file,
                                 const ReadShape& shape);
+
+// Empty when the check of `test_file`, read `piece_size` bytes at a time,
+// finds what the model finds, at the same lines; otherwise both lists.
+std::string FindingsDifferenceFromModel(std::string_view test_file,
+                                        std::size_t piece_size);

@@ -57,10 +57,10 @@ check "tst2txt c" c.Tst
 check "tst2txt w" 'with space.tst'
 check "tst2txt fo" folder
 check "tst2txt folder/" folder/inner.tst
-check "tst2txt --" --encoding= --help --output-dir= --quiet --recursive --stdout --version
+check "tst2txt --" --check --encoding= --help --no-warnings --output-dir= --quiet --recursive --stdout --version
 check "tst2txt --st" --stdout
 check "tst2txt -q --ver" --version
-check "tst2txt a.tst -" --encoding= --help --output-dir= --quiet --recursive --stdout --version
+check "tst2txt a.tst -" --check --encoding= --help --no-warnings --output-dir= --quiet --recursive --stdout --version
 check "tst2txt -o " folder
 check "tst2txt --output-dir=" folder
 check "tst2txt --output-dir=fo" folder

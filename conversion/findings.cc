@@ -1,0 +1,77 @@
+#include "findings.h"
+
+#include "markers.h"
+
+namespace {
+
+std::string Quoted(const Finding& finding, const std::string& shown) {
+  return "\"" + shown + (finding.line_cut ? "...\"" : "\"");
+}
+
+std::string MarkerNotAtStart(const Finding& finding, const std::string& shown) {
+  return Quoted(finding, shown) + ": the text is taken from byte " +
+         std::to_string(finding.marker->text_start + 1) +
+         " of the line, counted from its start, not from the marker \"" +
+         std::string(finding.marker->bytes) +
+         "\"; put the marker at the start of the line";
+}
+
+}  // namespace
+
+std::string_view NameOf(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kUnclosedQuestion: return "unclosed-question";
+    case FindingKind::kTitleInQuestion: return "title-in-question";
+    case FindingKind::kLfLineEnds: return "lf-line-ends";
+    case FindingKind::kMarkerNotAtStart: return "marker-not-at-start";
+    case FindingKind::kMarkerCase: return "marker-case";
+    case FindingKind::kCtrlZ: return "ctrl-z";
+    case FindingKind::kUtf16: return "utf-16";
+    case FindingKind::kTwoMarkers: return "two-markers";
+    case FindingKind::kEmptyItem: return "empty-item";
+  }
+  return "";
+}
+
+bool IsNote(FindingKind kind) { return kind == FindingKind::kEmptyItem; }
+
+std::string TextOf(const Finding& finding, const std::string& shown) {
+  switch (finding.kind) {
+    case FindingKind::kUnclosedQuestion:
+      return "the question begun here is never closed by [Question] or "
+             "[End], so it is not in the listing";
+    case FindingKind::kTitleInQuestion:
+      return "this title drops the question begun at line " +
+             std::to_string(finding.other_line) +
+             ", which is not in the listing; close it with [Question] or "
+             "[End] before the title";
+    case FindingKind::kLfLineEnds:
+      return "this file's lines end with LF alone, which ends no line here: "
+             "all up to the first CR is one line; save it with CR LF line "
+             "ends";
+    case FindingKind::kMarkerNotAtStart:
+      return MarkerNotAtStart(finding, shown);
+    case FindingKind::kMarkerCase:
+      return Quoted(finding, shown) +
+             " is ignored: markers match in their "
+             "own letters only, such as \"" +
+             std::string(finding.marker->bytes) + "\"";
+    case FindingKind::kCtrlZ:
+      return "a Ctrl-Z ends the input here, and the text after it is "
+             "ignored; remove the Ctrl-Z";
+    case FindingKind::kUtf16:
+      return "this file is UTF-16, in which no marker matches, so the "
+             "listing is empty; save it as ANSI (Windows-1251) or UTF-8";
+    case FindingKind::kTwoMarkers:
+      return Quoted(finding, shown) +
+             ": only one rule takes a line, and "
+             "this line's \"" +
+             std::string(finding.marker->bytes) +
+             "\" is not acted on; put it on a line of its own";
+    case FindingKind::kEmptyItem:
+      return std::string(finding.marker ? "this title"
+                                        : "the question closed here") +
+             " has no text, so it is left out of the listing";
+  }
+  return "";
+}

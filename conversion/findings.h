@@ -1,0 +1,53 @@
+// What the rules leave out of a listing, or turn into something else
+// than its author meant, told about a line of the test file: the findings
+// that `tst2txt --check` prints, and a conversion prints those of them it
+// can find on its way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "markers.h"
+
+// In the order they are told when one line has several.
+enum class FindingKind {
+  kUnclosedQuestion,  // question lines that no [Question] or [End] closes
+  kTitleInQuestion,   // a title that drops the question gathered before it
+  kLfLineEnds,        // LF alone, which ends no line: once for the file
+  kMarkerNotAtStart,  // the text is copied from a fixed place all the same
+  kMarkerCase,        // a marker in other letters, which no rule matches
+  kCtrlZ,             // a Ctrl-Z ends the input with text after it
+  kUtf16,             // a UTF-16 file, whose markers no rule matches
+  kTwoMarkers,        // only the first rule of A, B, C takes the line
+  kEmptyItem,         // a title or question with no text, left out (a note)
+};
+
+struct Finding {
+  std::uint64_t line = 0;  // counted from 1, as the rules count lines
+  FindingKind kind = FindingKind::kEmptyItem;
+  // The line's first bytes, as they are, for the message to quote;
+  // `line_cut` when there is more of it.
+  std::string excerpt;
+  bool line_cut = false;
+  // kMarkerCase, kTwoMarkers: the marker that is not acted on.
+  // kMarkerNotAtStart: the marker whose rule copies from a fixed place.
+  // kEmptyItem: the title's marker for a title, none for a question.
+  const Marker* marker = nullptr;
+  // kTitleInQuestion: the line where the dropped question began.
+  std::uint64_t other_line = 0;
+};
+
+using FindingSink = std::function<void(const Finding&)>;
+
+// The short name a finding is known by: "unclosed-question", ...
+std::string_view NameOf(FindingKind kind);
+// A note tells of nothing lost that the author meant to keep.
+bool IsNote(FindingKind kind);
+// What was lost and what to do, quoting the line as `shown` (the excerpt
+// made readable by the caller).
+std::string TextOf(const Finding& finding, const std::string& shown);
+
+// The most bytes of a line a finding quotes.
+inline constexpr std::size_t kExcerptSize = 60;

@@ -1,0 +1,239 @@
+#include "test_file_check.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#include "file_system.h"
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = '\x1A';
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = Lower(c);
+  return lower;
+}
+
+// Bit i for each marker of the table that `text` holds.
+std::uint32_t MarkersIn(std::string_view text) {
+  std::uint32_t found = 0;
+  for (std::size_t i = 0; i < kMarkers.size(); ++i) {
+    if (text.find(kMarkers[i].bytes) != std::string_view::npos)
+      found |= std::uint32_t{1} << i;
+  }
+  return found;
+}
+
+std::uint32_t MarkersInAnyCase(std::string_view text) {
+  const std::string lower = LowerCase(text);
+  std::uint32_t found = 0;
+  for (std::size_t i = 0; i < kMarkers.size(); ++i) {
+    if (lower.find(LowerCase(kMarkers[i].bytes)) != std::string::npos)
+      found |= std::uint32_t{1} << i;
+  }
+  return found;
+}
+
+const Marker* FirstOf(std::uint32_t rows) {
+  return rows == 0 ? nullptr : &kMarkers[std::countr_zero(rows)];
+}
+
+// The markers of `rows` whose rule is not `rule`.
+std::uint32_t OtherRules(std::uint32_t rows, Rule rule) {
+  std::uint32_t other = 0;
+  for (std::size_t i = 0; i < kMarkers.size(); ++i) {
+    if (kMarkers[i].rule != rule) other |= rows & (std::uint32_t{1} << i);
+  }
+  return other;
+}
+
+// What a line starts with when its rule's copy begins just past the
+// marker: the marker, then "=" up to where the copy starts.
+bool LeadsWith(std::string_view head, const Marker& marker) {
+  if (!head.starts_with(marker.bytes)) return false;
+  const std::size_t gap = marker.text_start - marker.bytes.size();
+  return head.substr(marker.bytes.size(), gap) == std::string(gap, '=');
+}
+
+bool ByRank(const Finding& a, const Finding& b) {
+  if (a.line != b.line) return a.line < b.line;
+  return a.kind < b.kind;
+}
+
+}  // namespace
+
+void TestFileCheck::Add(std::string_view bytes) {
+  NoteFirstBytes(bytes);
+  if (ctrl_z_line_ != 0) return AfterCtrlZ(bytes);
+  if (lf_may_follow_ && !bytes.empty() && bytes[0] == kLineFeed)
+    bytes.remove_prefix(1);
+  lf_may_follow_ = false;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find_first_of("\r\x1A");
+    AddToLine(bytes.substr(0, end));
+    if (end == std::string_view::npos) return;
+    if (bytes[end] == kCtrlZ) {
+      ctrl_z_line_ = line_number_;
+      return AfterCtrlZ(bytes.substr(end + 1));
+    }
+    EndLine();
+    bytes.remove_prefix(end + 1);
+    if (bytes.empty()) {
+      lf_may_follow_ = true;
+    } else if (bytes[0] == kLineFeed) {
+      bytes.remove_prefix(1);
+    }
+  }
+}
+
+void TestFileCheck::Finish() {
+  finishing_ = true;               // all that is left is told at once, in order
+  if (line_.size != 0) EndLine();  // the last line, with no line end
+  std::vector<Finding> found;
+  if (item_has_text_)
+    found.push_back(
+        {.line = item_begun_at_, .kind = FindingKind::kUnclosedQuestion});
+  if (text_after_ctrl_z_)
+    found.push_back({.line = ctrl_z_line_, .kind = FindingKind::kCtrlZ});
+  Tell(std::move(found));
+  Flush();
+}
+
+void TestFileCheck::AddToLine(std::string_view piece) {
+  if (piece.empty()) return;
+  LineFacts& line = line_;
+  if (line.head.size() < kExcerptSize)
+    line.head.append(piece.substr(0, kExcerptSize - line.head.size()));
+  // A marker may be split between pieces: looked for across the join.
+  const std::string joined = line.tail + std::string(piece);
+  line.markers |= MarkersIn(joined);
+  line.other_case |= MarkersInAnyCase(joined);
+  line.tail = joined.substr(
+      joined.size() - std::min<std::size_t>(joined.size(), kLongestMarker - 1));
+  line.has_lf |= piece.find(kLineFeed) != std::string_view::npos;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i] == ' ') continue;
+    const std::uint64_t at = line.size + i;
+    line.title_text |= at >= kTitleTextStart;
+    line.question_text |= at >= kQuestionLineTextStart;
+  }
+  line.size += piece.size();
+}
+
+void TestFileCheck::AfterCtrlZ(std::string_view rest) {
+  text_after_ctrl_z_ |=
+      rest.find_first_not_of("\r\n\x1A") != std::string_view::npos;
+}
+
+void TestFileCheck::EndLine() {
+  std::vector<Finding> found;
+  FindInLine(&found);
+  Tell(std::move(found));
+  if (!Holding()) Flush();
+  line_ = LineFacts();
+  ++line_number_;
+}
+
+// The findings of the line just read, and what its rule does to the
+// question being gathered.
+void TestFileCheck::FindInLine(std::vector<Finding>* found) {
+  const LineFacts& line = line_;
+  // A line holding LFs is many lines to its author: what its markers do
+  // there follows from that one cause, and is told once for the file.
+  if (line.has_lf && !lf_told_) {
+    found->push_back(At(FindingKind::kLfLineEnds));
+    lf_told_ = true;
+  }
+  auto on_line = [&](FindingKind kind, const Marker* marker) {
+    if (!line.has_lf) found->push_back(At(kind, marker));
+  };
+  const Marker* first = FirstOf(line.markers);
+  const Rule rule = first ? first->rule : Rule::kNone;
+  if (const Marker* other = FirstOf(OtherRules(line.markers, rule));
+      other && (rule == Rule::kTitle || other->rule == Rule::kQuestionLine))
+    on_line(FindingKind::kTwoMarkers, other);
+  switch (rule) {
+    case Rule::kTitle:
+      if (item_has_text_) {
+        Finding dropped = At(FindingKind::kTitleInQuestion);
+        dropped.other_line = item_begun_at_;
+        found->push_back(dropped);
+      }
+      if (!LeadsWith(line.head, *first))
+        on_line(FindingKind::kMarkerNotAtStart, first);
+      if (!line.title_text)
+        found->push_back(At(FindingKind::kEmptyItem, first));
+      item_begun_at_ = 0;
+      item_has_text_ = false;
+      break;
+    case Rule::kQuestionBoundary:
+      if (item_begun_at_ != 0 && !item_has_text_)
+        found->push_back(At(FindingKind::kEmptyItem));
+      item_begun_at_ = 0;
+      item_has_text_ = false;
+      break;
+    case Rule::kQuestionLine:
+      if (!LeadsWith(line.head, *first))
+        on_line(FindingKind::kMarkerNotAtStart, first);
+      if (item_begun_at_ == 0) item_begun_at_ = line_number_;
+      item_has_text_ |= line.question_text;
+      break;
+    case Rule::kNone:
+      if (line.other_case != 0)
+        on_line(FindingKind::kMarkerCase, FirstOf(line.other_case));
+      break;
+  }
+}
+
+Finding TestFileCheck::At(FindingKind kind, const Marker* marker) const {
+  return {.line = line_number_,
+          .kind = kind,
+          .excerpt = line_.head,
+          .line_cut = line_.size > line_.head.size(),
+          .marker = marker};
+}
+
+// Notepad's "Unicode": a byte-order mark, or a NUL beside the first
+// character.
+void TestFileCheck::NoteFirstBytes(std::string_view bytes) {
+  if (first_bytes_.size() >= 2) return;
+  first_bytes_.append(bytes.substr(0, 2 - first_bytes_.size()));
+  if (first_bytes_.size() < 2) return;
+  const std::string& first = first_bytes_;
+  if (first == "\xFF\xFE" || first == "\xFE\xFF" ||
+      (first[0] == '\0') != (first[1] == '\0'))
+    held_.push_back({.line = 1, .kind = FindingKind::kUtf16});
+}
+
+void TestFileCheck::Tell(std::vector<Finding> found) {
+  std::sort(found.begin(), found.end(), ByRank);
+  for (Finding& finding : found) {
+    if (Holding() || !held_.empty()) {
+      held_.push_back(std::move(finding));
+    } else {
+      found_(finding);
+    }
+  }
+}
+
+void TestFileCheck::Flush() {
+  std::stable_sort(held_.begin(), held_.end(), ByRank);
+  for (const Finding& finding : held_) found_(finding);
+  held_.clear();
+}
+
+void CheckTestFile(InputFile& test_file, const FindingSink& found,
+                   std::size_t buffer_size) {
+  TestFileCheck check(found);
+  const std::unique_ptr<char[]> buffer(new char[buffer_size]);
+  while (const std::size_t got = test_file.Read(buffer.get(), buffer_size))
+    check.Add(std::string_view(buffer.get(), got));
+  check.Finish();
+}

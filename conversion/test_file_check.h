@@ -1,0 +1,76 @@
+// Every finding of findings.h in a test file, for `tst2txt --check`, which
+// writes no listing: the lines are taken one by one, each whole, as plainly
+// as the rules read them, with none of the conversion's shortcuts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "buffer_cache.h"
+#include "findings.h"
+
+class InputFile;
+
+// Fed the test file's bytes in pieces of any size, then Finish(): tells
+// `found` each finding, in line order, and on one line in FindingKind's.
+class TestFileCheck {
+ public:
+  explicit TestFileCheck(FindingSink found) : found_(std::move(found)) {}
+
+  void Add(std::string_view bytes);
+  void Finish();
+
+ private:
+  // What matters of the line being read, which may come in pieces and be
+  // of any length: its first bytes, the markers in it, and where its text
+  // is.
+  struct LineFacts {
+    std::string head;  // the first kExcerptSize bytes
+    std::string tail;  // the last bytes, a marker's length but one
+    std::uint64_t size = 0;
+    std::uint32_t markers = 0;     // bit i: kMarkers[i], as it is
+    std::uint32_t other_case = 0;  // bit i: kMarkers[i], any case
+    bool has_lf = false;
+    bool title_text = false;     // a non-space where a title starts
+    bool question_text = false;  // ... where a question line's does
+  };
+
+  void AddToLine(std::string_view piece);
+  void AfterCtrlZ(std::string_view rest);
+  void EndLine();
+  void FindInLine(std::vector<Finding>* found);
+  Finding At(FindingKind kind, const Marker* marker = nullptr) const;
+  void NoteFirstBytes(std::string_view bytes);
+  void Tell(std::vector<Finding> found);
+  bool Holding() const {
+    return finishing_ || item_begun_at_ != 0 || first_bytes_.size() < 2;
+  }
+  void Flush();
+
+  FindingSink found_;
+  LineFacts line_;
+  std::uint64_t line_number_ = 1;
+  bool lf_may_follow_ = false;  // the last byte was a CR
+  bool lf_told_ = false;
+  std::string first_bytes_;  // of the file, up to two
+  // A question being gathered: the line it began on (0: none), and
+  // whether it has text yet.
+  std::uint64_t item_begun_at_ = 0;
+  bool item_has_text_ = false;
+  // The input ended at a Ctrl-Z on line ctrl_z_line_; whether anything
+  // but line ends and Ctrl-Zs follows it.
+  std::uint64_t ctrl_z_line_ = 0;
+  bool text_after_ctrl_z_ = false;
+  // Findings held back while one at an earlier line may yet come: a
+  // question never closed is told at the line it began on.
+  std::vector<Finding> held_;
+  bool finishing_ = false;
+};
+
+// Reads all of `test_file` and tells its findings. Throws EInOutError when
+// a read fails.
+void CheckTestFile(InputFile& test_file, const FindingSink& found,
+                   std::size_t buffer_size = kDefaultBufferSize);

@@ -1,0 +1,89 @@
+// The check of a test file against the reference model, which finds the
+// same things its own plain way, on inputs fed in pieces of every size.
+#include "test_file_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_files.h"
+#include "reference_model.h"
+#include "rule_cases.h"
+
+namespace {
+
+std::vector<ReferenceFinding> Check(std::string_view bytes, std::size_t piece) {
+  std::vector<ReferenceFinding> found;
+  TestFileCheck check([&](const Finding& finding) {
+    found.push_back(
+        {static_cast<int>(finding.line), std::string(NameOf(finding.kind))});
+  });
+  for (std::size_t at = 0; at < bytes.size(); at += piece)
+    check.Add(bytes.substr(at, piece));
+  check.Finish();
+  return found;
+}
+
+const std::string kInputs[] = {
+    "",
+    "Title=T\r\n[Question]\r\nQuestionLine=q\r\nAnswer1=a\r\n[End]\r\n",
+    "Title=T\r\n[Question]\r\nQuestionLine=a\r\nQuestionLine=b\r\nx\r\n",
+    "[End]\r\nQuestionLine=   \r\n",
+    "QuestionLine=a\r\nTitle=T\r\n[End]\r\n",
+    "Title=T\nQuestionLine=a\n[End]\n\r\nTitle=U\nx\r\n",
+    "x\n[Question]\nQuestionLine=a\n",
+    "  Title=Quiz\r\nQuestionLine1=abc\r\nQuestionLine=d\r\n[End]\r\n",
+    "[question]\r\n[END]\r\ntitle=x\r\nQuestionline=q\r\nAnswer=1\r\n",
+    "Title=a\r\nTitle=b\x1A\r\nTitle=c\r\n",
+    "Title=a\r\n\x1A\r\n\x1A",
+    "QuestionLine=a\r\n\x1Ax",
+    "QuestionLine=a [End]\x1Ax",
+    std::string("\xFF\xFET\0i\0t\0", 8),
+    std::string("T\0i\0", 4),
+    std::string("\r\0", 2),
+    std::string("\x1A\0", 2),
+    "Title=a [End]\r\n[Question] QuestionLine=b\r\nTitle=QuestionLine\r\n",
+    "Title=\r\nTitle=   \r\n[Question]\r\nQuestionLine=  \r\n[End]\r\n",
+    "QuestionLine=q\r\n x Title=[End]\r\n",
+    "QuestionLine=q\r\nx\r\nQuestionLinE\r\n  QuestionLine=\r\n",
+    "QuestionLine=" + std::string(200, 'q') + "\r\nquestionLINE" +
+        std::string(100, ' ') + "[eNd]\r\n",
+    "\r\r\n\n\r\n\r",
+};
+
+TEST(TestFileCheckTest, FindsWhatTheModelFindsInPiecesOfAnySize) {
+  for (const std::string& input : kInputs) {
+    const std::vector<ReferenceFinding> expected = ReferenceFindings(input);
+    for (std::size_t piece : {1, 2, 3, 5, 7, 11, 13, 64, 1000}) {
+      EXPECT_EQ(Check(input, piece), expected)
+          << "piece " << piece << " of " << testing::PrintToString(input);
+    }
+  }
+  for (const RuleCase& c : kRuleCases) {
+    EXPECT_EQ(Check(c.test_file, 4), ReferenceFindings(c.test_file)) << c.name;
+  }
+}
+
+TEST(TestFileCheckTest, QuotesTheLineAndNamesTheMarker) {
+  std::vector<Finding> found;
+  TestFileCheck check([&](const Finding& f) { found.push_back(f); });
+  check.Add("  Title=" + std::string(100, 'x') + "\r\n");
+  check.Finish();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].excerpt, "  Title=" + std::string(kExcerptSize - 8, 'x'));
+  EXPECT_TRUE(found[0].line_cut);
+  EXPECT_EQ(found[0].marker->bytes, "Title=");
+}
+
+TEST(TestFileCheckTest, ReadsAFileThroughItsInput) {
+  MemoryInputFile input("QuestionLine=a\r\n", 3);
+  std::vector<Finding> found;
+  CheckTestFile(
+      input, [&](const Finding& f) { found.push_back(f); }, 5);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].kind, FindingKind::kUnclosedQuestion);
+  EXPECT_EQ(found[0].line, 1u);
+}
+
+}  // namespace
