@@ -6,7 +6,7 @@
 // bytes (TST2TXT_CORE_WASM): see page.py.
 "use strict";
 
-const kChunkSize = 8 << 20;   // read from the file at once
+const kChunkSize = 32 << 20;  // read from the file at once: fewer, larger reads are faster
 const kPreviewSize = 1 << 20; // of a listing, shown in the page
 const kMarkedSize = 256 << 10; // of a test file, marked line by line
 const kSniffSize = 4096;      // looked at to tell what a file is
