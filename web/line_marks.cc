@@ -43,6 +43,7 @@ class OpenQuestion {
     has_text_ |= has_text;
   }
   bool has_text() const { return has_text_; }
+  bool empty() const { return lines_.empty(); }
   void Settle(std::vector<LineMark>& marks, std::uint32_t question,
               Dropped dropped) {
     for (std::size_t mark : lines_) {
@@ -96,8 +97,9 @@ LineMarks MarkLines(std::string_view bytes, bool whole_file) {
           mark.question = ++questions;
           open.Settle(marks.lines, questions, Dropped::kNo);
         } else {
-          // Lines of nothing but spaces, or none at all.
-          mark.dropped = Dropped::kNoText;
+          // Lines of nothing but spaces are dropped; with none at all, the
+          // line only starts the first question, as usual.
+          if (!open.empty()) mark.dropped = Dropped::kNoText;
           open.Settle(marks.lines, 0, Dropped::kNoText);
         }
         break;
