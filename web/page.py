@@ -25,6 +25,9 @@ args = parser.parse_args()
 args.out.mkdir(parents=True)
 for name in ("style.css", "app.js"):
     shutil.copyfile(args.sources / name, args.out / name)
+# The zip library is built into the worker: its licence goes with it.
+shutil.copyfile(args.fflate.parent.parent / "LICENSE",
+                args.out / "LICENSE-fflate.txt")
 index = (args.sources / "index.html").read_text(encoding="utf-8")
 (args.out / "index.html").write_text(
     index.replace("@VERSION@", args.version), encoding="utf-8")
