@@ -16,7 +16,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from browser import PAGE, PageTest
+from browser import PAGE, PageTest, digest
 
 PNG = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806"
                     "0000001f15c4890000000d4944415478da63f8cf00000301010018dd8db4"
@@ -95,7 +95,7 @@ class Conversion(PageTest):
         path.parent.mkdir(exist_ok=True)
         subprocess.run([os.environ["TST2TXT_GENERATE"], "answer-heavy",
                         "65536K", str(path)], check=True)
-        self.inputs[path] = __import__("browser").digest(path)
+        self.inputs[path] = digest(path)
         self.open_page()
         self.give_files(path)
         seen = set()
