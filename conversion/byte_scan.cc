@@ -17,6 +17,8 @@
 #define TST2TXT_AVX2 __attribute__((target("avx2,popcnt")))
 #define TST2TXT_AVX512 \
   __attribute__((target("avx2,popcnt,avx512bw,avx512vl,avx512vbmi2")))
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace {
@@ -49,7 +51,9 @@ bool HasSse2() {
 #endif
 }
 
-void ScanBlocksPlain(const char* data, std::size_t count, BlockBits* bits) {
+// Unused where WebAssembly's vectors take its place.
+[[maybe_unused]] void ScanBlocksPlain(const char* data, std::size_t count,
+                                      BlockBits* bits) {
   for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
     bits[block] = {0, 0};
     for (std::size_t i = 0; i < kBlockSize; ++i) {
@@ -374,6 +378,60 @@ TST2TXT_AVX2 void ScanBlocksAvx2(const char* data, std::size_t count,
 }
 #endif
 
+#if defined(__wasm_simd128__)
+// WebAssembly's 128-bit vectors (-msimd128), which the build either has or
+// not: no choice at run time. The two scans where a conversion spends its
+// time; the others, used for long lines only, stay plain.
+constexpr std::size_t kWasmBlock = 16;
+
+unsigned Mask(v128_t hits) { return wasm_i8x16_bitmask(hits); }
+
+void ScanBlocksWasm(const char* data, std::size_t count, BlockBits* bits) {
+  const v128_t cr = wasm_i8x16_splat('\r');
+  for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
+    bits[block] = {0, 0};
+    for (std::size_t i = 0; i < kBlockSize; i += kWasmBlock) {
+      const v128_t bytes = wasm_v128_load(data + i);
+      v128_t starts = wasm_i8x16_const_splat(0);
+      for (char start : kMarkerStartBytes) {
+        starts =
+            wasm_v128_or(starts, wasm_i8x16_eq(bytes, wasm_i8x16_splat(start)));
+      }
+      bits[block].line_ends |= std::uint64_t{Mask(wasm_i8x16_eq(bytes, cr))}
+                               << i;
+      bits[block].marker_starts |= std::uint64_t{Mask(starts)} << i;
+    }
+  }
+}
+
+// A block without two spaces in a row, nearly every block of a question,
+// is one store; a block with a run of spaces is copied byte by byte.
+std::size_t CopySqueezedWasm(std::string_view bytes, std::size_t from,
+                             bool after_space, char* to) {
+  const v128_t space = wasm_i8x16_splat(' ');
+  const char* in = bytes.data();
+  char* out = to;
+  unsigned space_before = after_space ? 1 : 0;
+  std::size_t at = from;
+  for (; at + kWasmBlock <= bytes.size(); at += kWasmBlock) {
+    const v128_t block = wasm_v128_load(in + at);
+    const unsigned spaces = Mask(wasm_i8x16_eq(block, space));
+    const unsigned dropped = spaces & ((spaces << 1) | space_before);
+    if (dropped == 0) {
+      wasm_v128_store(out, block);
+      out += kWasmBlock;
+    } else {
+      for (std::size_t i = 0; i < kWasmBlock; ++i) {
+        if ((dropped >> i & 1) == 0) *out++ = in[at + i];
+      }
+    }
+    space_before = spaces >> (kWasmBlock - 1);
+  }
+  return static_cast<std::size_t>(out - to) +
+         CopySqueezedPlain(bytes, at, space_before != 0, out);
+}
+#endif
+
 }  // namespace
 
 ScanLevel BestScanLevel() {
@@ -456,12 +514,16 @@ std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
 
 std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
                          bool after_space, char* to) {
-  return CopySqueezedPlain(bytes, from, after_space, to);
+  return CopySqueezedAt(ScanLevel::kPlain, bytes, from, after_space, to);
 }
 
 std::size_t CopySqueezedAt(ScanLevel, std::string_view bytes, std::size_t from,
                            bool after_space, char* to) {
+#if defined(__wasm_simd128__)
+  return CopySqueezedWasm(bytes, from, after_space, to);
+#else
   return CopySqueezedPlain(bytes, from, after_space, to);
+#endif
 }
 
 std::size_t FindLastLineEnd(std::string_view bytes) {
@@ -470,7 +532,11 @@ std::size_t FindLastLineEnd(std::string_view bytes) {
 
 void ScanBlocksAt(ScanLevel, const char* data, std::size_t count,
                   BlockBits* bits) {
+#if defined(__wasm_simd128__)
+  ScanBlocksWasm(data, count, bits);
+#else
   ScanBlocksPlain(data, count, bits);
+#endif
 }
 #endif
 

@@ -23,7 +23,7 @@ const std::string_view kPathSeparators = "/";
 namespace {
 
 // errno to the Windows code of the same meaning, which the messages are
-// keyed on. The README lists this table.
+// keyed on. docs/errors.md lists this table.
 int CodeForErrno(int error) {
   switch (error) {
     case ENOENT: return kFileNotFound;

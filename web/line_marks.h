@@ -1,0 +1,51 @@
+// What the rules did with each line of a test file, for showing the file
+// beside its listing: the rule that took each line, where the text it
+// copied starts, the question it went into, and what was dropped and why.
+// The conversion itself never looks at a line without a marker; this walks
+// every line, so it is meant for the part of a file that a page shows.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+enum class LineRule : std::uint32_t {
+  kIgnored,           // no marker: not copied
+  kTitle,             // "Title=": its text from kTitleTextStart on
+  kQuestionBoundary,  // "[Question]" or "[End]": closes the question
+  kQuestionLine,      // "QuestionLine": its text from the 14th byte on
+};
+
+enum class Dropped : std::uint32_t {
+  kNo,
+  kNoText,          // a title, or a question, with nothing but spaces
+  kTitleCameFirst,  // a question line whose question a title dropped
+  kNeverClosed,     // a question line that no boundary closed
+  kNotSeenYet,      // its question goes on past the bytes given: unknown
+};
+
+// All fields are 32 bits, so that JavaScript reads an array of them as
+// words. Offsets are from the start of the bytes given.
+struct LineMark {
+  std::uint32_t start;      // the line's first byte
+  std::uint32_t size;       // its bytes, without the line end
+  std::uint32_t text_from;  // where the copied text starts, from `start`
+                            // (size when nothing is copied)
+  std::uint32_t question;   // the question number it wrote or went into; 0
+  LineRule rule;
+  Dropped dropped;
+};
+
+struct LineMarks {
+  std::vector<LineMark> lines;
+  // Where reading stopped: at a Ctrl-Z, which ends the input, or at the end
+  // of the last whole line given.
+  std::uint32_t end = 0;
+  bool ctrl_z = false;
+};
+
+// Marks the lines of `bytes`: the whole test file when `whole_file`, else
+// its start, whose last unfinished line is left out and whose question
+// still open at the end is kNotSeenYet rather than dropped. Questions are
+// numbered from 1, as in the listing.
+LineMarks MarkLines(std::string_view bytes, bool whole_file);

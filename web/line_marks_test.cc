@@ -1,0 +1,164 @@
+#include "line_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rule_cases.h"
+
+namespace {
+
+std::string Squeezed(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  }
+  return out;
+}
+
+// The listing that the marks say was written: if they tell what each rule
+// did, it is the conversion's.
+std::string ListingFrom(std::string_view bytes, const LineMarks& marks) {
+  std::string listing, question;
+  for (const LineMark& mark : marks.lines) {
+    const std::string_view text =
+        bytes.substr(mark.start + mark.text_from, mark.size - mark.text_from);
+    switch (mark.rule) {
+      case LineRule::kTitle:
+        if (mark.dropped == Dropped::kNo) listing += Squeezed(text) + "\r\n";
+        question.clear();
+        break;
+      case LineRule::kQuestionLine:
+        question += ' ';
+        question += text;
+        break;
+      case LineRule::kQuestionBoundary:
+        if (mark.question != 0) {
+          listing += std::to_string(mark.question) + ". " + Squeezed(question) +
+                     "\r\n";
+        }
+        question.clear();
+        break;
+      case LineRule::kIgnored: break;
+    }
+  }
+  return listing;
+}
+
+class RuleCaseMarks : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(RuleCaseMarks, TellTheListing) {
+  const RuleCase& c = GetParam();
+  EXPECT_EQ(ListingFrom(c.test_file, MarkLines(c.test_file, true)), c.listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, RuleCaseMarks, testing::ValuesIn(kRuleCases));
+
+// One line's mark, in short.
+struct Mark {
+  LineRule rule;
+  std::uint32_t question;
+  Dropped dropped;
+  bool operator==(const Mark&) const = default;
+};
+
+void PrintTo(const Mark& m, std::ostream* os) {
+  *os << "{rule " << static_cast<int>(m.rule) << ", question " << m.question
+      << ", dropped " << static_cast<int>(m.dropped) << "}";
+}
+
+struct MarkCase {
+  const char* name;
+  std::string bytes;
+  bool whole_file;
+  std::vector<Mark> marks;
+  std::uint32_t end;
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr auto kIgnored = LineRule::kIgnored;
+constexpr auto kTitle = LineRule::kTitle;
+constexpr auto kBoundary = LineRule::kQuestionBoundary;
+constexpr auto kLine = LineRule::kQuestionLine;
+
+const MarkCase kMarkCases[] = {
+    {"numbered question and its lines",
+     "[Question]\r\nQuestionLine=a\r\nAnswer1=b\r\n[End]\r\n",
+     true,
+     {{kBoundary, 0, Dropped::kNo},
+      {kLine, 1, Dropped::kNo},
+      {kIgnored, 0, Dropped::kNo},
+      {kBoundary, 1, Dropped::kNo}},
+     46},
+    {"question of spaces is dropped with its boundary",
+     "QuestionLine=   \r\n[End]\r\n",
+     true,
+     {{kLine, 0, Dropped::kNoText}, {kBoundary, 0, Dropped::kNoText}},
+     25},
+    {"title drops the open question",
+     "QuestionLine=a\rTitle=T\r",
+     true,
+     {{kLine, 0, Dropped::kTitleCameFirst}, {kTitle, 0, Dropped::kNo}},
+     23},
+    {"empty title is dropped",
+     "Title=  \r\n",
+     true,
+     {{kTitle, 0, Dropped::kNoText}},
+     10},
+    {"unclosed question at the end",
+     "QuestionLine=a",
+     true,
+     {{kLine, 0, Dropped::kNeverClosed}},
+     14},
+    {"start of a file: open question not known yet, last line left out",
+     "QuestionLine=a\r\nQuestionLine=b",
+     false,
+     {{kLine, 0, Dropped::kNotSeenYet}},
+     16},
+    {"Ctrl-Z ends the input, even in a start",
+     "[Question]\r\nQuestionLine=a\x1A[End]\r\n",
+     false,
+     {{kBoundary, 0, Dropped::kNo}, {kLine, 0, Dropped::kNeverClosed}},
+     26},
+    {"lone LF is part of the line",
+     "QuestionLine=a\n[End]\r",
+     true,
+     {{kBoundary, 0, Dropped::kNo}},
+     21},
+    {"CR CR LF: an empty line between",
+     "Title=a\r\r\n[End]",
+     true,
+     {{kTitle, 0, Dropped::kNo},
+      {kIgnored, 0, Dropped::kNo},
+      {kBoundary, 0, Dropped::kNo}},
+     15},
+};
+
+class MarkLinesTest : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(MarkLinesTest, MarksEachLine) {
+  const MarkCase& c = GetParam();
+  const LineMarks marks = MarkLines(c.bytes, c.whole_file);
+  std::vector<Mark> got;
+  for (const LineMark& m : marks.lines) {
+    got.push_back({m.rule, m.question, m.dropped});
+  }
+  EXPECT_EQ(got, c.marks);
+  EXPECT_EQ(marks.end, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MarkLinesTest, testing::ValuesIn(kMarkCases));
+
+TEST(MarkLines, TextStartsWhereTheRuleCopiesFrom) {
+  const std::string bytes = "xTitle=ab\r\nQuestionLine\r\n";
+  const LineMarks marks = MarkLines(bytes, true);
+  ASSERT_EQ(marks.lines.size(), 2u);
+  EXPECT_EQ(marks.lines[0].text_from, 6u);  // "=ab": from the 7th byte
+  EXPECT_EQ(marks.lines[1].start, 11u);
+  EXPECT_EQ(marks.lines[1].text_from, 12u);  // shorter: nothing copied
+}
+
+}  // namespace

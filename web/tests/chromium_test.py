@@ -1,0 +1,223 @@
+"""The page in headless Chromium: its listings against the command's, the
+charset switch, the zip, a large file, files that are no test files, no
+network request, and axe-core's report. See browser.py for the setting."""
+import functools
+import http.server
+import io
+import json
+import os
+import subprocess
+import threading
+import unittest
+import zipfile
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
+
+from browser import PAGE, PageTest, digest
+
+PNG = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806"
+                    "0000001f15c4890000000d4944415478da63f8cf00000301010018dd8db4"
+                    "0000000049454e44ae426082")
+
+
+class Conversion(PageTest):
+
+    def test_example_listing_is_the_commands(self):
+        quiz = self.example()
+        self.open_page()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        expected = self.command_listing(quiz)
+        article = self.article(0)
+        self.assertEqual(
+            article.find_element(By.CSS_SELECTOR, "pre.listing").text,
+            expected.decode("cp1251").replace("\r\n", "\n").rstrip("\n"))
+        button = article.find_element(By.CSS_SELECTOR, ".actions button")
+        self.assertEqual(button.text, "Download quiz.txt")
+        self.assertEqual(self.download(button, "quiz.txt"), expected)
+        self.assertEqual(self.console_errors(), [])
+
+    def test_lines_are_marked_by_rule(self):
+        quiz = self.write_input("marks.tst", (
+            "Title=One\r\nQuestionLine=a\r\n[Question]\r\nQuestionLine=   \r\n"
+            "[End]\r\nQuestionLine=lost\r\n").encode("cp1251"))
+        self.open_page()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        lines = self.js("return [...document.querySelectorAll('ol.lines li')]"
+                        ".map(li => [li.className, li.textContent])")
+        self.assertEqual([c for c, _ in lines], [
+            "rule-title", "rule-question-line", "rule-boundary",
+            "rule-question-line dropped", "rule-boundary dropped",
+            "rule-question-line dropped"])
+        self.assertIn("Question line, question 1", lines[1][1])
+        self.assertIn("Closes question 1", lines[2][1])
+        self.assertIn("no [Question] or [End] line closes", lines[5][1])
+
+    def test_charset_switch_and_utf8_download(self):
+        quiz = self.example()
+        self.open_page()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        expected = self.command_listing(quiz)
+        for charset, codec in [("koi8-r", "koi8_r"), ("ibm866", "cp866"),
+                               ("windows-1251", "cp1251")]:
+            Select(self.driver.find_element(By.ID, "charset")).select_by_value(charset)
+            self.assertEqual(self.js("return document.querySelector("
+                                     "'pre.listing').textContent"),
+                             expected.decode(codec), charset)
+        self.driver.find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
+        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button")
+        self.assertEqual(self.download(button, "quiz.txt"),
+                         expected.decode("cp1251").encode("utf-8"))
+
+    def test_many_files_give_one_zip_of_the_commands_listings(self):
+        quiz = self.example()
+        twin = self.example("quiz.part2.tst")  # the same listing name
+        other = self.write_input("other.tst", b"Title=Other\r\n[Question]\r\n"
+                                 b"QuestionLine=Why?\r\n[End]\r\n")
+        self.open_page()
+        self.give_files(quiz, twin, other)
+        self.wait_until_done(3)
+        data = self.download(self.driver.find_element(By.ID, "download-all"),
+                             "listings.zip")
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            self.assertEqual(archive.namelist(),
+                             ["quiz.txt", "quiz (2).txt", "other.txt"])
+            for name, path in zip(archive.namelist(), [quiz, twin, other]):
+                self.assertEqual(archive.read(name), self.command_listing(path))
+
+    def test_large_file_shows_progress_and_finishes(self):
+        path = self.folder / "in" / "large.tst"
+        path.parent.mkdir(exist_ok=True)
+        subprocess.run([os.environ["TST2TXT_GENERATE"], "answer-heavy",
+                        "65536K", str(path)], check=True)
+        self.inputs[path] = digest(path)
+        self.open_page()
+        self.give_files(path)
+        seen = set()
+
+        def finished():
+            value = self.js("const p = document.querySelector('progress');"
+                            "return p && !p.parentElement.hidden ? p.value : -1")
+            if 0 < value < 100:
+                seen.add(value)
+            return self.states() == ["done"]
+        self.wait_for(finished, 180, "the large file")
+        self.assertTrue(seen, "no progress was shown")
+        expected = self.command_listing(path)
+        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button")
+        self.assertEqual(self.download(button, "large.txt", 120), expected)
+
+    def test_files_that_are_no_test_files_get_a_message(self):
+        text = "[Question]\r\nQuestionLine=Что?\r\n[End]\r\n"
+        cases = [
+            ("picture.png", PNG, "not a test file"),
+            ("empty.tst", b"", "empty"),
+            ("wide.tst", text.encode("utf-16"), "UTF-16"),
+            ("wide-no-bom.tst", text.encode("utf-16-le"), "UTF-16"),
+        ]
+        paths = [self.write_input(name, data) for name, data, _ in cases]
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(len(cases))
+        self.assertEqual(self.states(), ["refused"] * len(cases))
+        for i, (name, _, words) in enumerate(cases):
+            message = self.article(i).find_element(By.CSS_SELECTOR, ".problem")
+            self.assertEqual(message.get_attribute("role"), "alert")
+            self.assertIn(words, message.text, name)
+
+
+class Privacy(PageTest):
+
+    def test_no_network_request_from_disk(self):
+        quiz = self.example()
+        self.open_page()
+        self.give_files(quiz, self.example("again.tst"))
+        self.wait_until_done(2)
+        self.download(self.driver.find_element(By.ID, "download-all"),
+                      "listings.zip")
+        self.assert_only_local_requests()
+        self.assertEqual(self.console_errors(), [])
+
+    def test_served_by_a_static_host_it_asks_for_its_own_files_only(self):
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        handler = functools.partial(Quiet, directory=str(PAGE))
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        origin = f"http://127.0.0.1:{server.server_port}"
+        quiz = self.example()
+        self.open_page(origin + "/index.html")
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        self.assertEqual(self.states(), ["done"])
+        self.assert_only_local_requests(origin)
+        self.assertEqual(self.console_errors(), [])
+
+
+class Access(PageTest):
+
+    def run_axe(self):
+        self.driver.set_script_timeout(60)
+        with open(os.environ["TST2TXT_AXE"], encoding="utf-8") as axe:
+            self.js(axe.read())
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document).then(r => done(r.violations.map("
+            "v => ({id: v.id, impact: v.impact, nodes: v.nodes.length}))));")
+
+    def test_axe_finds_no_serious_violation(self):
+        self.open_page()
+        self.give_files(self.example())
+        self.wait_until_done(1)
+        self.js("document.querySelector('details').open = true")
+        violations = self.run_axe()
+        print("axe-core:", json.dumps(violations) if violations else "no violations")
+        self.assertEqual([v for v in violations
+                          if v["impact"] in ("serious", "critical")], [])
+
+    def test_keyboard_reaches_every_control(self):
+        self.open_page()
+        self.give_files(self.example())
+        self.wait_until_done(1)
+        self.driver.find_element(By.TAG_NAME, "body").click()
+        reached = []
+        for _ in range(20):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            active = self.driver.switch_to.active_element
+            reached.append(active.get_attribute("id") or active.tag_name +
+                           ":" + (active.get_attribute("value") or active.text))
+        for wanted in ["files", "charset", "input:original", "download-all",
+                       "button:Download quiz.txt", "pre:"]:
+            self.assertTrue(any(r.startswith(wanted) for r in reached),
+                            f"{wanted} not reached by Tab: {reached}")
+        # Enter on the focused download button downloads.
+        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button")
+        self.js("arguments[0].focus()", button)
+        path = self.downloads / "quiz.txt"
+        button.send_keys(Keys.ENTER)
+        self.wait_for(path.exists, 30, "the download")
+
+
+class Phone(PageTest):
+    width, height = 360, 740
+
+    def test_nothing_spills_sideways_on_a_phone(self):
+        self.open_page()
+        self.give_files(self.example())
+        self.wait_until_done(1)
+        self.js("document.querySelector('details').open = true")
+        self.assertLessEqual(
+            self.js("return document.documentElement.scrollWidth"),
+            self.js("return document.documentElement.clientWidth"))
+
+
+if __name__ == "__main__":
+    unittest.main()
