@@ -75,12 +75,7 @@ class Invocation {
   }
 
   void Complain(const std::string& message) {
-    const std::string line = program_ + ": " + message + "\n";
-    try {
-      system_.err().Write(line.data(), line.size());
-    } catch (const EInOutError&) {
-      // Nowhere left to say it; the exit status still does.
-    }
+    Say(program_ + ": " + message + "\n");
   }
 
   bool all_converted() const { return all_converted_; }
@@ -146,16 +141,33 @@ class Invocation {
 
   // The findings a conversion makes on its way, unless -w. They change
   // neither the listing nor the exit status.
-  std::vector<Finding>* Wanted(std::vector<Finding>* findings) const {
+  FindingLog* Wanted(FindingLog* findings) const {
     return options_.no_warnings ? nullptr : findings;
   }
 
-  void TellAll(const std::string& file, const std::vector<Finding>& findings) {
-    for (const Finding& finding : findings) Tell(file, finding);
+  // A conversion tells the first few of each kind, then how many more
+  // there are: a file that loses text in the same way on every page needs
+  // reading with --check, not a screenful of the same line.
+  void TellAll(const std::string& file, const FindingLog& findings) {
+    std::map<FindingKind, std::uint64_t> more;
+    for (const Finding& finding : findings.kept()) {
+      Tell(file, finding);
+      more[finding.kind] =
+          findings.CountOf(finding.kind) - FindingLog::kKeptOfEachKind;
+    }
+    for (const auto& [kind, count] : more) {
+      if (findings.CountOf(kind) <= FindingLog::kKeptOfEachKind) continue;
+      Say(QuotedName(file) + ": note: " + std::to_string(count) + " more [" +
+          std::string(NameOf(kind)) + "]; tst2txt --check lists them all\n");
+    }
   }
 
   void Tell(const std::string& file, const Finding& finding) {
-    const std::string line = FindingReport(file, finding, charset_.get());
+    Say(FindingReport(file, finding, charset_.get()));
+  }
+
+  // A line on standard error as it is.
+  void Say(const std::string& line) {
     try {
       system_.err().Write(line.data(), line.size());
     } catch (const EInOutError&) {
@@ -175,7 +187,7 @@ class Invocation {
       utf8 = decoding.get();
       output = std::move(decoding);
     }
-    std::vector<Finding> findings;
+    FindingLog findings;
     WriteListing(*input, *output, kDefaultBufferSize, Wanted(&findings));
     output->Close();
     input->Close();
@@ -226,7 +238,7 @@ class Invocation {
                          "; nothing written (-c prints the listing)");
       return;
     }
-    std::vector<Finding> findings;
+    FindingLog findings;
     ConvertTestFile(job.file, listing, files(), Wanted(&findings));
     TellAll(job.file, findings);
     written_.emplace(place, Written{job.file, listing});

@@ -543,3 +543,41 @@ void ScanBlocksAt(ScanLevel, const char* data, std::size_t count,
 void ScanBlocks(const char* data, std::size_t count, BlockBits* bits) {
   ScanBlocksAt(BestScanLevel(), data, count, bits);
 }
+
+namespace {
+
+// Compiled once as it is and once for POPCNT, which most processors have
+// but the build may not assume; a count without it is a call a block.
+template <typename PopCount>
+std::uint64_t CountLineEndsWith(const BlockBits* bits, std::size_t count,
+                                std::uint32_t* before, PopCount pop_count) {
+  std::uint32_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    before[i] = total;
+    total += static_cast<std::uint32_t>(pop_count(bits[i].line_ends));
+  }
+  return total;
+}
+
+#if defined(TST2TXT_X86)
+TST2TXT_AVX2 std::uint64_t CountLineEndsPopcnt(const BlockBits* bits,
+                                               std::size_t count,
+                                               std::uint32_t* before) {
+  return CountLineEndsWith(bits, count, before, [](std::uint64_t word) {
+    return __builtin_popcountll(word);
+  });
+}
+#endif
+
+}  // namespace
+
+std::uint64_t CountLineEnds(const BlockBits* bits, std::size_t count,
+                            std::uint32_t* before) {
+#if defined(TST2TXT_X86)
+  if (BestScanLevel() >= ScanLevel::kAvx2)
+    return CountLineEndsPopcnt(bits, count, before);
+#endif
+  return CountLineEndsWith(bits, count, before, [](std::uint64_t word) {
+    return std::popcount(word);
+  });
+}

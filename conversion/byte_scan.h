@@ -50,6 +50,11 @@ ScanLevel BestScanLevel();
 
 // The bits of `count` blocks of 64 bytes from `data` on.
 void ScanBlocks(const char* data, std::size_t count, BlockBits* bits);
+
+// How many line ends the `count` blocks of `bits` hold; before[i] gets how
+// many those before block i hold.
+std::uint64_t CountLineEnds(const BlockBits* bits, std::size_t count,
+                            std::uint32_t* before);
 // The same at a given level, which the processor must run: for the tests.
 void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
                   BlockBits* bits);

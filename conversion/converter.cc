@@ -24,31 +24,38 @@ namespace {
 // question never closed, a title that drops one, and what the first bytes
 // and the end of the input tell. A question's first line is counted only
 // while its rules are applied, so no line is looked at twice.
+// The number of a marked line, worked out only when asked: the line ends
+// of the runs before its own, and of its own run before it.
+struct LineNumber {
+  std::uint64_t ends_before_run = 0;
+  LinesBefore in_run{0, 0, 0};
+  std::uint64_t operator()() const { return ends_before_run + in_run() + 1; }
+};
+
 class FindingsOnTheWay {
  public:
-  FindingsOnTheWay(const ListingWriter& listing, std::vector<Finding>* found)
-      : listing_(listing), found_(found) {}
+  FindingsOnTheWay(const ListingWriter& listing, FindingLog* log)
+      : listing_(listing), log_(log) {}
 
-  bool wanted() const { return found_ != nullptr; }
+  bool wanted() const { return log_ != nullptr; }
 
-  // The line about to be taken by `rule`, the line numbered `line`; called
-  // before the rule's effect.
-  template <typename LineNumber>
+  // The line about to be taken by `rule`, before the rule's effect: the
+  // line numbered `line`, worked out only when needed. On the path of every
+  // line with a marker, so each rule does the least it can.
   void BeforeRule(Rule rule, const LineNumber& line) {
-    switch (rule) {
-      case Rule::kTitle:
-        if (listing_.ItemHasText())
-          Add({.line = line(),
-               .kind = FindingKind::kTitleInQuestion,
-               .other_line = question_begun_at_});
-        question_begun_at_ = 0;
-        break;
-      case Rule::kQuestionBoundary: question_begun_at_ = 0; break;
-      case Rule::kQuestionLine:
-        if (question_begun_at_ == 0) question_begun_at_ = line();
-        break;
-      case Rule::kNone: break;
+    if (rule == Rule::kQuestionLine) {
+      if (!question_open_) {
+        question_begun_at_ = line;
+        question_open_ = true;
+      }
+      return;
     }
+    if (rule == Rule::kTitle && listing_.ItemHasText() &&
+        log_->Count(FindingKind::kTitleInQuestion))
+      log_->Keep({.line = line(),
+                  .kind = FindingKind::kTitleInQuestion,
+                  .other_line = question_begun_at_()});
+    question_open_ = false;
   }
 
   // The first line of the input, or its first piece.
@@ -59,25 +66,28 @@ class FindingsOnTheWay {
 
   void AtEnd(const LineReader& reader, std::uint64_t line_ends) {
     if (listing_.ItemHasText())
-      Add({.line = question_begun_at_, .kind = FindingKind::kUnclosedQuestion});
+      Add({.line = question_begun_at_(),
+           .kind = FindingKind::kUnclosedQuestion});
     if (reader.text_after_ctrl_z())
       Add({.line = line_ends + 1, .kind = FindingKind::kCtrlZ});
     const std::string_view first = reader.first_bytes();
     if (first == "\xFF\xFE" || first == "\xFE\xFF" ||
         (first.size() == 2 && (first[0] == '\0') != (first[1] == '\0')))
       Add({.line = 1, .kind = FindingKind::kUtf16});
-    std::stable_sort(
-        found_->begin(), found_->end(), [](const Finding& a, const Finding& b) {
-          return a.line != b.line ? a.line < b.line : a.kind < b.kind;
-        });
+    log_->Sort();
   }
 
  private:
-  void Add(Finding finding) { found_->push_back(std::move(finding)); }
+  void Add(Finding finding) {
+    if (log_->Count(finding.kind)) log_->Keep(std::move(finding));
+  }
 
   const ListingWriter& listing_;
-  std::vector<Finding>* found_;
-  std::uint64_t question_begun_at_ = 0;  // 0: no question line since
+  FindingLog* log_;
+  // The first line of the question being gathered, since its first
+  // question line, kept as it was to be counted only when told.
+  bool question_open_ = false;
+  LineNumber question_begun_at_;
 };
 
 // Hands the lines of each run to the rules: the lines that hold a marker
@@ -85,7 +95,7 @@ class FindingsOnTheWay {
 // buffer once its last piece has come.
 class RunsToRules {
  public:
-  RunsToRules(ListingWriter& listing, std::vector<Finding>* findings)
+  RunsToRules(ListingWriter& listing, FindingLog* findings)
       : rules_(listing), findings_(listing, findings) {}
 
   // A run is whole lines, but for a line longer than the buffer: its
@@ -110,14 +120,23 @@ class RunsToRules {
       TakeLongLinePiece(run, false);
       return;
     }
-    line_ends_ += ForEachMarkedLine(
-        run, [this](std::string_view line, const Markers& found,
-                    LinesBefore before) {
-          if (findings_.wanted())
-            findings_.BeforeRule(RuleFor(found),
-                                 [&] { return line_ends_ + before() + 1; });
-          rules_.TakeLine(found, WholeLine(line));
-        });
+    // Two walks, so that the one without findings is the plain walk it
+    // would be if there were none to find.
+    if (findings_.wanted()) {
+      line_ends_ += ForEachMarkedLine(
+          run,
+          [this](std::string_view line, const Markers& found,
+                 LinesBefore before) {
+            findings_.BeforeRule(RuleFor(found), {line_ends_, before});
+            rules_.TakeLine(found, WholeLine(line));
+          },
+          /*count_lines=*/true);
+    } else {
+      ForEachMarkedLine(run, [this](std::string_view line, const Markers& found,
+                                    LinesBefore) {
+        rules_.TakeLine(found, WholeLine(line));
+      });
+    }
     line_ends_ += lines.ends_at_cr;
   }
 
@@ -132,8 +151,7 @@ class RunsToRules {
     if (!ends_line) return;
     in_long_line_ = false;
     if (findings_.wanted())
-      findings_.BeforeRule(RuleFor(long_line_.found()),
-                           [&] { return line_ends_ + 1; });
+      findings_.BeforeRule(RuleFor(long_line_.found()), {line_ends_});
     rules_.TakeLine(long_line_.found(), long_line_);
     long_line_.Clear();
   }
@@ -149,7 +167,7 @@ class RunsToRules {
 }  // namespace
 
 void WriteListing(InputFile& test_file, OutputFile& listing_file,
-                  std::size_t buffer_size, std::vector<Finding>* findings) {
+                  std::size_t buffer_size, FindingLog* findings) {
   // A line or a question is held whole, so an endless one (a pipe that
   // never sends a CR) can exhaust memory. That is a failure of this
   // conversion like any other, reported with the system's code for it,
@@ -174,7 +192,7 @@ std::string ConvertTestFile(const std::string& path, FileSystem& files) {
 }
 
 void ConvertTestFile(const std::string& path, const std::string& listing_path,
-                     FileSystem& files, std::vector<Finding>* findings) {
+                     FileSystem& files, FindingLog* findings) {
   std::unique_ptr<InputFile> input = files.OpenInput(path);
   std::unique_ptr<OutputFile> output = files.CreateOutput(listing_path, *input);
   WriteListing(*input, *output, kDefaultBufferSize, findings);

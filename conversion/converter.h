@@ -19,17 +19,16 @@ class OutputFile;
 std::string ConvertTestFile(const std::string& path);
 std::string ConvertTestFile(const std::string& path, FileSystem& files);
 // The same, into the listing at `listing_path` wherever it is; with
-// `findings`, adds to it those found on the way (see WriteListing).
+// `findings`, logs there those found on the way (see WriteListing).
 void ConvertTestFile(const std::string& path, const std::string& listing_path,
-                     FileSystem& files,
-                     std::vector<Finding>* findings = nullptr);
+                     FileSystem& files, FindingLog* findings = nullptr);
 
 // Writes the listing of all of `test_file` to `listing_file`, through
-// buffers of `buffer_size` bytes. Leaves both open. With `findings`, adds
-// to it, in line order, the findings that cost the conversion nothing:
+// buffers of `buffer_size` bytes. Leaves both open. With `findings`, logs
+// there, in line order, the findings that cost the conversion nothing:
 // every unclosed question, title in a question, text after a Ctrl-Z and
 // UTF-16 that TestFileCheck would find, and LF line ends when the first
 // line (as far as the first load) shows them.
 void WriteListing(InputFile& test_file, OutputFile& listing_file,
                   std::size_t buffer_size = kDefaultBufferSize,
-                  std::vector<Finding>* findings = nullptr);
+                  FindingLog* findings = nullptr);

@@ -1,5 +1,7 @@
 #include "findings.h"
 
+#include <algorithm>
+
 #include "markers.h"
 
 namespace {
@@ -74,4 +76,11 @@ std::string TextOf(const Finding& finding, const std::string& shown) {
              " has no text, so it is left out of the listing";
   }
   return "";
+}
+
+void FindingLog::Sort() {
+  std::stable_sort(
+      kept_.begin(), kept_.end(), [](const Finding& a, const Finding& b) {
+        return a.line != b.line ? a.line < b.line : a.kind < b.kind;
+      });
 }

@@ -4,10 +4,13 @@
 // can find on its way.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "markers.h"
 
@@ -40,6 +43,33 @@ struct Finding {
 };
 
 using FindingSink = std::function<void(const Finding&)>;
+
+// Findings as a conversion gathers them on its way: the first few of each
+// kind, and how many of each there were in all, so that a file that loses
+// text the same way on every page costs neither time nor memory to tell.
+class FindingLog {
+ public:
+  static constexpr std::uint64_t kKeptOfEachKind = 10;
+
+  // Counts a finding of `kind`; true when it is to be kept (Keep).
+  bool Count(FindingKind kind) {
+    return ++counts_[static_cast<std::size_t>(kind)] <= kKeptOfEachKind;
+  }
+  void Keep(Finding finding) { kept_.push_back(std::move(finding)); }
+  // Puts the kept findings in line order, and on one line in their kinds'.
+  void Sort();
+
+  const std::vector<Finding>& kept() const { return kept_; }
+  std::uint64_t CountOf(FindingKind kind) const {
+    return counts_[static_cast<std::size_t>(kind)];
+  }
+
+ private:
+  std::array<std::uint64_t,
+             static_cast<std::size_t>(FindingKind::kEmptyItem) + 1>
+      counts_{};
+  std::vector<Finding> kept_;
+};
 
 // The short name a finding is known by: "unclosed-question", ...
 std::string_view NameOf(FindingKind kind);

@@ -62,10 +62,13 @@ class MarkedLineWalk {
  public:
   MarkedLineWalk(std::string_view run, Take& take) : run_(run), take_(take) {}
 
-  // Walks the run's 64-byte block that starts at `block`.
-  void WalkBlock(std::size_t block, const BlockBits& bits) {
+  // Walks the run's 64-byte block that starts at `block`, after
+  // `ends_before` line ends of the run (when the caller counts them).
+  void WalkBlock(std::size_t block, const BlockBits& bits,
+                 std::uint64_t ends_before = 0) {
     block_ = block;
     block_ends_ = bits.line_ends;
+    ends_before_block_ = ends_before;
     std::uint64_t ends = bits.line_ends;
     for (std::uint64_t starts = bits.marker_starts; starts != 0;
          starts &= starts - 1) {
@@ -79,14 +82,13 @@ class MarkedLineWalk {
       NoteMarkersAt(From(block + at), &found_);
     }
     if (ends != 0) PassLineEnds(block, ends);
-    ends_before_block_ +=
-        static_cast<std::uint64_t>(std::popcount(bits.line_ends));
   }
 
-  // The run's last line, which ends with the run.
-  void Finish() {
+  // The run's last line, which ends with the run, after all `line_ends`.
+  void Finish(std::uint64_t line_ends = 0) {
     block_ = run_.size();  // past every block and its line ends
     block_ends_ = 0;
+    ends_before_block_ = line_ends;
     if (found_.any()) TakeLineTo(run_.size());
   }
 
@@ -129,27 +131,38 @@ class MarkedLineWalk {
 };
 
 // Calls take(line, markers, lines_before) for each line of `run` that
-// holds a marker; returns how many line ends (CRs) the run holds.
+// holds a marker. With `count_lines`, lines_before tells how many lines of
+// the run come before the line, and the run's line ends (CRs) are
+// returned; without, neither means anything, and counting costs nothing.
 template <typename Take>
-std::uint64_t ForEachMarkedLine(std::string_view run, Take&& take) {
+std::uint64_t ForEachMarkedLine(std::string_view run, Take&& take,
+                                bool count_lines = false) {
   MarkedLineWalk<Take> walk(run, take);
   constexpr std::size_t kSegment = 64;  // blocks scanned at a time
   const std::size_t whole = run.size() / kBlockSize;
   BlockBits bits[kSegment];
+  std::uint32_t before[kSegment] = {};
+  std::uint64_t line_ends = 0;
+  auto walk_segment = [&](std::size_t first, std::size_t count) {
+    const std::uint64_t ends_before = line_ends;
+    if (count_lines) line_ends += CountLineEnds(bits, count, before);
+    for (std::size_t i = 0; i < count; ++i) {
+      walk.WalkBlock((first + i) * kBlockSize, bits[i],
+                     ends_before + before[i]);
+    }
+  };
   for (std::size_t first = 0; first < whole; first += kSegment) {
     const std::size_t count = std::min(kSegment, whole - first);
     ScanBlocks(run.data() + first * kBlockSize, count, bits);
-    for (std::size_t i = 0; i < count; ++i) {
-      walk.WalkBlock((first + i) * kBlockSize, bits[i]);
-    }
+    walk_segment(first, count);
   }
   if (const std::size_t rest = run.size() % kBlockSize) {
     // The last bytes, on their own: the run may end where its memory does.
     char tail[kBlockSize] = {};
     std::memcpy(tail, run.data() + whole * kBlockSize, rest);
     ScanBlocks(tail, 1, bits);
-    walk.WalkBlock(whole * kBlockSize, bits[0]);
+    walk_segment(whole, 1);
   }
-  walk.Finish();
-  return walk.line_ends();
+  walk.Finish(line_ends);
+  return line_ends;
 }

@@ -133,7 +133,8 @@ std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
       std::string_view(exact.get(), run.size()),
       [&](std::string_view line, const Markers& found, LinesBefore before) {
         marked.push_back({std::string(line), Describe(found), before()});
-      });
+      },
+      /*count_lines=*/true);
   marked.push_back({"", "", line_ends});
   return marked;
 }

@@ -14,11 +14,16 @@ bool Holds(std::string_view line, std::string_view marker) {
 }
 
 LineRule RuleOf(std::string_view line) {
-  if (Holds(line, kTitleMarker)) return LineRule::kTitle;
-  if (Holds(line, kQuestionMarker) || Holds(line, kEndMarker)) {
-    return LineRule::kQuestionBoundary;
+  Markers found;
+  for (std::size_t row = 0; row < kMarkers.size(); ++row) {
+    if (Holds(line, kMarkers[row].bytes)) found.bits |= std::uint32_t{1} << row;
   }
-  if (Holds(line, kQuestionLineMarker)) return LineRule::kQuestionLine;
+  switch (RuleFor(found)) {
+    case Rule::kTitle: return LineRule::kTitle;
+    case Rule::kQuestionBoundary: return LineRule::kQuestionBoundary;
+    case Rule::kQuestionLine: return LineRule::kQuestionLine;
+    case Rule::kNone: break;
+  }
   return LineRule::kIgnored;
 }
 

@@ -1,6 +1,7 @@
 #include "differential.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "buffer_cache.h"
@@ -67,14 +68,43 @@ std::vector<ReferenceFinding> OnTheWay(std::string_view test_file,
   return kept;
 }
 
+// What a conversion keeps of `all`: the first of each kind, then, by
+// name, how many there were of each ("NAME in all", the count as line).
+std::vector<ReferenceFinding> AsLogged(std::vector<ReferenceFinding> all) {
+  std::map<std::string, int> counts;
+  std::vector<ReferenceFinding> kept;
+  for (ReferenceFinding& finding : all) {
+    if (static_cast<std::uint64_t>(++counts[finding.name]) <=
+        FindingLog::kKeptOfEachKind)
+      kept.push_back(std::move(finding));
+  }
+  for (const auto& [name, count] : counts)
+    kept.push_back({count, name + " in all"});
+  return kept;
+}
+
+std::vector<ReferenceFinding> Logged(const FindingLog& log) {
+  std::vector<ReferenceFinding> all = Named(log.kept());
+  std::map<std::string, int> counts;
+  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
+       ++kind) {
+    const auto as_kind = static_cast<FindingKind>(kind);
+    if (log.CountOf(as_kind) != 0)
+      counts[std::string(NameOf(as_kind))] =
+          static_cast<int>(log.CountOf(as_kind));
+  }
+  for (const auto& [name, count] : counts)
+    all.push_back({count, name + " in all"});
+  return all;
+}
+
 std::string FindingsOnTheWayDiffer(std::string_view test_file,
-                                   const std::vector<Finding>& findings,
+                                   const FindingLog& log,
                                    const ReadShape& shape) {
-  const std::vector<ReferenceFinding> found = Named(findings);
-  const bool lf_told = std::any_of(
-      found.begin(), found.end(),
-      [](const ReferenceFinding& f) { return f.name == "lf-line-ends"; });
-  const std::vector<ReferenceFinding> expected = OnTheWay(test_file, lf_told);
+  const std::vector<ReferenceFinding> found = Logged(log);
+  const bool lf_told = log.CountOf(FindingKind::kLfLineEnds) != 0;
+  const std::vector<ReferenceFinding> expected =
+      AsLogged(OnTheWay(test_file, lf_told));
   if (found == expected) return "";
   std::ostringstream out;
   out << "findings on the way differ (" << Describe(shape) << ")"
@@ -123,7 +153,7 @@ std::string DifferenceFromModel(std::string_view test_file,
                                 const ReadShape& shape) {
   MemoryInputFile input(test_file, shape.piece_size, shape.disk_file);
   MemoryOutputFile output;
-  std::vector<Finding> findings;
+  FindingLog findings;
   WriteListing(input, output, shape.buffer_size,
                shape.findings ? &findings : nullptr);
   const std::string expected = ReferenceListing(test_file);
