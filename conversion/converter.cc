@@ -51,29 +51,29 @@ class FindingsOnTheWay {
       return;
     }
     if (rule == Rule::kTitle && listing_.ItemHasText() &&
-        log_->Count(FindingKind::kTitleInQuestion))
-      log_->Keep({.line = line(),
-                  .kind = FindingKind::kTitleInQuestion,
-                  .other_line = question_begun_at_()});
+        log_->Count(FindingKind::kTitleInQuestion)) {
+      Finding dropped = FindingOn(line(), FindingKind::kTitleInQuestion);
+      dropped.other_line = question_begun_at_();
+      log_->Keep(std::move(dropped));
+    }
     question_open_ = false;
   }
 
   // The first line of the input, or its first piece.
   void FirstLine(std::string_view bytes) {
     if (bytes.find('\n') != std::string_view::npos)
-      Add({.line = 1, .kind = FindingKind::kLfLineEnds});
+      Add(FindingOn(1, FindingKind::kLfLineEnds));
   }
 
   void AtEnd(const LineReader& reader, std::uint64_t line_ends) {
     if (listing_.ItemHasText())
-      Add({.line = question_begun_at_(),
-           .kind = FindingKind::kUnclosedQuestion});
+      Add(FindingOn(question_begun_at_(), FindingKind::kUnclosedQuestion));
     if (reader.text_after_ctrl_z())
-      Add({.line = line_ends + 1, .kind = FindingKind::kCtrlZ});
+      Add(FindingOn(line_ends + 1, FindingKind::kCtrlZ));
     const std::string_view first = reader.first_bytes();
     if (first == "\xFF\xFE" || first == "\xFE\xFF" ||
         (first.size() == 2 && (first[0] == '\0') != (first[1] == '\0')))
-      Add({.line = 1, .kind = FindingKind::kUtf16});
+      Add(FindingOn(1, FindingKind::kUtf16));
     log_->Sort();
   }
 

@@ -42,6 +42,14 @@ struct Finding {
   std::uint64_t other_line = 0;
 };
 
+// A finding of `kind` on line `line`, with nothing more to tell.
+inline Finding FindingOn(std::uint64_t line, FindingKind kind) {
+  Finding finding;
+  finding.line = line;
+  finding.kind = kind;
+  return finding;
+}
+
 using FindingSink = std::function<void(const Finding&)>;
 
 // Findings as a conversion gathers them on its way: the first few of each

@@ -98,10 +98,9 @@ void TestFileCheck::Finish() {
   if (line_.size != 0) EndLine();  // the last line, with no line end
   std::vector<Finding> found;
   if (item_has_text_)
-    found.push_back(
-        {.line = item_begun_at_, .kind = FindingKind::kUnclosedQuestion});
+    found.push_back(FindingOn(item_begun_at_, FindingKind::kUnclosedQuestion));
   if (text_after_ctrl_z_)
-    found.push_back({.line = ctrl_z_line_, .kind = FindingKind::kCtrlZ});
+    found.push_back(FindingOn(ctrl_z_line_, FindingKind::kCtrlZ));
   Tell(std::move(found));
   Flush();
 }
@@ -193,11 +192,11 @@ void TestFileCheck::FindInLine(std::vector<Finding>* found) {
 }
 
 Finding TestFileCheck::At(FindingKind kind, const Marker* marker) const {
-  return {.line = line_number_,
-          .kind = kind,
-          .excerpt = line_.head,
-          .line_cut = line_.size > line_.head.size(),
-          .marker = marker};
+  Finding finding = FindingOn(line_number_, kind);
+  finding.excerpt = line_.head;
+  finding.line_cut = line_.size > line_.head.size();
+  finding.marker = marker;
+  return finding;
 }
 
 // Notepad's "Unicode": a byte-order mark, or a NUL beside the first
@@ -209,7 +208,7 @@ void TestFileCheck::NoteFirstBytes(std::string_view bytes) {
   const std::string& first = first_bytes_;
   if (first == "\xFF\xFE" || first == "\xFE\xFF" ||
       (first[0] == '\0') != (first[1] == '\0'))
-    held_.push_back({.line = 1, .kind = FindingKind::kUtf16});
+    held_.push_back(FindingOn(1, FindingKind::kUtf16));
 }
 
 void TestFileCheck::Tell(std::vector<Finding> found) {
