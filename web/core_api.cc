@@ -9,6 +9,7 @@
 
 #include "converter.h"
 #include "file_system.h"
+#include "findings.h"
 #include "in_out_error.h"
 #include "line_marks.h"
 #include "output_name.h"
@@ -44,6 +45,25 @@ class WorkerOutput : public OutputFile {
 };
 
 std::string returned;  // what the last call that returns text returned
+FindingLog findings;   // of the last conversion
+
+// `text` as a JSON string.
+std::string Json(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      json += "\\u00";
+      json += "0123456789abcdef"[c >> 4];
+      json += "0123456789abcdef"[c & 0xF];
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
 
 }  // namespace
 
@@ -53,12 +73,38 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int tst2txt_convert() {
   WorkerInput input;
   WorkerOutput output;
+  findings = FindingLog();
   try {
-    WriteListing(input, output);
+    WriteListing(input, output, kDefaultBufferSize, &findings);
     return 0;
   } catch (const EInOutError& error) {
     return error.ErrorCode();
   }
+}
+
+// What the last conversion found on its way, as JSON: {"findings":
+// [{line, kind: "warning" | "note", name, text}...], "more": {name:
+// count}} for those of a kind past the first few.
+EMSCRIPTEN_KEEPALIVE const char* tst2txt_findings() {
+  returned = "{\"findings\":[";
+  for (const Finding& finding : findings.kept()) {
+    if (returned.back() != '[') returned += ',';
+    returned += "{\"line\":" + std::to_string(finding.line) +
+                ",\"kind\":" + Json(IsNote(finding.kind) ? "note" : "warning") +
+                ",\"name\":" + Json(NameOf(finding.kind)) +
+                ",\"text\":" + Json(TextOf(finding, "")) + "}";
+  }
+  returned += "],\"more\":{";
+  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem); ++kind) {
+    const auto as_kind = static_cast<FindingKind>(kind);
+    if (findings.CountOf(as_kind) <= FindingLog::kKeptOfEachKind) continue;
+    if (returned.back() != '{') returned += ',';
+    returned += Json(NameOf(as_kind)) + ":" +
+                std::to_string(findings.CountOf(as_kind) -
+                               FindingLog::kKeptOfEachKind);
+  }
+  returned += "}}";
+  return returned.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_error_message(int code) {

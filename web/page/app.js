@@ -132,20 +132,25 @@ function renderLines(entry) {
   showFindings(entry);
 }
 
-// The findings, listed and beside the lines they point at. The core does
-// not report them yet: the list stays hidden while it is empty.
+// The findings, listed and beside the lines they point at; the list
+// stays hidden while it is empty.
 function showFindings(entry) {
-  const {findings} = entry.result;
+  const {findings, more} = entry.result;
   const list = entry.view.findings;
   list.replaceChildren();
   entry.view.findingsSection.hidden = findings.length === 0;
   for (const finding of findings) {
-    const words = (finding.kind === "warning" ? "Warning: " : "Note: ") + finding.text;
+    const words = (finding.kind === "warning" ? "Warning: " : "Note: ") +
+      finding.text + " [" + finding.name + "]";
     const lineId = entry.id + "-line-" + finding.line;
     list.append(element("li", {class: finding.kind},
       element("a", {href: "#" + lineId, text: "Line " + finding.line}), " " + words));
     const line = document.getElementById(lineId);
     if (line) line.append(" ", element("span", {class: "finding " + finding.kind, text: words}));
+  }
+  for (const [name, count] of Object.entries(more)) {
+    list.append(element("li", {class: "note", text: count + " more [" + name +
+      "]: tst2txt --check lists them all"}));
   }
 }
 

@@ -167,11 +167,12 @@ const tasks = {
     const {listing, preview} = convert(core, file, (done) =>
       postMessage({id, progress: {done, total: file.size}}));
     const elapsedMs = performance.now() - start;
-    // The core's findings will come here, as {line, kind: "warning" |
-    // "note", name, text}, lines counted from 1.
-    const findings = [];
+    // What the conversion found on its way: {line, kind: "warning" |
+    // "note", name, text}, lines counted from 1, and how many more of a
+    // kind there were past the first few.
+    const {findings, more} = JSON.parse(cString(core, core._tst2txt_findings()));
     return {name, listing, preview, elapsedMs, lines: markLines(core, file),
-            findings};
+            findings, more};
   },
   async utf8({blob, charset}) {
     const parts = [];

@@ -57,6 +57,23 @@ class Conversion(PageTest):
         self.assertIn("Closes question 1", lines[2][1])
         self.assertIn("no [Question] or [End] line closes", lines[5][1])
 
+    def test_findings_stand_at_their_lines(self):
+        quiz = self.write_input("findings.tst", (
+            "Title=One\r\nQuestionLine=a\r\nTitle=Two\r\n[Question]\r\n"
+            "QuestionLine=lost\r\n").encode("cp1251"))
+        self.open_page()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        listed = self.js("return [...document.querySelectorAll("
+                         "'section.findings li')].map(li => li.textContent)")
+        self.assertEqual(len(listed), 2)
+        self.assertTrue(listed[0].startswith("Line 3 Warning: this title drops"))
+        self.assertTrue(listed[0].endswith("[title-in-question]"))
+        self.assertTrue(listed[1].startswith("Line 5 Warning: the question begun"))
+        at_lines = self.js("return [...document.querySelectorAll("
+                           "'ol.lines li .finding')].map(s => s.parentElement.id)")
+        self.assertEqual([i.rsplit("-", 1)[1] for i in at_lines], ["3", "5"])
+
     def test_charset_switch_and_utf8_download(self):
         quiz = self.example()
         self.open_page()
