@@ -50,6 +50,7 @@ class FindingsOnTheWay {
       }
       return;
     }
+    if (rule == Rule::kNone) return;  // a long line with no marker
     if (rule == Rule::kTitle && listing_.ItemHasText() &&
         log_->Count(FindingKind::kTitleInQuestion)) {
       Finding dropped = FindingOn(line(), FindingKind::kTitleInQuestion);

@@ -95,13 +95,14 @@ EMSCRIPTEN_KEEPALIVE const char* tst2txt_findings() {
                 ",\"text\":" + Json(TextOf(finding, "")) + "}";
   }
   returned += "],\"more\":{";
-  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem); ++kind) {
+  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
+       ++kind) {
     const auto as_kind = static_cast<FindingKind>(kind);
     if (findings.CountOf(as_kind) <= FindingLog::kKeptOfEachKind) continue;
     if (returned.back() != '{') returned += ',';
-    returned += Json(NameOf(as_kind)) + ":" +
-                std::to_string(findings.CountOf(as_kind) -
-                               FindingLog::kKeptOfEachKind);
+    returned +=
+        Json(NameOf(as_kind)) + ":" +
+        std::to_string(findings.CountOf(as_kind) - FindingLog::kKeptOfEachKind);
   }
   returned += "}}";
   return returned.c_str();

@@ -123,6 +123,8 @@ const TrickyInput kTrickyInputs[] = {
     {"NUL and high bytes are ordinary",
      std::string("Title=\0\xFF\x80 \xE9\r\nQuestionLine=\0\0\r\n[End]", 35)},
     {"marker at byte 14 exactly", "123456789012QuestionLine\r\n[End]\r\n"},
+    {"a line with no marker inside a question, longer than a buffer",
+     "QuestionLine=a\r\n[End8888]\r\nQuestionLine=never written\r\n"},
     {"many questions",
      [] {
        std::string file;

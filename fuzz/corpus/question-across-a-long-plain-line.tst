@@ -1,0 +1,3 @@
+QuestionLine=a
+[End8888]
+QuestionLine=never written
