@@ -71,9 +71,7 @@ class FindingsOnTheWay {
       Add(FindingOn(question_begun_at_(), FindingKind::kUnclosedQuestion));
     if (reader.text_after_ctrl_z())
       Add(FindingOn(line_ends + 1, FindingKind::kCtrlZ));
-    const std::string_view first = reader.first_bytes();
-    if (first == "\xFF\xFE" || first == "\xFE\xFF" ||
-        (first.size() == 2 && (first[0] == '\0') != (first[1] == '\0')))
+    if (StartsAsUtf16(reader.first_bytes()))
       Add(FindingOn(1, FindingKind::kUtf16));
     log_->Sort();
   }

@@ -78,9 +78,16 @@ std::string TextOf(const Finding& finding, const std::string& shown) {
   return "";
 }
 
+bool ToldBefore(const Finding& a, const Finding& b) {
+  return a.line != b.line ? a.line < b.line : a.kind < b.kind;
+}
+
+bool StartsAsUtf16(std::string_view first_two) {
+  return first_two == "\xFF\xFE" || first_two == "\xFE\xFF" ||
+         (first_two.size() == 2 &&
+          (first_two[0] == '\0') != (first_two[1] == '\0'));
+}
+
 void FindingLog::Sort() {
-  std::stable_sort(
-      kept_.begin(), kept_.end(), [](const Finding& a, const Finding& b) {
-        return a.line != b.line ? a.line < b.line : a.kind < b.kind;
-      });
+  std::stable_sort(kept_.begin(), kept_.end(), ToldBefore);
 }

@@ -52,6 +52,13 @@ inline Finding FindingOn(std::uint64_t line, FindingKind kind) {
 
 using FindingSink = std::function<void(const Finding&)>;
 
+// The order findings are told in: by line, and on one line by kind.
+bool ToldBefore(const Finding& a, const Finding& b);
+
+// Whether a file's first two bytes show UTF-16, as Notepad's "Unicode"
+// saves it: a byte-order mark, or a NUL beside the first character.
+bool StartsAsUtf16(std::string_view first_two);
+
 // Findings as a conversion gathers them on its way: the first few of each
 // kind, and how many of each there were in all, so that a file that loses
 // text the same way on every page costs neither time nor memory to tell.

@@ -61,11 +61,6 @@ bool LeadsWith(std::string_view head, const Marker& marker) {
   return head.substr(marker.bytes.size(), gap) == std::string(gap, '=');
 }
 
-bool ByRank(const Finding& a, const Finding& b) {
-  if (a.line != b.line) return a.line < b.line;
-  return a.kind < b.kind;
-}
-
 }  // namespace
 
 void TestFileCheck::Add(std::string_view bytes) {
@@ -198,20 +193,15 @@ Finding TestFileCheck::At(FindingKind kind, const Marker* marker) const {
   return finding;
 }
 
-// Notepad's "Unicode": a byte-order mark, or a NUL beside the first
-// character.
 void TestFileCheck::NoteFirstBytes(std::string_view bytes) {
   if (first_bytes_.size() >= 2) return;
   first_bytes_.append(bytes.substr(0, 2 - first_bytes_.size()));
-  if (first_bytes_.size() < 2) return;
-  const std::string& first = first_bytes_;
-  if (first == "\xFF\xFE" || first == "\xFE\xFF" ||
-      (first[0] == '\0') != (first[1] == '\0'))
+  if (first_bytes_.size() == 2 && StartsAsUtf16(first_bytes_))
     held_.push_back(FindingOn(1, FindingKind::kUtf16));
 }
 
 void TestFileCheck::Tell(std::vector<Finding> found) {
-  std::sort(found.begin(), found.end(), ByRank);
+  std::sort(found.begin(), found.end(), ToldBefore);
   for (Finding& finding : found) {
     if (Holding() || !held_.empty()) {
       held_.push_back(std::move(finding));
@@ -222,7 +212,7 @@ void TestFileCheck::Tell(std::vector<Finding> found) {
 }
 
 void TestFileCheck::Flush() {
-  std::stable_sort(held_.begin(), held_.end(), ByRank);
+  std::stable_sort(held_.begin(), held_.end(), ToldBefore);
   for (const Finding& finding : held_) found_(finding);
   held_.clear();
 }
