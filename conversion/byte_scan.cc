@@ -64,6 +64,15 @@ bool HasSse2() {
   }
 }
 
+// The CRs of blocks already scanned, for the scans that do not count them
+// on their way.
+std::uint64_t CountLineEnds(const BlockBits* bits, std::size_t count) {
+  std::uint64_t ends = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    ends += static_cast<std::uint64_t>(std::popcount(bits[i].line_ends));
+  return ends;
+}
+
 #if defined(TST2TXT_X86)
 constexpr std::size_t kBlock = 16;
 
@@ -362,19 +371,27 @@ TST2TXT_AVX2 __m256i MarkerStartsIn(__m256i bytes) {
   return hits;
 }
 
-TST2TXT_AVX2 void ScanBlocksAvx2(const char* data, std::size_t count,
-                                 BlockBits* bits) {
+// Counting, when asked, is one instruction a block here: the line ends
+// are at hand, and so is POPCNT.
+template <bool kCount>
+TST2TXT_AVX2 std::uint64_t ScanBlocksAvx2(const char* data, std::size_t count,
+                                          BlockBits* bits) {
   const __m256i cr = _mm256_set1_epi8('\r');
+  std::uint64_t ends = 0;
   for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
     const __m256i low =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
     const __m256i high =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
-    bits[block].line_ends =
+    const std::uint64_t line_ends =
         BitsOf(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
+    bits[block].line_ends = line_ends;
     bits[block].marker_starts =
         BitsOf(MarkerStartsIn(low), MarkerStartsIn(high));
+    if constexpr (kCount)
+      ends += static_cast<std::uint64_t>(__builtin_popcountll(line_ends));
   }
+  return ends;
 }
 #endif
 
@@ -498,14 +515,17 @@ std::size_t FindLastLineEnd(std::string_view bytes) {
   return HasSse2() ? FindLastLineEndSse2(bytes) : FindLastLineEndPlain(bytes);
 }
 
-void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
-                  BlockBits* bits) {
+std::uint64_t ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
+                           BlockBits* bits, bool count_line_ends) {
   switch (level) {
     case ScanLevel::kAvx512:  // the AVX2 scan: nothing to gain from more
-    case ScanLevel::kAvx2: return ScanBlocksAvx2(data, count, bits);
-    case ScanLevel::kSse2: return ScanBlocksSse2(data, count, bits);
-    case ScanLevel::kPlain: return ScanBlocksPlain(data, count, bits);
+    case ScanLevel::kAvx2:
+      return count_line_ends ? ScanBlocksAvx2<true>(data, count, bits)
+                             : ScanBlocksAvx2<false>(data, count, bits);
+    case ScanLevel::kSse2: ScanBlocksSse2(data, count, bits); break;
+    case ScanLevel::kPlain: ScanBlocksPlain(data, count, bits); break;
   }
+  return count_line_ends ? CountLineEnds(bits, count) : 0;
 }
 #else
 std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
@@ -530,54 +550,18 @@ std::size_t FindLastLineEnd(std::string_view bytes) {
   return FindLastLineEndPlain(bytes);
 }
 
-void ScanBlocksAt(ScanLevel, const char* data, std::size_t count,
-                  BlockBits* bits) {
+std::uint64_t ScanBlocksAt(ScanLevel, const char* data, std::size_t count,
+                           BlockBits* bits, bool count_line_ends) {
 #if defined(__wasm_simd128__)
   ScanBlocksWasm(data, count, bits);
 #else
   ScanBlocksPlain(data, count, bits);
 #endif
+  return count_line_ends ? CountLineEnds(bits, count) : 0;
 }
 #endif
 
-void ScanBlocks(const char* data, std::size_t count, BlockBits* bits) {
-  ScanBlocksAt(BestScanLevel(), data, count, bits);
-}
-
-namespace {
-
-// Compiled once as it is and once for POPCNT, which most processors have
-// but the build may not assume; a count without it is a call a block.
-template <typename PopCount>
-std::uint64_t CountLineEndsWith(const BlockBits* bits, std::size_t count,
-                                std::uint32_t* before, PopCount pop_count) {
-  std::uint32_t total = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    before[i] = total;
-    total += static_cast<std::uint32_t>(pop_count(bits[i].line_ends));
-  }
-  return total;
-}
-
-#if defined(TST2TXT_X86)
-TST2TXT_AVX2 std::uint64_t CountLineEndsPopcnt(const BlockBits* bits,
-                                               std::size_t count,
-                                               std::uint32_t* before) {
-  return CountLineEndsWith(bits, count, before, [](std::uint64_t word) {
-    return __builtin_popcountll(word);
-  });
-}
-#endif
-
-}  // namespace
-
-std::uint64_t CountLineEnds(const BlockBits* bits, std::size_t count,
-                            std::uint32_t* before) {
-#if defined(TST2TXT_X86)
-  if (BestScanLevel() >= ScanLevel::kAvx2)
-    return CountLineEndsPopcnt(bits, count, before);
-#endif
-  return CountLineEndsWith(bits, count, before, [](std::uint64_t word) {
-    return std::popcount(word);
-  });
+std::uint64_t ScanBlocks(const char* data, std::size_t count, BlockBits* bits,
+                         bool count_line_ends) {
+  return ScanBlocksAt(BestScanLevel(), data, count, bits, count_line_ends);
 }

@@ -48,15 +48,14 @@ enum class ScanLevel { kPlain, kSse2, kAvx2, kAvx512 };
 // The fastest that this processor (and its operating system) runs.
 ScanLevel BestScanLevel();
 
-// The bits of `count` blocks of 64 bytes from `data` on.
-void ScanBlocks(const char* data, std::size_t count, BlockBits* bits);
+// The bits of `count` blocks of 64 bytes from `data` on. With
+// `count_line_ends`, the CRs are counted on the way, where that costs
+// least, and their number is returned; without, 0 is.
+std::uint64_t ScanBlocks(const char* data, std::size_t count, BlockBits* bits,
+                         bool count_line_ends = false);
 
-// How many line ends the `count` blocks of `bits` hold; before[i] gets how
-// many those before block i hold.
-std::uint64_t CountLineEnds(const BlockBits* bits, std::size_t count,
-                            std::uint32_t* before);
 // The same at a given level, which the processor must run: for the tests.
-void ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
-                  BlockBits* bits);
+std::uint64_t ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
+                           BlockBits* bits, bool count_line_ends = false);
 std::size_t CopySqueezedAt(ScanLevel level, std::string_view bytes,
                            std::size_t from, bool after_space, char* to);

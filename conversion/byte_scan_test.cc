@@ -158,9 +158,15 @@ TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {
     BlockBits bits[9];
     ScanBlocksAt(ScanLevel::kPlain, stretch.data(), 9, plain);
     ScanBlocksAt(level, stretch.data(), 9, bits);
+    // Counted on the way: the same bits, and every CR.
+    BlockBits counted[9];
+    EXPECT_EQ(ScanBlocksAt(level, stretch.data(), 9, counted, true),
+              std::count(stretch.begin(), stretch.end(), '\r'));
     for (int i = 0; i < 9; ++i) {
       EXPECT_EQ(bits[i].line_ends, plain[i].line_ends) << i;
       EXPECT_EQ(bits[i].marker_starts, plain[i].marker_starts) << i;
+      EXPECT_EQ(counted[i].line_ends, plain[i].line_ends) << i;
+      EXPECT_EQ(counted[i].marker_starts, plain[i].marker_starts) << i;
     }
   }
 }

@@ -22,16 +22,14 @@ namespace {
 
 // The findings that cost a conversion nothing to make on its way: a
 // question never closed, a title that drops one, and what the first bytes
-// and the end of the input tell. A question's first line is counted only
-// while its rules are applied, so no line is looked at twice.
-// The number of a marked line, worked out only when asked: the line ends
-// of the runs before its own, and of its own run before it.
-struct LineNumber {
-  std::uint64_t ends_before_run = 0;
-  LinesBefore in_run{0, 0, 0};
-  std::uint64_t operator()() const { return ends_before_run + in_run() + 1; }
-};
-
+// and the end of the input tell.
+//
+// Lines are told of by where they start in the run being walked, which
+// holds them; a line's number is worked out only for a finding that is
+// kept, or for a question still open when its run ends, by counting the
+// CRs before it. The walk counts the run's CRs on its way; counted again
+// are only the end of a run after an open question's start, and the runs
+// of the few findings kept.
 class FindingsOnTheWay {
  public:
   FindingsOnTheWay(const ListingWriter& listing, FindingLog* log)
@@ -39,26 +37,43 @@ class FindingsOnTheWay {
 
   bool wanted() const { return log_ != nullptr; }
 
-  // The line about to be taken by `rule`, before the rule's effect: the
-  // line numbered `line`, worked out only when needed. On the path of every
-  // line with a marker, so each rule does the least it can.
-  void BeforeRule(Rule rule, const LineNumber& line) {
-    if (rule == Rule::kQuestionLine) {
-      if (!question_open_) {
-        question_begun_at_ = line;
-        question_open_ = true;
-      }
-      return;
-    }
-    if (rule == Rule::kNone) return;  // a long line with no marker
-    if (rule == Rule::kTitle && listing_.ItemHasText() &&
+  // The lines told of next are in `run`, after `line_ends` line ends.
+  void StartRun(std::string_view run, std::uint64_t line_ends) {
+    run_ = run;
+    ends_before_run_ = line_ends;
+    counted_to_ = run.data();
+    counted_ends_ = line_ends;
+  }
+
+  // The run held `line_ends` line ends. A question begun in it that is still
+  // open gets its line number while its bytes are at hand.
+  void EndRun(std::uint64_t line_ends) {
+    if (!question_open_ || begun_in_run_ == nullptr) return;
+    const auto after = static_cast<std::uint64_t>(
+        std::count(begun_in_run_, run_.data() + run_.size(), '\r'));
+    question_begun_at_ = ends_before_run_ + line_ends - after + 1;
+    begun_in_run_ = nullptr;
+  }
+
+  // What the rules tell of the line that starts at `line`. On the path of
+  // every line with a marker, so each does the least it can.
+  void QuestionLine(const char* line) {
+    // No branch: whether a question line opens a question is a coin toss
+    // for the processor.
+    begun_in_run_ = question_open_ ? begun_in_run_ : line;
+    question_open_ = true;
+  }
+
+  // Before the title drops the question being gathered.
+  void Title(const char* line) {
+    if (question_open_ && listing_.ItemHasText() &&
         log_->Count(FindingKind::kTitleInQuestion)) {
-      Finding dropped = FindingOn(line(), FindingKind::kTitleInQuestion);
-      dropped.other_line = question_begun_at_();
-      log_->Keep(std::move(dropped));
+      KeepTitleInQuestion(line);
     }
     question_open_ = false;
   }
+
+  void QuestionClosed() { question_open_ = false; }
 
   // The first line of the input, or its first piece.
   void FirstLine(std::string_view bytes) {
@@ -68,7 +83,7 @@ class FindingsOnTheWay {
 
   void AtEnd(const LineReader& reader, std::uint64_t line_ends) {
     if (listing_.ItemHasText())
-      Add(FindingOn(question_begun_at_(), FindingKind::kUnclosedQuestion));
+      Add(FindingOn(question_begun_at_, FindingKind::kUnclosedQuestion));
     if (reader.text_after_ctrl_z())
       Add(FindingOn(line_ends + 1, FindingKind::kCtrlZ));
     if (StartsAsUtf16(reader.first_bytes()))
@@ -77,16 +92,51 @@ class FindingsOnTheWay {
   }
 
  private:
+  // The number of the line of the run that starts at `line`, at or after
+  // the last one asked for: the run is counted through at most once.
+  std::uint64_t LineNumberOf(const char* line) {
+    counted_ends_ +=
+        static_cast<std::uint64_t>(std::count(counted_to_, line, '\r'));
+    counted_to_ = line;
+    return counted_ends_ + 1;
+  }
+
+  [[gnu::noinline]] void KeepTitleInQuestion(const char* line) {
+    const std::uint64_t begun_at = begun_in_run_ != nullptr
+                                       ? LineNumberOf(begun_in_run_)
+                                       : question_begun_at_;
+    Finding dropped =
+        FindingOn(LineNumberOf(line), FindingKind::kTitleInQuestion);
+    dropped.other_line = begun_at;
+    log_->Keep(std::move(dropped));
+  }
+
   void Add(Finding finding) {
     if (log_->Count(finding.kind)) log_->Keep(std::move(finding));
   }
 
   const ListingWriter& listing_;
   FindingLog* log_;
-  // The first line of the question being gathered, since its first
-  // question line, kept as it was to be counted only when told.
+  std::string_view run_;
+  std::uint64_t ends_before_run_ = 0;
+  // The line ends of the input up to a place in the run, counted so far.
+  const char* counted_to_ = nullptr;
+  std::uint64_t counted_ends_ = 0;
+  // A question line came since the last question was closed.
   bool question_open_ = false;
-  LineNumber question_begun_at_;
+  // The first line of the open question: where it starts, while its run is
+  // walked, else its number.
+  const char* begun_in_run_ = nullptr;
+  std::uint64_t question_begun_at_ = 0;
+};
+
+// What the rules tell of one line, handed on with where the line starts.
+struct ToldOfLine {
+  FindingsOnTheWay& findings;
+  const char* line;
+  void Title() const { findings.Title(line); }
+  void QuestionLine() const { findings.QuestionLine(line); }
+  void QuestionClosed() const { findings.QuestionClosed(); }
 };
 
 // Hands the lines of each run to the rules: the lines that hold a marker
@@ -122,19 +172,9 @@ class RunsToRules {
     // Two walks, so that the one without findings is the plain walk it
     // would be if there were none to find.
     if (findings_.wanted()) {
-      line_ends_ += ForEachMarkedLine(
-          run,
-          [this](std::string_view line, const Markers& found,
-                 LinesBefore before) {
-            findings_.BeforeRule(RuleFor(found), {line_ends_, before});
-            rules_.TakeLine(found, WholeLine(line));
-          },
-          /*count_lines=*/true);
+      line_ends_ += WalkTellingFindings(run);
     } else {
-      ForEachMarkedLine(run, [this](std::string_view line, const Markers& found,
-                                    LinesBefore) {
-        rules_.TakeLine(found, WholeLine(line));
-      });
+      Walk(run);
     }
     line_ends_ += lines.ends_at_cr;
   }
@@ -144,14 +184,43 @@ class RunsToRules {
   }
 
  private:
+  // The walks, each a function of its own, never inlined: in TakeRun, the
+  // walk's state would no longer fit in the registers, and a conversion
+  // would slow by up to a tenth.
+  [[gnu::noinline]] void Walk(std::string_view run) {
+    ForEachMarkedLine(run, [this](std::string_view line, const Markers& found) {
+      rules_.TakeLine(found, WholeLine(line));
+    });
+  }
+
+  // Returns the run's line ends.
+  [[gnu::noinline]] std::uint64_t WalkTellingFindings(std::string_view run) {
+    findings_.StartRun(run, line_ends_);
+    const std::uint64_t line_ends = ForEachMarkedLine<true>(
+        run, [this](std::string_view line, const Markers& found) {
+          rules_.TakeLine(found, WholeLine(line),
+                          ToldOfLine{findings_, line.data()});
+        });
+    findings_.EndRun(line_ends);
+    return line_ends;
+  }
+
   void TakeLongLinePiece(std::string_view bytes, bool ends_line) {
     in_long_line_ = true;
     long_line_.Add(bytes);
     if (!ends_line) return;
     in_long_line_ = false;
-    if (findings_.wanted())
-      findings_.BeforeRule(RuleFor(long_line_.found()), {line_ends_});
-    rules_.TakeLine(long_line_.found(), long_line_);
+    if (findings_.wanted()) {
+      // Told of as a run of its own that holds no line end: its bytes are
+      // no longer at hand, and its number is known.
+      static constexpr char kLongLine[] = "";
+      findings_.StartRun(std::string_view(kLongLine, 0), line_ends_);
+      rules_.TakeLine(long_line_.found(), long_line_,
+                      ToldOfLine{findings_, kLongLine});
+      findings_.EndRun(0);
+    } else {
+      rules_.TakeLine(long_line_.found(), long_line_);
+    }
     long_line_.Clear();
   }
 

@@ -38,37 +38,13 @@
 // marker starts after it in the block, so of the line ends left only the
 // first (25) matters, ending the line with the marker, which is taken; the
 // last (36) is where the next line starts.
-// How many lines of the run come before a marked line: worked out only when
-// asked, from the line ends of the blocks before and of its own block.
-class LinesBefore {
- public:
-  LinesBefore(std::uint64_t before_block, std::uint64_t block_ends,
-              std::size_t end_in_block)
-      : before_block_(before_block),
-        ends_before_(block_ends & ((std::uint64_t{1} << end_in_block) - 1)) {}
-
-  std::uint64_t operator()() const {
-    return before_block_ +
-           static_cast<std::uint64_t>(std::popcount(ends_before_));
-  }
-
- private:
-  std::uint64_t before_block_;
-  std::uint64_t ends_before_;
-};
-
 template <typename Take>
 class MarkedLineWalk {
  public:
   MarkedLineWalk(std::string_view run, Take& take) : run_(run), take_(take) {}
 
-  // Walks the run's 64-byte block that starts at `block`, after
-  // `ends_before` line ends of the run (when the caller counts them).
-  void WalkBlock(std::size_t block, const BlockBits& bits,
-                 std::uint64_t ends_before = 0) {
-    block_ = block;
-    block_ends_ = bits.line_ends;
-    ends_before_block_ = ends_before;
+  // Walks the run's 64-byte block that starts at `block`.
+  void WalkBlock(std::size_t block, const BlockBits& bits) {
     std::uint64_t ends = bits.line_ends;
     for (std::uint64_t starts = bits.marker_starts; starts != 0;
          starts &= starts - 1) {
@@ -84,16 +60,10 @@ class MarkedLineWalk {
     if (ends != 0) PassLineEnds(block, ends);
   }
 
-  // The run's last line, which ends with the run, after all `line_ends`.
-  void Finish(std::uint64_t line_ends = 0) {
-    block_ = run_.size();  // past every block and its line ends
-    block_ends_ = 0;
-    ends_before_block_ = line_ends;
+  // The run's last line, which ends with the run.
+  void Finish() {
     if (found_.any()) TakeLineTo(run_.size());
   }
-
-  // The line ends walked over: all of the run's, once Finish() is done.
-  std::uint64_t line_ends() const { return ends_before_block_; }
 
  private:
   // The line ends `ends` of a block, with no marker start among them: the
@@ -106,8 +76,7 @@ class MarkedLineWalk {
   void TakeLineTo(std::size_t end) {
     const std::size_t start =
         last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
-    take_(From(start).substr(0, end - start), found_,
-          LinesBefore(ends_before_block_, block_ends_, end - block_));
+    take_(From(start).substr(0, end - start), found_);
     found_ = Markers();
   }
 
@@ -123,46 +92,34 @@ class MarkedLineWalk {
   // line's start is worked out from it only when the line is taken.
   std::size_t last_end_ = kNoEnd;
   Markers found_;  // in the current line so far
-  // The block being walked and its line ends, and those of the blocks
-  // before it.
-  std::size_t block_ = 0;
-  std::uint64_t block_ends_ = 0;
-  std::uint64_t ends_before_block_ = 0;
 };
 
-// Calls take(line, markers, lines_before) for each line of `run` that
-// holds a marker. With `count_lines`, lines_before tells how many lines of
-// the run come before the line, and the run's line ends (CRs) are
-// returned; without, neither means anything, and counting costs nothing.
-template <typename Take>
-std::uint64_t ForEachMarkedLine(std::string_view run, Take&& take,
-                                bool count_lines = false) {
+// Calls take(line, markers) for each line of `run` that holds a marker.
+// With kCountLines, the run's line ends (CRs) are counted on the way, at
+// next to no cost, and returned; without, 0 is.
+template <bool kCountLines = false, typename Take>
+std::uint64_t ForEachMarkedLine(std::string_view run, Take&& take) {
   MarkedLineWalk<Take> walk(run, take);
   constexpr std::size_t kSegment = 64;  // blocks scanned at a time
   const std::size_t whole = run.size() / kBlockSize;
   BlockBits bits[kSegment];
-  std::uint32_t before[kSegment] = {};
   std::uint64_t line_ends = 0;
-  auto walk_segment = [&](std::size_t first, std::size_t count) {
-    const std::uint64_t ends_before = line_ends;
-    if (count_lines) line_ends += CountLineEnds(bits, count, before);
-    for (std::size_t i = 0; i < count; ++i) {
-      walk.WalkBlock((first + i) * kBlockSize, bits[i],
-                     ends_before + before[i]);
-    }
+  auto walk_segment = [&](const char* data, std::size_t first,
+                          std::size_t count) {
+    line_ends += ScanBlocks(data, count, bits, kCountLines);
+    for (std::size_t i = 0; i < count; ++i)
+      walk.WalkBlock((first + i) * kBlockSize, bits[i]);
   };
   for (std::size_t first = 0; first < whole; first += kSegment) {
-    const std::size_t count = std::min(kSegment, whole - first);
-    ScanBlocks(run.data() + first * kBlockSize, count, bits);
-    walk_segment(first, count);
+    walk_segment(run.data() + first * kBlockSize, first,
+                 std::min(kSegment, whole - first));
   }
   if (const std::size_t rest = run.size() % kBlockSize) {
     // The last bytes, on their own: the run may end where its memory does.
     char tail[kBlockSize] = {};
     std::memcpy(tail, run.data() + whole * kBlockSize, rest);
-    ScanBlocks(tail, 1, bits);
-    walk_segment(whole, 1);
+    walk_segment(tail, whole, 1);
   }
-  walk.Finish(line_ends);
+  walk.Finish();
   return line_ends;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,11 +65,10 @@ const struct {
 TEST(MarkersTest, FindsEachMarkerAnywhereAndOnlyWhole) {
   for (const auto& c : kCases) {
     std::string found = "----";
-    ForEachMarkedLine(
-        c.line, [&](std::string_view line, const Markers& m, LinesBefore) {
-          EXPECT_EQ(line, c.line);
-          found = Describe(m);
-        });
+    ForEachMarkedLine(c.line, [&](std::string_view line, const Markers& m) {
+      EXPECT_EQ(line, c.line);
+      found = Describe(m);
+    });
     EXPECT_EQ(found, c.found) << c.line;
   }
 }
@@ -129,12 +129,13 @@ std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
   std::unique_ptr<char[]> exact(new char[run.size()]);
   std::copy(run.begin(), run.end(), exact.get());
   std::vector<MarkedLine> marked;
-  const std::uint64_t line_ends = ForEachMarkedLine(
+  const std::uint64_t line_ends = ForEachMarkedLine</*kCountLines=*/true>(
       std::string_view(exact.get(), run.size()),
-      [&](std::string_view line, const Markers& found, LinesBefore before) {
-        marked.push_back({std::string(line), Describe(found), before()});
-      },
-      /*count_lines=*/true);
+      [&](std::string_view line, const Markers& found) {
+        const auto lines_before = static_cast<std::uint64_t>(std::count(
+            static_cast<const char*>(exact.get()), line.data(), '\r'));
+        marked.push_back({std::string(line), Describe(found), lines_before});
+      });
   marked.push_back({"", "", line_ends});
   return marked;
 }

@@ -35,6 +35,15 @@
 #include "markers.h"
 #include "question_number.h"
 
+// What the rules tell as they go, for those who want to know what was left
+// out (converter.cc): each hook is called before its rule's effect. Telling
+// nothing costs nothing.
+struct NothingTold {
+  void Title() const {}
+  void QuestionLine() const {}
+  void QuestionClosed() const {}
+};
+
 // The item is squeezed as it is gathered, not when it is written: the
 // result is the same, since squeezing a text in parts and then the joins
 // equals squeezing it whole, and a question of a million lines of spaces
@@ -47,20 +56,23 @@ class Rules {
 
   // Applies the rules to a line that holds the markers `found`: a WholeLine
   // or a LongLine (rule_lines.h), which give the text each rule copies.
-  template <typename Line>
-  void TakeLine(const Markers& found, Line&& line) {
+  template <typename Line, typename Told = NothingTold>
+  void TakeLine(const Markers& found, Line&& line, Told&& told = {}) {
     switch (RuleFor(found)) {
       case Rule::kTitle:
+        told.Title();
         listing_.StartItem(0);  // drops the question being gathered
         line.AddTitleTo(listing_);
         if (listing_.ItemHasText()) listing_.WriteItem({});
         StartQuestion();
         break;
       case Rule::kQuestionBoundary:
+        told.QuestionClosed();
         if (listing_.ItemHasText()) listing_.WriteItem(question_number_.Next());
         StartQuestion();
         break;
       case Rule::kQuestionLine:
+        told.QuestionLine();
         // The space in front is squeezed with the text's own.
         line.AddQuestionLineTo(listing_);
         break;
