@@ -421,6 +421,19 @@ void ScanBlocksWasm(const char* data, std::size_t count, BlockBits* bits) {
   }
 }
 
+// The C library's memchr goes a word at a time here; this, a vector.
+std::size_t FindByteWasm(std::string_view bytes, char byte) {
+  const v128_t wanted = wasm_i8x16_splat(byte);
+  std::size_t at = 0;
+  for (; at + kWasmBlock <= bytes.size(); at += kWasmBlock) {
+    const unsigned hits =
+        Mask(wasm_i8x16_eq(wasm_v128_load(bytes.data() + at), wanted));
+    if (hits != 0) return at + std::countr_zero(hits);
+  }
+  while (at < bytes.size() && bytes[at] != byte) ++at;
+  return at;
+}
+
 // A block without two spaces in a row, nearly every block of a question,
 // is one store; a block with a run of spaces is copied byte by byte.
 std::size_t CopySqueezedWasm(std::string_view bytes, std::size_t from,
@@ -444,8 +457,32 @@ std::size_t CopySqueezedWasm(std::string_view bytes, std::size_t from,
     }
     space_before = spaces >> (kWasmBlock - 1);
   }
-  return static_cast<std::size_t>(out - to) +
-         CopySqueezedPlain(bytes, at, space_before != 0, out);
+  if (at == bytes.size() || bytes.size() < kWasmBlock) {
+    return static_cast<std::size_t>(out - to) +
+           CopySqueezedPlain(bytes, at, space_before != 0, out);
+  }
+  // The bytes after the last whole block: the end of a block that ends at
+  // the last byte, whose first `done` bytes were copied already or lie
+  // before `from`, moved down to its start by one shuffle.
+  const std::size_t last = bytes.size() - kWasmBlock;
+  const auto done = static_cast<unsigned>(at - last);
+  const v128_t block = wasm_v128_load(in + last);
+  const unsigned spaces = Mask(wasm_i8x16_eq(block, space));
+  const unsigned before =
+      ((spaces << 1) & ~(1u << done)) | (space_before << done);
+  const unsigned dropped = spaces & before & (~0u << done);
+  if (dropped == 0) {
+    const v128_t order = wasm_i8x16_add(
+        wasm_i8x16_splat(static_cast<std::int8_t>(done)),
+        wasm_i8x16_const(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    wasm_v128_store(out, wasm_i8x16_swizzle(block, order));
+    out += kWasmBlock - done;
+  } else {
+    for (std::size_t i = done; i < kWasmBlock; ++i) {
+      if ((dropped >> i & 1) == 0) *out++ = in[last + i];
+    }
+  }
+  return static_cast<std::size_t>(out - to);
 }
 #endif
 
@@ -469,6 +506,17 @@ std::size_t CopySqueezedPlain(std::string_view bytes, std::size_t from,
     after_space = c == ' ';
   }
   return written;
+}
+
+std::size_t FindByte(std::string_view bytes, char byte) {
+#if defined(__wasm_simd128__)
+  return FindByteWasm(bytes, byte);
+#else
+  const void* found = std::memchr(bytes.data(), byte, bytes.size());
+  return found != nullptr ? static_cast<std::size_t>(
+                                static_cast<const char*>(found) - bytes.data())
+                          : bytes.size();
+#endif
 }
 
 std::size_t FindLastLineEndPlain(std::string_view bytes) {

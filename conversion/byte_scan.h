@@ -29,6 +29,10 @@ std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
 std::size_t CopySqueezedPlain(std::string_view bytes, std::size_t from,
                               bool after_space, char* to);
 
+// Index of the first `byte` in `bytes`, or bytes.size() when there is
+// none: memchr, but where the C library's is slow (WebAssembly's).
+std::size_t FindByte(std::string_view bytes, char byte);
+
 // Index of the last CR in `bytes`, or bytes.size() when there is none.
 std::size_t FindLastLineEnd(std::string_view bytes);
 std::size_t FindLastLineEndPlain(std::string_view bytes);

@@ -45,11 +45,13 @@ LineReader::Load LineReader::ReadLoad(char* to) {
     if (first_bytes_.size() < 2)
       first_bytes_.append(to + got, std::min(more, 2 - first_bytes_.size()));
     // A Ctrl-Z is the end of the input: cut the load there and read no more.
-    if (auto* stop = static_cast<char*>(std::memchr(to + got, kCtrlZ, more))) {
+    const std::size_t stop =
+        got + FindByte(std::string_view(to + got, more), kCtrlZ);
+    if (stop != got + more) {
       ended_at_ctrl_z_ = true;
       if (look_past_ctrl_z_)
-        LookPastCtrlZ(std::string_view(stop + 1, to + got + more - stop - 1));
-      return {static_cast<std::size_t>(stop - to), true};
+        LookPastCtrlZ(std::string_view(to + stop + 1, got + more - stop - 1));
+      return {stop, true};
     }
     got += more;
   } while (fills_loads_ && got < capacity_);

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -127,13 +128,27 @@ inline Rule RuleFor(const Markers& found) {
 
 namespace marker_table {
 
+// Whether `rest` starts with the marker of row kRow. Its first four bytes
+// are compared at once, which rules out nearly every byte that only could
+// start a marker; a compiler that calls memcmp for the rest (as for
+// WebAssembly) does so once for a marker, not for every such byte.
+template <std::size_t kRow>
+bool StartsWithRow(std::string_view rest) {
+  constexpr std::string_view marker = kMarkers[kRow].bytes;
+  static_assert(marker.size() >= 4);
+  if (rest.size() < marker.size()) return false;
+  std::uint32_t head;
+  std::uint32_t marker_head;
+  std::memcpy(&head, rest.data(), 4);
+  std::memcpy(&marker_head, marker.data(), 4);
+  return head == marker_head && std::memcmp(rest.data() + 4, marker.data() + 4,
+                                            marker.size() - 4) == 0;
+}
+
 template <std::size_t... kRow>
 void NoteRows(std::string_view rest, Markers* found,
               std::index_sequence<kRow...>) {
-  ((found->bits |= std::uint32_t{rest[0] == kMarkers[kRow].bytes[0] &&
-                                 rest.starts_with(kMarkers[kRow].bytes)}
-                   << kRow),
-   ...);
+  ((found->bits |= std::uint32_t{StartsWithRow<kRow>(rest)} << kRow), ...);
 }
 
 }  // namespace marker_table
