@@ -234,22 +234,58 @@ class RunsToRules {
 
 }  // namespace
 
+struct ListingConversion::Parts {
+  Parts(InputFile& test_file, OutputFile& listing_file, std::size_t buffer_size,
+        FindingLog* findings)
+      : lines(test_file, buffer_size, findings != nullptr),
+        listing(listing_file, buffer_size),
+        runs(listing, findings) {}
+
+  LineReader lines;
+  ListingWriter listing;
+  RunsToRules runs;
+};
+
+// A line or a question is held whole, so an endless one (a pipe that never
+// sends a CR) can exhaust memory. That is a failure of this conversion like
+// any other, reported with the system's code for it, not a crash.
+ListingConversion::ListingConversion(InputFile& test_file,
+                                     OutputFile& listing_file,
+                                     std::size_t buffer_size,
+                                     FindingLog* findings) try
+    : parts_(std::make_unique<Parts>(test_file, listing_file, buffer_size,
+                                     findings)) {
+} catch (const std::bad_alloc&) {
+  throw EInOutError(kNotEnoughMemory);
+}
+
+ListingConversion::~ListingConversion() = default;
+
+bool ListingConversion::Step() {
+  if (!parts_) return false;
+  try {
+    LineReader::Run run;
+    if (parts_->lines.ReadRun(&run)) {
+      parts_->runs.TakeRun(run);
+      return true;
+    }
+    parts_->runs.Finish(parts_->lines);
+    parts_->listing.Flush();
+    parts_.reset();
+    return false;
+  } catch (const std::bad_alloc&) {
+    parts_.reset();
+    throw EInOutError(kNotEnoughMemory);
+  } catch (...) {
+    parts_.reset();
+    throw;
+  }
+}
+
 void WriteListing(InputFile& test_file, OutputFile& listing_file,
                   std::size_t buffer_size, FindingLog* findings) {
-  // A line or a question is held whole, so an endless one (a pipe that
-  // never sends a CR) can exhaust memory. That is a failure of this
-  // conversion like any other, reported with the system's code for it,
-  // not a crash.
-  try {
-    LineReader lines(test_file, buffer_size, findings != nullptr);
-    ListingWriter listing(listing_file, buffer_size);
-    RunsToRules runs(listing, findings);
-    LineReader::Run run;
-    while (lines.ReadRun(&run)) runs.TakeRun(run);
-    runs.Finish(lines);
-    listing.Flush();
-  } catch (const std::bad_alloc&) {
-    throw EInOutError(kNotEnoughMemory);
+  ListingConversion conversion(test_file, listing_file, buffer_size, findings);
+  while (conversion.Step()) {
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,3 +33,23 @@ void ConvertTestFile(const std::string& path, const std::string& listing_path,
 void WriteListing(InputFile& test_file, OutputFile& listing_file,
                   std::size_t buffer_size = kDefaultBufferSize,
                   FindingLog* findings = nullptr);
+
+// WriteListing a run of lines at a time, for a caller that must have the
+// thread back between runs: the web page's worker, which can take in more
+// of its file only then.
+class ListingConversion {
+ public:
+  ListingConversion(InputFile& test_file, OutputFile& listing_file,
+                    std::size_t buffer_size = kDefaultBufferSize,
+                    FindingLog* findings = nullptr);
+  ~ListingConversion();
+
+  // Converts the next run of lines, which reads one load (buffer_size
+  // bytes) or none; returns false once the listing is whole and written.
+  // Throws as WriteListing does; after a throw the conversion is done with.
+  bool Step();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};

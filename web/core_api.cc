@@ -1,11 +1,15 @@
 // What the page's worker calls in the WebAssembly build: the conversion
 // through the core's file interfaces, whose bytes the worker hands in and
-// takes out (core_imports.js), the listing's name, and the line marks.
+// takes out (core_imports.js), a run of lines at a time; the check of a
+// test file, fed its bytes; the listing's name; and the line marks.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "converter.h"
 #include "file_system.h"
@@ -13,6 +17,7 @@
 #include "in_out_error.h"
 #include "line_marks.h"
 #include "output_name.h"
+#include "test_file_check.h"
 
 extern "C" {
 // The worker's side (core_imports.js). Reading fills the whole buffer
@@ -45,7 +50,20 @@ class WorkerOutput : public OutputFile {
 };
 
 std::string returned;  // what the last call that returns text returned
-FindingLog findings;   // of the last conversion
+
+// The conversion under way, and what it found on its way.
+WorkerInput input;
+WorkerOutput output;
+FindingLog findings;
+std::unique_ptr<ListingConversion> conversion;
+
+// The check under way: the first findings, and how many of each kind
+// there were in all. A page lists a few hundred usefully, and memory
+// stays bounded whatever the file.
+constexpr std::size_t kCheckFindingsKept = 1000;
+std::optional<TestFileCheck> check;
+std::vector<Finding> checked;
+std::uint64_t check_counts[static_cast<int>(FindingKind::kEmptyItem) + 1];
 
 // `text` as a JSON string.
 std::string Json(std::string_view text) {
@@ -65,20 +83,65 @@ std::string Json(std::string_view text) {
   return json + "\"";
 }
 
+// Appends `finding` to `returned` as a JSON object: with `excerpt`, the
+// bytes its text quotes, as numbers, and U+0001 in the text in their place.
+void AddJson(const Finding& finding, bool excerpt = false) {
+  if (returned.back() != '[') returned += ',';
+  returned += "{\"line\":" + std::to_string(finding.line) +
+              ",\"kind\":" + Json(IsNote(finding.kind) ? "note" : "warning") +
+              ",\"name\":" + Json(NameOf(finding.kind)) +
+              ",\"text\":" + Json(TextOf(finding, excerpt ? "\x01" : ""));
+  if (excerpt) {
+    returned += ",\"excerpt\":[";
+    for (const char c : finding.excerpt) {
+      if (returned.back() != '[') returned += ',';
+      returned += std::to_string(static_cast<unsigned char>(c));
+    }
+    returned += ']';
+  }
+  returned += '}';
+}
+
+// Appends `name: count` to `returned` for the findings of `kind` past the
+// `listed` ones, if there are any.
+void AddMore(FindingKind kind, std::uint64_t count, std::uint64_t listed) {
+  if (count <= listed) return;
+  if (returned.back() != '{') returned += ',';
+  returned += Json(NameOf(kind)) + ":" + std::to_string(count - listed);
+}
+
 }  // namespace
 
 extern "C" {
 
-// Converts the test file, 0 when done, else the error code.
-EMSCRIPTEN_KEEPALIVE int tst2txt_convert() {
-  WorkerInput input;
-  WorkerOutput output;
+// How many bytes a step of the conversion reads at most, but for one that
+// looks past a Ctrl-Z: the worker has them ready when it can.
+EMSCRIPTEN_KEEPALIVE std::size_t tst2txt_load_size() {
+  return kDefaultBufferSize;
+}
+
+// Starts converting the test file: 0, else the error code.
+EMSCRIPTEN_KEEPALIVE int tst2txt_convert_begin() {
   findings = FindingLog();
   try {
-    WriteListing(input, output, kDefaultBufferSize, &findings);
+    conversion = std::make_unique<ListingConversion>(
+        input, output, kDefaultBufferSize, &findings);
     return 0;
   } catch (const EInOutError& error) {
     return error.ErrorCode();
+  }
+}
+
+// Converts the next run of lines: 1 while there is more to do, 0 once the
+// listing is whole, else the error code, negated.
+EMSCRIPTEN_KEEPALIVE int tst2txt_convert_step() {
+  try {
+    if (conversion && conversion->Step()) return 1;
+    conversion.reset();
+    return 0;
+  } catch (const EInOutError& error) {
+    conversion.reset();
+    return -error.ErrorCode();
   }
 }
 
@@ -87,22 +150,47 @@ EMSCRIPTEN_KEEPALIVE int tst2txt_convert() {
 // count}} for those of a kind past the first few.
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_findings() {
   returned = "{\"findings\":[";
-  for (const Finding& finding : findings.kept()) {
-    if (returned.back() != '[') returned += ',';
-    returned += "{\"line\":" + std::to_string(finding.line) +
-                ",\"kind\":" + Json(IsNote(finding.kind) ? "note" : "warning") +
-                ",\"name\":" + Json(NameOf(finding.kind)) +
-                ",\"text\":" + Json(TextOf(finding, "")) + "}";
-  }
+  for (const Finding& finding : findings.kept()) AddJson(finding);
   returned += "],\"more\":{";
   for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
        ++kind) {
     const auto as_kind = static_cast<FindingKind>(kind);
-    if (findings.CountOf(as_kind) <= FindingLog::kKeptOfEachKind) continue;
-    if (returned.back() != '{') returned += ',';
-    returned +=
-        Json(NameOf(as_kind)) + ":" +
-        std::to_string(findings.CountOf(as_kind) - FindingLog::kKeptOfEachKind);
+    AddMore(as_kind, findings.CountOf(as_kind), FindingLog::kKeptOfEachKind);
+  }
+  returned += "}}";
+  return returned.c_str();
+}
+
+// Starts checking a test file, whose bytes come in tst2txt_check_add.
+EMSCRIPTEN_KEEPALIVE void tst2txt_check_begin() {
+  checked.clear();
+  for (std::uint64_t& count : check_counts) count = 0;
+  check.emplace([](const Finding& finding) {
+    ++check_counts[static_cast<int>(finding.kind)];
+    if (checked.size() < kCheckFindingsKept) checked.push_back(finding);
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE void tst2txt_check_add(const char* bytes,
+                                            std::size_t size) {
+  check->Add(std::string_view(bytes, size));
+}
+
+// Ends the check; its findings as tst2txt_findings gives them, each also
+// with `excerpt`: the bytes of its line that the text quotes, where the
+// text holds U+0001, for the worker to decode in the charset chosen.
+EMSCRIPTEN_KEEPALIVE const char* tst2txt_check_finish() {
+  check->Finish();
+  check.reset();
+  returned = "{\"findings\":[";
+  for (const Finding& finding : checked) AddJson(finding, true);
+  returned += "],\"more\":{";
+  std::uint64_t listed[std::size(check_counts)] = {};
+  for (const Finding& finding : checked)
+    ++listed[static_cast<int>(finding.kind)];
+  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
+       ++kind) {
+    AddMore(static_cast<FindingKind>(kind), check_counts[kind], listed[kind]);
   }
   returned += "}}";
   return returned.c_str();

@@ -132,28 +132,43 @@ function renderLines(entry) {
   showFindings(entry);
 }
 
-// The findings, listed and beside the lines they point at; the list
-// stays hidden while it is empty.
+// A line's bytes as a finding quotes them: decoded in the charset chosen,
+// control characters shown as \xNN.
+function quotedExcerpt(bytes) {
+  return new TextDecoder(charset()).decode(new Uint8Array(bytes)).replace(
+    /[\x00-\x1f\x7f]/g, (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
+}
+
+// The findings, listed and beside the lines they point at: those the
+// conversion found on its way, until the check of the whole file has
+// found them all. The list stays hidden while it is empty.
 function showFindings(entry) {
-  const {findings, more} = entry.result;
+  const checked = entry.checked;
+  const {findings, more} = checked || entry.result;
   const list = entry.view.findings;
   list.replaceChildren();
-  entry.view.findingsSection.hidden = findings.length === 0;
+  for (const shown of entry.view.lines.querySelectorAll(".finding")) shown.remove();
+  entry.view.findingsSection.hidden = findings.length === 0 && !entry.checking;
   for (const finding of findings) {
-    const words = (finding.kind === "warning" ? "Warning: " : "Note: ") +
-      finding.text + " [" + finding.name + "]";
+    const text = finding.excerpt ? finding.text.replace("\u0001", quotedExcerpt(finding.excerpt))
+                                 : finding.text;
+    const words = (finding.kind === "warning" ? "Warning: " : "Note: ") + text +
+      " [" + finding.name + "]";
     const lineId = entry.id + "-line-" + finding.line;
     list.append(element("li", {class: finding.kind},
       element("a", {href: "#" + lineId, text: "Line " + finding.line}), " " + words));
     const line = document.getElementById(lineId);
-    if (line) line.append(" ", element("span", {class: "finding " + finding.kind, text: words}));
+    if (line) line.append(element("span", {class: "finding " + finding.kind, text: words}));
   }
   for (const [name, count] of Object.entries(more)) {
-    list.append(element("li", {class: "note", text: count + " more [" + name +
-      "]: tst2txt --check lists them all"}));
+    list.append(element("li", {class: "note", text: checked
+      ? count + " more [" + name + "] not listed here"
+      : count + " more [" + name + "]"}));
   }
+  entry.view.checkNote.textContent = entry.checking
+    ? "Checking the whole file for what the rules leave out…"
+    : "";
 }
-
 // --- Each file -----------------------------------------------------------
 
 function showListing(entry) {
@@ -175,8 +190,9 @@ function makeView(entry) {
   const listing = element("pre", {class: "listing", tabindex: "0", "aria-label": "Listing of " + entry.file.name});
   const listingNote = element("p", {class: "note"});
   const findings = element("ul");
+  const checkNote = element("p", {class: "note", role: "status"});
   const findingsSection = element("section", {class: "findings", hidden: ""},
-    element("h4", {text: "Findings"}), findings);
+    element("h4", {text: "Findings"}), checkNote, findings);
   const lines = element("ol", {class: "lines"});
   const linesNote = element("p", {class: "note"});
   const details = element("details", {},
@@ -190,7 +206,7 @@ function makeView(entry) {
     element("div", {class: "progress"}, progress, " ", progressText), problem, body);
   download.addEventListener("click", async () => save(await listingToSave(entry), entry.result.name));
   return {root, progress, progressText, problem, download, listing, listingNote,
-          findings, findingsSection, lines, linesNote, body};
+          findings, findingsSection, checkNote, lines, linesNote, body};
 }
 
 async function convertOne(entry) {
@@ -214,12 +230,31 @@ async function convertOne(entry) {
     return;
   }
   view.root.dataset.elapsedMs = String(entry.result.elapsedMs);
+  view.root.dataset.coreMs = String(entry.result.coreMs);
   view.download.textContent = "Download " + entry.result.name;
   view.download.disabled = false;
   view.body.hidden = false;
   showListing(entry);
+  entry.checking = true;
   renderLines(entry);
   view.root.dataset.state = "done";
+  await checkOne(entry);
+}
+
+// Every finding of the file, as tst2txt --check finds them: the warnings
+// of the conversion are only those it finds at no cost.
+async function checkOne(entry) {
+  try {
+    entry.checked = await ask("check", {file: entry.file}, ({done, total}) => {
+      entry.view.checkNote.textContent = "Checking the whole file for what the rules leave out: " +
+        Math.floor(100 * done / total) + " %";
+    });
+  } catch (error) {
+    entry.view.checkNote.textContent = "The check failed. " + error.message;
+  }
+  entry.checking = false;
+  showFindings(entry);
+  entry.view.root.dataset.checked = entry.checked ? "yes" : "failed";
 }
 
 let queue = Promise.resolve();

@@ -7,6 +7,10 @@
 "use strict";
 
 const kChunkSize = 32 << 20;  // read from the file at once: fewer, larger reads are faster
+const kAheadSize = 16 << 20;  // read ahead of the conversion, a piece at a time
+const kFirstSize = 1 << 20;   // the first piece: the conversion starts on it
+const kPiecesAhead = 2;       // pieces asked for ahead at most: bounds memory
+const kProgressStep = 4 << 20; // bytes between two reports of progress
 const kPreviewSize = 1 << 20; // of a listing, shown in the page
 const kMarkedSize = 256 << 10; // of a test file, marked line by line
 const kSniffSize = 4096;      // looked at to tell what a file is
@@ -27,6 +31,105 @@ function forEachChunk(blob, take) {
     const end = Math.min(at + kChunkSize, blob.size);
     take(readBytes(blob, at, end), end === blob.size);
   }
+}
+
+// A worker of its own that only reads: reading a file takes the browser
+// about as long as converting it, and here the two go on side by side.
+// The conversion runs in steps, and between two takes in what was read.
+const readerSource = `"use strict";
+const reader = new FileReaderSync();
+onmessage = ({data: {id, blob, from, to}}) => {
+  try {
+    const buffer = reader.readAsArrayBuffer(blob.slice(from, to));
+    postMessage({id, from, buffer}, [buffer]);
+  } catch (error) {
+    postMessage({id, from, error: String(error && error.message || error)});
+  }
+};`;
+const readerWorker = new Worker(URL.createObjectURL(
+  new Blob([readerSource], {type: "text/javascript"})));
+const readsWaiting = new Map();  // id: resolve
+let lastReadId = 0;
+readerWorker.onmessage = ({data}) => {
+  readsWaiting.get(data.id)(data);
+  readsWaiting.delete(data.id);
+};
+
+// The bytes of `blob` in order, read ahead by the reader worker a few
+// pieces at a time. take() hands out those that have come, and waits for
+// none; ready(size) waits until `size` bytes are there, or all there are;
+// readNow() reads on here and now, should more be wanted than are there.
+// A piece that could not be read is thrown by ready().
+class ReadAhead {
+  constructor(blob) {
+    this.blob = blob;
+    this.asked = 0;   // bytes asked of the reader
+    this.reads = [];  // promises of the pieces asked for, in order
+    this.pieces = []; // {from, bytes} come and not yet all taken, in order
+    this.taken = 0;   // bytes handed out
+    this.askMore();
+  }
+
+  askMore() {
+    while (this.reads.length + this.pieces.length < kPiecesAhead &&
+           this.asked < this.blob.size) {
+      const from = this.asked;
+      const to = Math.min(from + (from === 0 ? kFirstSize : kAheadSize), this.blob.size);
+      const id = ++lastReadId;
+      this.reads.push(new Promise((resolve) => {
+        readsWaiting.set(id, resolve);
+        readerWorker.postMessage({id, blob: this.blob, from, to});
+      }));
+      this.asked = to;
+    }
+  }
+
+  // The bytes that have come from `taken` on, without a gap.
+  held() {
+    let end = this.taken;
+    for (const {from, bytes} of this.pieces) {
+      if (from > end) break;
+      end = Math.max(end, from + bytes.length);
+    }
+    return end - this.taken;
+  }
+
+  async ready(size) {
+    while (this.held() < size && this.reads.length > 0) {
+      const {from, buffer, error} = await this.reads.shift();
+      if (error) throw new Error(error);
+      this.pieces.push({from, bytes: new Uint8Array(buffer)});
+      this.askMore();
+    }
+  }
+
+  // Up to `size` of the bytes that have come, handed to to(part, at) at
+  // `at` bytes from the first; the number handed.
+  take(size, to) {
+    let given = 0;
+    while (given < size && this.pieces.length > 0) {
+      const {from, bytes} = this.pieces[0];
+      if (from > this.taken) break;  // read here and now before: see readNow
+      const part = bytes.subarray(this.taken - from).subarray(0, size - given);
+      if (part.length > 0) to(part, given);
+      given += part.length;
+      this.taken += part.length;
+      if (this.taken >= from + bytes.length) this.pieces.shift();
+    }
+    this.askMore();
+    return given;
+  }
+
+  // Up to `size` bytes read here and now, as take() hands them.
+  readNow(size, to) {
+    const end = Math.min(this.taken + size, this.blob.size);
+    const bytes = readBytes(this.blob, this.taken, end);
+    to(bytes, 0);
+    this.taken += bytes.length;
+    return bytes.length;
+  }
+
+  done() { return this.taken === this.blob.size; }
 }
 
 // What a file that is no test file is, in words; null for a test file.
@@ -67,26 +170,21 @@ function cString(core, at) {
 }
 
 // The listing of `file` as a Blob, gathered from the core's writes, with
-// its first bytes for showing. onProgress(bytesRead) after each chunk.
-function convert(core, file, onProgress) {
+// its first bytes for showing. onProgress(bytesRead) after each step that
+// read. The core asks for the file's bytes as it goes: those read ahead,
+// or, should it ask for more than are there (after a Ctrl-Z, it reads on),
+// read there and then.
+async function convert(core, file, onProgress) {
   const chunks = [];
-  let chunk = new Uint8Array(0), chunkAt = 0, fileAt = 0, readError = null;
+  const ahead = new ReadAhead(file);
+  let readError = null;
   core.readInput = (buffer, capacity) => {
     try {
       let filled = 0;
-      while (filled < capacity) {
-        if (chunkAt === chunk.length) {
-          if (fileAt === file.size) break;
-          const end = Math.min(fileAt + kChunkSize, file.size);
-          chunk = readBytes(file, fileAt, end);
-          chunkAt = 0;
-          fileAt = end;
-          onProgress(fileAt);
-        }
-        const size = Math.min(capacity - filled, chunk.length - chunkAt);
-        core.HEAPU8.set(chunk.subarray(chunkAt, chunkAt + size), buffer + filled);
-        chunkAt += size;
-        filled += size;
+      while (filled < capacity && !ahead.done()) {
+        const into = (part, at) => core.HEAPU8.set(part, buffer + filled + at);
+        filled += ahead.take(capacity - filled, into) ||
+                  ahead.readNow(capacity - filled, into);
       }
       return filled;
     } catch (error) {  // the file was changed or removed meanwhile
@@ -97,13 +195,64 @@ function convert(core, file, onProgress) {
   core.writeOutput = (data, size) => {
     chunks.push(core.HEAPU8.slice(data, data + size));
   };
-  const code = core._tst2txt_convert();
+  const loadSize = core._tst2txt_load_size();
+  let code = core._tst2txt_convert_begin();
+  if (code !== 0) throw new Error(cString(core, core._tst2txt_error_message(code)));
+  let reported = 0;
+  let coreMs = 0;  // in the core's steps, the reading apart
+  do {
+    try {
+      await ahead.ready(loadSize);
+    } catch (error) {  // read here and now instead, or told by the step
+      readError = error;
+    }
+    const stepStart = performance.now();
+    code = core._tst2txt_convert_step();
+    coreMs += performance.now() - stepStart;
+    if (ahead.taken - reported >= kProgressStep || code === 0) {
+      reported = ahead.taken;
+      onProgress(reported);
+    }
+  } while (code === 1);
   if (code !== 0) {
     throw new Error(readError ? "The file could not be read: " + readError.message
-                              : cString(core, core._tst2txt_error_message(code)));
+                              : cString(core, core._tst2txt_error_message(-code)));
   }
-  const listing = new Blob(chunks);
-  return {listing, preview: new Uint8Array(readBytes(listing, 0, kPreviewSize))};
+  return {listing: new Blob(chunks), preview: firstBytes(chunks, kPreviewSize), coreMs};
+}
+
+// The first `size` bytes of `chunks`, or all there are.
+function firstBytes(chunks, size) {
+  const first = new Uint8Array(Math.min(size, chunks.reduce((sum, c) => sum + c.length, 0)));
+  let at = 0;
+  for (const chunk of chunks) {
+    if (at === first.length) break;
+    const part = chunk.subarray(0, first.length - at);
+    first.set(part, at);
+    at += part.length;
+  }
+  return first;
+}
+
+// Every finding of the file, as tst2txt --check finds them, the first
+// thousand listed: {findings: [{line, kind, name, text, excerpt}...],
+// more: {name: count}}. The text holds U+0001 where the line's excerpt,
+// bytes to decode in the charset chosen, is quoted.
+async function check(core, file, onProgress) {
+  const ahead = new ReadAhead(file);
+  core._tst2txt_check_begin();
+  const at = core._malloc(kAheadSize);
+  try {
+    while (!ahead.done()) {
+      await ahead.ready(kAheadSize);
+      const size = ahead.take(kAheadSize, (part, from) => core.HEAPU8.set(part, at + from));
+      core._tst2txt_check_add(at, size);
+      onProgress(ahead.taken);
+    }
+  } finally {
+    core._free(at);
+  }
+  return JSON.parse(cString(core, core._tst2txt_check_finish()));
 }
 
 // What the rules did with each line of the file's start (see line_marks.h):
@@ -164,15 +313,20 @@ const tasks = {
     const problem = problemWith(file);
     if (problem) return {name, problem};
     const start = performance.now();
-    const {listing, preview} = convert(core, file, (done) =>
+    const {listing, preview, coreMs} = await convert(core, file, (done) =>
       postMessage({id, progress: {done, total: file.size}}));
     const elapsedMs = performance.now() - start;
     // What the conversion found on its way: {line, kind: "warning" |
     // "note", name, text}, lines counted from 1, and how many more of a
     // kind there were past the first few.
     const {findings, more} = JSON.parse(cString(core, core._tst2txt_findings()));
-    return {name, listing, preview, elapsedMs, lines: markLines(core, file),
+    return {name, listing, preview, elapsedMs, coreMs, lines: markLines(core, file),
             findings, more};
+  },
+  async check({file}, id) {
+    const core = await corePromise;
+    return check(core, file, (done) =>
+      postMessage({id, progress: {done, total: file.size}}));
   },
   async utf8({blob, charset}) {
     const parts = [];

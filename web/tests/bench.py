@@ -26,14 +26,16 @@ class Bench(PageTest):
             subprocess.run([os.environ["TST2TXT_CLI"], "-c", str(path)],
                            check=True, stdout=subprocess.DEVNULL)
             native.append(time.perf_counter() - start)
-        wasm = []
+        wasm, core = [], []
         for _ in range(RUNS):
             self.open_page()
             self.give_files(path)
             self.wait_until_done(1, timeout=600)
+            article = "document.querySelector('article.file')"
             wasm.append(float(self.js(
-                "return document.querySelector('article.file')"
-                ".dataset.elapsedMs")) / 1000)
+                f"return {article}.dataset.elapsedMs")) / 1000)
+            core.append(float(self.js(
+                f"return {article}.dataset.coreMs")) / 1000)
         size = path.stat().st_size / (1 << 20)
         best_native, best_wasm = min(native), min(wasm)
         print(f"\n{size:.0f} MiB answer-heavy, best of {RUNS}:")
@@ -42,6 +44,10 @@ class Bench(PageTest):
         print(f"  WebAssembly page    {best_wasm:7.3f} s  "
               f"{size / best_wasm:7.0f} MiB/s")
         print(f"  ratio (WebAssembly / native): {best_wasm / best_native:.2f}")
+        # The page reads its file in a worker of its own while the core
+        # converts; on a machine of few cores the two take turns.
+        print(f"  of which in the core: {min(core):.3f} s, "
+              f"{min(core) / best_native:.2f} × native")
 
 
 if __name__ == "__main__":

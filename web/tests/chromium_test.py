@@ -58,21 +58,36 @@ class Conversion(PageTest):
         self.assertIn("no [Question] or [End] line closes", lines[5][1])
 
     def test_findings_stand_at_their_lines(self):
+        # The conversion's own findings come first; the check of the whole
+        # file then adds those only it finds (a marker in other letters,
+        # quoted in the charset chosen) and puts them all in line order.
         quiz = self.write_input("findings.tst", (
             "Title=One\r\nQuestionLine=a\r\nTitle=Two\r\n[Question]\r\n"
-            "QuestionLine=lost\r\n").encode("cp1251"))
+            "[question] Ж\r\nQuestionLine=lost\r\n").encode("cp1251"))
         self.open_page()
         self.give_files(quiz)
         self.wait_until_done(1)
+        self.wait_for(lambda: self.article(0).get_attribute("data-checked"),
+                      60, "the check")
+        self.assertEqual(self.article(0).get_attribute("data-checked"), "yes")
         listed = self.js("return [...document.querySelectorAll("
                          "'section.findings li')].map(li => li.textContent)")
-        self.assertEqual(len(listed), 2)
+        self.assertEqual(len(listed), 3, listed)
         self.assertTrue(listed[0].startswith("Line 3 Warning: this title drops"))
         self.assertTrue(listed[0].endswith("[title-in-question]"))
-        self.assertTrue(listed[1].startswith("Line 5 Warning: the question begun"))
+        self.assertEqual(listed[1], 'Line 5 Warning: "[question] Ж" is ignored: '
+                         'markers match in their own letters only, such as '
+                         '"[Question]" [marker-case]')
+        self.assertTrue(listed[2].startswith("Line 6 Warning: the question begun"))
         at_lines = self.js("return [...document.querySelectorAll("
                            "'ol.lines li .finding')].map(s => s.parentElement.id)")
-        self.assertEqual([i.rsplit("-", 1)[1] for i in at_lines], ["3", "5"])
+        self.assertEqual([i.rsplit("-", 1)[1] for i in at_lines], ["3", "5", "6"])
+        # What the command's --check says, word for word.
+        check = subprocess.run(
+            [os.environ["TST2TXT_CLI"], "--check", "-e", "windows-1251", str(quiz)],
+            capture_output=True, text=True)
+        told = [line.split(": ", 2)[2] for line in check.stderr.splitlines()]
+        self.assertEqual([item.split(" ", 3)[3] for item in listed], told)
 
     def test_charset_switch_and_utf8_download(self):
         quiz = self.example()
@@ -94,8 +109,10 @@ class Conversion(PageTest):
     def test_many_files_give_one_zip_of_the_commands_listings(self):
         quiz = self.example()
         twin = self.example("quiz.part2.tst")  # the same listing name
+        # A Ctrl-Z ends the input, however far in it lies.
         other = self.write_input("other.tst", b"Title=Other\r\n[Question]\r\n"
-                                 b"QuestionLine=Why?\r\n[End]\r\n")
+                                 b"QuestionLine=Why?\r\n[End]\r\n" * 40 +
+                                 b"Title=Cut\x1a here\r\nTitle=Gone\r\n")
         self.open_page()
         self.give_files(quiz, twin, other)
         self.wait_until_done(3)
