@@ -15,8 +15,8 @@
 #include "markers.h"
 
 // The walk over a run's lines (see line_run.h) that finds the lines holding
-// a marker and hands each to take(line, markers, lines_before), in order;
-// lines with none are passed over.
+// a marker and hands each to take(line, markers), in order; lines with none
+// are passed over.
 //
 // This is where nearly all the time of a conversion goes, so there is no
 // work for a line as such. The run is scanned 64 blocks of 64 bytes at a
