@@ -238,6 +238,7 @@ async function convertOne(entry) {
   entry.checking = true;
   renderLines(entry);
   view.root.dataset.state = "done";
+  updateStatus();
   await checkOne(entry);
 }
 
@@ -273,8 +274,10 @@ function converted() { return files.filter((entry) => entry.view.root.dataset.st
 
 function updateStatus() {
   const done = files.filter((entry) => ["done", "refused"].includes(entry.view.root.dataset.state)).length;
-  $("status").textContent = files.length === 0 ? "" : done < files.length
-    ? "Converting " + (done + 1) + " of " + files.length + "…"
+  const checking = files.find((entry) => entry.checking);
+  $("status").textContent = files.length === 0 ? ""
+    : checking ? "Checking " + checking.file.name + " for what the rules leave out…"
+    : done < files.length ? "Converting " + (done + 1) + " of " + files.length + "…"
     : files.length === 1 ? "Done." : "All " + files.length + " files done.";
   $("download-all").disabled = converted().length === 0;
 }
