@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "charset.h"
@@ -149,16 +150,16 @@ class Invocation {
   // there are: a file that loses text in the same way on every page needs
   // reading with --check, not a screenful of the same line.
   void TellAll(const std::string& file, const FindingLog& findings) {
-    std::map<FindingKind, std::uint64_t> more;
+    std::set<FindingKind> kinds;
     for (const Finding& finding : findings.kept()) {
       Tell(file, finding);
-      more[finding.kind] =
-          findings.CountOf(finding.kind) - FindingLog::kKeptOfEachKind;
+      kinds.insert(finding.kind);
     }
-    for (const auto& [kind, count] : more) {
-      if (findings.CountOf(kind) <= FindingLog::kKeptOfEachKind) continue;
-      Say(QuotedName(file) + ": note: " + std::to_string(count) + " more [" +
-          std::string(NameOf(kind)) + "]; tst2txt --check lists them all\n");
+    for (const FindingKind kind : kinds) {
+      if (const std::uint64_t more = findings.NotKeptOf(kind)) {
+        Say(QuotedName(file) + ": note: " + std::to_string(more) + " more [" +
+            std::string(NameOf(kind)) + "]; tst2txt --check lists them all\n");
+      }
     }
   }
 

@@ -4,6 +4,7 @@
 // can find on its way.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -66,9 +67,13 @@ class FindingLog {
  public:
   static constexpr std::uint64_t kKeptOfEachKind = 10;
 
+  // Keeps the first `kept_of_each_kind` of each kind.
+  explicit FindingLog(std::uint64_t kept_of_each_kind = kKeptOfEachKind)
+      : kept_of_each_kind_(kept_of_each_kind) {}
+
   // Counts a finding of `kind`; true when it is to be kept (Keep).
   bool Count(FindingKind kind) {
-    return ++counts_[static_cast<std::size_t>(kind)] <= kKeptOfEachKind;
+    return ++counts_[static_cast<std::size_t>(kind)] <= kept_of_each_kind_;
   }
   void Keep(Finding finding) { kept_.push_back(std::move(finding)); }
   // Puts the kept findings in line order, and on one line in their kinds'.
@@ -78,8 +83,13 @@ class FindingLog {
   std::uint64_t CountOf(FindingKind kind) const {
     return counts_[static_cast<std::size_t>(kind)];
   }
+  // How many of `kind` were counted and not kept.
+  std::uint64_t NotKeptOf(FindingKind kind) const {
+    return CountOf(kind) - std::min(CountOf(kind), kept_of_each_kind_);
+  }
 
  private:
+  std::uint64_t kept_of_each_kind_;
   std::array<std::uint64_t,
              static_cast<std::size_t>(FindingKind::kEmptyItem) + 1>
       counts_{};

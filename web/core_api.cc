@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "converter.h"
 #include "file_system.h"
@@ -57,13 +56,12 @@ WorkerOutput output;
 FindingLog findings;
 std::unique_ptr<ListingConversion> conversion;
 
-// The check under way: the first findings, and how many of each kind
-// there were in all. A page lists a few hundred usefully, and memory
-// stays bounded whatever the file.
-constexpr std::size_t kCheckFindingsKept = 1000;
+// The check under way, and its findings: the first thousand of each kind,
+// which a page lists usefully, and how many there were in all, so that
+// memory stays bounded whatever the file.
+constexpr std::uint64_t kCheckFindingsKept = 1000;
 std::optional<TestFileCheck> check;
-std::vector<Finding> checked;
-std::uint64_t check_counts[static_cast<int>(FindingKind::kEmptyItem) + 1];
+FindingLog checked(kCheckFindingsKept);
 
 // `text` as a JSON string.
 std::string Json(std::string_view text) {
@@ -102,12 +100,23 @@ void AddJson(const Finding& finding, bool excerpt = false) {
   returned += '}';
 }
 
-// Appends `name: count` to `returned` for the findings of `kind` past the
-// `listed` ones, if there are any.
-void AddMore(FindingKind kind, std::uint64_t count, std::uint64_t listed) {
-  if (count <= listed) return;
-  if (returned.back() != '{') returned += ',';
-  returned += Json(NameOf(kind)) + ":" + std::to_string(count - listed);
+// `log` as JSON, in `returned`: {"findings": [{line, kind: "warning" |
+// "note", name, text}...], "more": {name: count}} for those of a kind not
+// kept. With `excerpts`, each finding also has `excerpt` (see AddJson).
+const char* FindingsJson(const FindingLog& log, bool excerpts) {
+  returned = "{\"findings\":[";
+  for (const Finding& finding : log.kept()) AddJson(finding, excerpts);
+  returned += "],\"more\":{";
+  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
+       ++kind) {
+    const auto as_kind = static_cast<FindingKind>(kind);
+    if (log.NotKeptOf(as_kind) == 0) continue;
+    if (returned.back() != '{') returned += ',';
+    returned +=
+        Json(NameOf(as_kind)) + ":" + std::to_string(log.NotKeptOf(as_kind));
+  }
+  returned += "}}";
+  return returned.c_str();
 }
 
 }  // namespace
@@ -145,29 +154,16 @@ EMSCRIPTEN_KEEPALIVE int tst2txt_convert_step() {
   }
 }
 
-// What the last conversion found on its way, as JSON: {"findings":
-// [{line, kind: "warning" | "note", name, text}...], "more": {name:
-// count}} for those of a kind past the first few.
+// What the last conversion found on its way, as JSON (FindingsJson).
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_findings() {
-  returned = "{\"findings\":[";
-  for (const Finding& finding : findings.kept()) AddJson(finding);
-  returned += "],\"more\":{";
-  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
-       ++kind) {
-    const auto as_kind = static_cast<FindingKind>(kind);
-    AddMore(as_kind, findings.CountOf(as_kind), FindingLog::kKeptOfEachKind);
-  }
-  returned += "}}";
-  return returned.c_str();
+  return FindingsJson(findings, false);
 }
 
 // Starts checking a test file, whose bytes come in tst2txt_check_add.
 EMSCRIPTEN_KEEPALIVE void tst2txt_check_begin() {
-  checked.clear();
-  for (std::uint64_t& count : check_counts) count = 0;
+  checked = FindingLog(kCheckFindingsKept);
   check.emplace([](const Finding& finding) {
-    ++check_counts[static_cast<int>(finding.kind)];
-    if (checked.size() < kCheckFindingsKept) checked.push_back(finding);
+    if (checked.Count(finding.kind)) checked.Keep(finding);
   });
 }
 
@@ -176,24 +172,14 @@ EMSCRIPTEN_KEEPALIVE void tst2txt_check_add(const char* bytes,
   check->Add(std::string_view(bytes, size));
 }
 
-// Ends the check; its findings as tst2txt_findings gives them, each also
-// with `excerpt`: the bytes of its line that the text quotes, where the
-// text holds U+0001, for the worker to decode in the charset chosen.
+// Ends the check; its findings as JSON (FindingsJson), each also with
+// `excerpt`: the bytes of its line that the text quotes, where the text
+// holds U+0001, for the worker to decode in the charset chosen. They come
+// in line order, as the check tells them.
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_check_finish() {
   check->Finish();
   check.reset();
-  returned = "{\"findings\":[";
-  for (const Finding& finding : checked) AddJson(finding, true);
-  returned += "],\"more\":{";
-  std::uint64_t listed[std::size(check_counts)] = {};
-  for (const Finding& finding : checked)
-    ++listed[static_cast<int>(finding.kind)];
-  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
-       ++kind) {
-    AddMore(static_cast<FindingKind>(kind), check_counts[kind], listed[kind]);
-  }
-  returned += "}}";
-  return returned.c_str();
+  return FindingsJson(checked, true);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_error_message(int code) {
