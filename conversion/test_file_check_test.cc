@@ -16,8 +16,9 @@ namespace {
 std::vector<ReferenceFinding> Check(std::string_view bytes, std::size_t piece) {
   std::vector<ReferenceFinding> found;
   TestFileCheck check([&](const Finding& finding) {
-    found.push_back(
-        {static_cast<int>(finding.line), std::string(NameOf(finding.kind))});
+    found.push_back({static_cast<int>(finding.line),
+                     std::string(NameOf(finding.kind)),
+                     static_cast<int>(finding.other_line)});
   });
   for (std::size_t at = 0; at < bytes.size(); at += piece)
     check.Add(bytes.substr(at, piece));

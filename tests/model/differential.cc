@@ -40,16 +40,20 @@ std::string_view Around(std::string_view listing, std::size_t position) {
 
 std::string Listed(const std::vector<ReferenceFinding>& findings) {
   std::string list;
-  for (const ReferenceFinding& finding : findings)
+  for (const ReferenceFinding& finding : findings) {
     list += " " + std::to_string(finding.line) + ":" + finding.name;
+    if (finding.begun_at != 0)
+      list += "(begun at " + std::to_string(finding.begun_at) + ")";
+  }
   return list.empty() ? " none" : list;
 }
 
 std::vector<ReferenceFinding> Named(const std::vector<Finding>& findings) {
   std::vector<ReferenceFinding> named;
   for (const Finding& finding : findings)
-    named.push_back(
-        {static_cast<int>(finding.line), std::string(NameOf(finding.kind))});
+    named.push_back({static_cast<int>(finding.line),
+                     std::string(NameOf(finding.kind)),
+                     static_cast<int>(finding.other_line)});
   return named;
 }
 

@@ -142,8 +142,8 @@ int LineAt(std::string_view file, std::size_t position) {
 
 std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file) {
   std::vector<ReferenceFinding> findings;
-  auto find = [&](int line, const char* name) {
-    findings.push_back({line, name});
+  auto find = [&](int line, const char* name, int begun_at = 0) {
+    findings.push_back({line, name, begun_at});
   };
 
   // Notepad's "Unicode": a byte-order mark, or a NUL beside the first
@@ -181,7 +181,7 @@ std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file) {
         Contains(line, "[Question]") || Contains(line, "[End]");
     const bool question_line = Contains(line, "QuestionLine");
     if (Contains(line, "Title=")) {
-      if (HasText(item)) find(number, "title-in-question");
+      if (HasText(item)) find(number, "title-in-question", item_begun_at);
       if (!StartsWith(line, "Title=")) find_on_line("marker-not-at-start");
       if (boundary || question_line) find_on_line("two-markers");
       if (!HasText(From(line, 7))) find(number, "empty-item");

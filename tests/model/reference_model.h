@@ -19,6 +19,7 @@ std::string ReferenceListing(std::string_view test_file);
 struct ReferenceFinding {
   int line;
   std::string name;
+  int begun_at = 0;  // title-in-question: where the dropped question began
   bool operator==(const ReferenceFinding&) const = default;
 };
 std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file);
