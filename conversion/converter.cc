@@ -25,11 +25,13 @@ namespace {
 // and the end of the input tell.
 //
 // Lines are told of by where they start in the run being walked, which
-// holds them; a line's number is worked out only for a finding that is
-// kept, or for a question still open when its run ends, by counting the
-// CRs before it. The walk counts the run's CRs on its way; counted again
-// are only the end of a run after an open question's start, and the runs
-// of the few findings kept.
+// holds them. On the way the rules only note where the last line that
+// closed a question starts: a store, no branch, and nothing at all on a
+// question line. Where the open question began is worked out only when it
+// is wanted, at the end of a run and for a title that drops it, by walking
+// again from that close: the few lines of one question. A line's number is
+// worked out only then too, by counting the CRs before it; the walk counts
+// the run's CRs on its way.
 class FindingsOnTheWay {
  public:
   FindingsOnTheWay(const ListingWriter& listing, FindingLog* log)
@@ -43,37 +45,36 @@ class FindingsOnTheWay {
     ends_before_run_ = line_ends;
     counted_to_ = run.data();
     counted_ends_ = line_ends;
+    last_close_ = nullptr;
   }
 
-  // The run held `line_ends` line ends. A question begun in it that is still
-  // open gets its line number while its bytes are at hand.
+  // The run held `line_ends` line ends. A question still open gets the
+  // number of its first line while the run's bytes are at hand.
   void EndRun(std::uint64_t line_ends) {
-    if (!question_open_ || begun_in_run_ == nullptr) return;
-    const auto after = static_cast<std::uint64_t>(
-        std::count(begun_in_run_, run_.data() + run_.size(), '\r'));
-    question_begun_at_ = ends_before_run_ + line_ends - after + 1;
-    begun_in_run_ = nullptr;
+    if (listing_.ItemIsEmpty()) {
+      question_begun_at_ = 0;
+      return;
+    }
+    const char* end = run_.data() + run_.size();
+    question_begun_at_ = OpenQuestionBegunAt(end, [&](const char* line) {
+      const auto after =
+          static_cast<std::uint64_t>(std::count(line, end, '\r'));
+      return ends_before_run_ + line_ends - after + 1;
+    });
   }
 
   // What the rules tell of the line that starts at `line`. On the path of
-  // every line with a marker, so each does the least it can.
-  void QuestionLine(const char* line) {
-    // No branch: whether a question line opens a question is a coin toss
-    // for the processor.
-    begun_in_run_ = question_open_ ? begun_in_run_ : line;
-    question_open_ = true;
-  }
-
+  // every line with a marker, with or without findings, so each does the
+  // least it can.
+  void QuestionClosed(const char* line) { last_close_ = line; }
   // Before the title drops the question being gathered.
   void Title(const char* line) {
-    if (question_open_ && listing_.ItemHasText() &&
+    if (listing_.ItemHasText() && wanted() &&
         log_->Count(FindingKind::kTitleInQuestion)) {
       KeepTitleInQuestion(line);
     }
-    question_open_ = false;
+    last_close_ = line;
   }
-
-  void QuestionClosed() { question_open_ = false; }
 
   // The first line of the input, or its first piece.
   void FirstLine(std::string_view bytes) {
@@ -92,6 +93,30 @@ class FindingsOnTheWay {
   }
 
  private:
+  // The number of the first line of the question open before `end` in the
+  // run, with `number_of` a line of the run: begun in an earlier run, or at
+  // the first question line after the run's last close.
+  template <typename NumberOf>
+  std::uint64_t OpenQuestionBegunAt(const char* end, NumberOf&& number_of) {
+    if (last_close_ == nullptr && question_begun_at_ != 0)
+      return question_begun_at_;
+    const char* from = last_close_ != nullptr ? last_close_ : run_.data();
+    return number_of(FirstQuestionLine(from, end));
+  }
+
+  // Where the first question line from `from` to `end` starts; `end` when
+  // there is none, as for a long line, told of as a run with no bytes.
+  static const char* FirstQuestionLine(const char* from, const char* end) {
+    const char* first = end;
+    ForEachMarkedLine(
+        std::string_view(from, static_cast<std::size_t>(end - from)),
+        [&](std::string_view line, const Markers& found) {
+          if (first == end && RuleFor(found) == Rule::kQuestionLine)
+            first = line.data();
+        });
+    return first;
+  }
+
   // The number of the line of the run that starts at `line`, at or after
   // the last one asked for: the run is counted through at most once.
   std::uint64_t LineNumberOf(const char* line) {
@@ -102,9 +127,8 @@ class FindingsOnTheWay {
   }
 
   [[gnu::noinline]] void KeepTitleInQuestion(const char* line) {
-    const std::uint64_t begun_at = begun_in_run_ != nullptr
-                                       ? LineNumberOf(begun_in_run_)
-                                       : question_begun_at_;
+    const std::uint64_t begun_at = OpenQuestionBegunAt(
+        line, [this](const char* first) { return LineNumberOf(first); });
     Finding dropped =
         FindingOn(LineNumberOf(line), FindingKind::kTitleInQuestion);
     dropped.other_line = begun_at;
@@ -122,11 +146,12 @@ class FindingsOnTheWay {
   // The line ends of the input up to a place in the run, counted so far.
   const char* counted_to_ = nullptr;
   std::uint64_t counted_ends_ = 0;
-  // A question line came since the last question was closed.
-  bool question_open_ = false;
-  // The first line of the open question: where it starts, while its run is
-  // walked, else its number.
-  const char* begun_in_run_ = nullptr;
+  // Where the last line in the run that closed a question starts; null for
+  // none yet. A question is open whenever the item is not empty: each
+  // question line adds at least its space.
+  const char* last_close_ = nullptr;
+  // The number of the first line of a question open at the end of the run
+  // before; 0 for none.
   std::uint64_t question_begun_at_ = 0;
 };
 
@@ -135,8 +160,7 @@ struct ToldOfLine {
   FindingsOnTheWay& findings;
   const char* line;
   void Title() const { findings.Title(line); }
-  void QuestionLine() const { findings.QuestionLine(line); }
-  void QuestionClosed() const { findings.QuestionClosed(); }
+  void QuestionClosed() const { findings.QuestionClosed(line); }
 };
 
 // Hands the lines of each run to the rules: the lines that hold a marker
@@ -169,13 +193,7 @@ class RunsToRules {
       TakeLongLinePiece(run, false);
       return;
     }
-    // Two walks, so that the one without findings is the plain walk it
-    // would be if there were none to find.
-    if (findings_.wanted()) {
-      line_ends_ += WalkTellingFindings(run);
-    } else {
-      Walk(run);
-    }
+    line_ends_ += Walk(run);
     line_ends_ += lines.ends_at_cr;
   }
 
@@ -184,24 +202,20 @@ class RunsToRules {
   }
 
  private:
-  // The walks, each a function of its own, never inlined: in TakeRun, the
-  // walk's state would no longer fit in the registers, and a conversion
-  // would slow by up to a tenth.
-  [[gnu::noinline]] void Walk(std::string_view run) {
-    ForEachMarkedLine(run, [this](std::string_view line, const Markers& found) {
-      rules_.TakeLine(found, WholeLine(line));
-    });
-  }
-
-  // Returns the run's line ends.
-  [[gnu::noinline]] std::uint64_t WalkTellingFindings(std::string_view run) {
+  // Returns the run's line ends. One walk, with findings or without: what
+  // it does for them on each line is two stores, which cost less than a
+  // second copy of the walk, whose code lands elsewhere and runs faster or
+  // slower by that alone. Never inlined: in TakeRun, the walk's state would
+  // no longer fit in the registers, and a conversion would slow by up to a
+  // tenth.
+  [[gnu::noinline]] std::uint64_t Walk(std::string_view run) {
     findings_.StartRun(run, line_ends_);
-    const std::uint64_t line_ends = ForEachMarkedLine<true>(
+    const std::uint64_t line_ends = ForEachMarkedLine</*kCountLines=*/true>(
         run, [this](std::string_view line, const Markers& found) {
           rules_.TakeLine(found, WholeLine(line),
                           ToldOfLine{findings_, line.data()});
         });
-    findings_.EndRun(line_ends);
+    if (findings_.wanted()) findings_.EndRun(line_ends);
     return line_ends;
   }
 
@@ -210,17 +224,13 @@ class RunsToRules {
     long_line_.Add(bytes);
     if (!ends_line) return;
     in_long_line_ = false;
-    if (findings_.wanted()) {
-      // Told of as a run of its own that holds no line end: its bytes are
-      // no longer at hand, and its number is known.
-      static constexpr char kLongLine[] = "";
-      findings_.StartRun(std::string_view(kLongLine, 0), line_ends_);
-      rules_.TakeLine(long_line_.found(), long_line_,
-                      ToldOfLine{findings_, kLongLine});
-      findings_.EndRun(0);
-    } else {
-      rules_.TakeLine(long_line_.found(), long_line_);
-    }
+    // Told of as a run of its own that holds no line end: its bytes are no
+    // longer at hand, and its number is known.
+    static constexpr char kLongLine[] = "";
+    findings_.StartRun(std::string_view(kLongLine, 0), line_ends_);
+    rules_.TakeLine(long_line_.found(), long_line_,
+                    ToldOfLine{findings_, kLongLine});
+    if (findings_.wanted()) findings_.EndRun(0);
     long_line_.Clear();
   }
 

@@ -146,9 +146,8 @@ bool StartsWithRow(std::string_view rest) {
 }
 
 template <std::size_t... kRow>
-void NoteRows(std::string_view rest, Markers* found,
-              std::index_sequence<kRow...>) {
-  ((found->bits |= std::uint32_t{StartsWithRow<kRow>(rest)} << kRow), ...);
+std::uint32_t RowsAt(std::string_view rest, std::index_sequence<kRow...>) {
+  return ((std::uint32_t{StartsWithRow<kRow>(rest)} << kRow) | ...);
 }
 
 }  // namespace marker_table
@@ -156,7 +155,9 @@ void NoteRows(std::string_view rest, Markers* found,
 // Notes the markers that start at `rest`'s first byte, a byte that can
 // start one. Unrolled over the table, the first byte compared before the
 // rest, as a switch on it would.
+// The bits are gathered before they are noted, so that the compiler keeps
+// them in a register whatever else the caller stores meanwhile.
 inline void NoteMarkersAt(std::string_view rest, Markers* found) {
-  marker_table::NoteRows(rest, found,
-                         std::make_index_sequence<kMarkers.size()>());
+  found->bits |=
+      marker_table::RowsAt(rest, std::make_index_sequence<kMarkers.size()>());
 }

@@ -37,10 +37,10 @@
 
 // What the rules tell as they go, for those who want to know what was left
 // out (converter.cc): each hook is called before its rule's effect. Telling
-// nothing costs nothing.
+// nothing costs nothing. A question line is not told of: that a question is
+// open shows in the item, which it never leaves empty.
 struct NothingTold {
   void Title() const {}
-  void QuestionLine() const {}
   void QuestionClosed() const {}
 };
 
@@ -72,7 +72,6 @@ class Rules {
         StartQuestion();
         break;
       case Rule::kQuestionLine:
-        told.QuestionLine();
         // The space in front is squeezed with the text's own.
         line.AddQuestionLineTo(listing_);
         break;
