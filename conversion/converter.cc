@@ -14,6 +14,7 @@
 #include "line_run.h"
 #include "listing_writer.h"
 #include "marked_line_walk.h"
+#include "marker_scan.h"
 #include "output_name.h"
 #include "rule_lines.h"
 #include "rules.h"
@@ -25,13 +26,12 @@ namespace {
 // and the end of the input tell.
 //
 // Lines are told of by where they start in the run being walked, which
-// holds them. On the way the rules only note where the last line that
-// closed a question starts: a store, no branch, and nothing at all on a
-// question line. Where the open question began is worked out only when it
-// is wanted, at the end of a run and for a title that drops it, by walking
-// again from that close: the few lines of one question. A line's number is
-// worked out only then too, by counting the CRs before it; the walk counts
-// the run's CRs on its way.
+// holds them. On the way the rules only note the last line that closed a
+// question, with how far the walk had counted the run's line ends then,
+// and nothing at all on a question line. Where the open question began,
+// and the numbers of the lines, are worked out only when wanted, at the
+// end of a run and for a title that drops it: from that close on, line by
+// line, to the first question line, and the line ends counted from there.
 class FindingsOnTheWay {
  public:
   FindingsOnTheWay(const ListingWriter& listing, FindingLog* log)
@@ -39,41 +39,38 @@ class FindingsOnTheWay {
 
   bool wanted() const { return log_ != nullptr; }
 
-  // The lines told of next are in `run`, after `line_ends` line ends.
+  // The lines told of next are in `run`, after `line_ends` line ends. The
+  // walk over it keeps `walked()` up to date.
   void StartRun(std::string_view run, std::uint64_t line_ends) {
     run_ = run;
     ends_before_run_ = line_ends;
-    counted_to_ = run.data();
-    counted_ends_ = line_ends;
+    walked_ = {run.data(), 0};
     last_close_ = nullptr;
   }
+  WalkCount* walked() { return &walked_; }
 
-  // The run held `line_ends` line ends. A question still open gets the
-  // number of its first line while the run's bytes are at hand.
-  void EndRun(std::uint64_t line_ends) {
-    if (listing_.ItemIsEmpty()) {
-      question_begun_at_ = 0;
-      return;
-    }
-    const char* end = run_.data() + run_.size();
-    question_begun_at_ = OpenQuestionBegunAt(end, [&](const char* line) {
-      const auto after =
-          static_cast<std::uint64_t>(std::count(line, end, '\r'));
-      return ends_before_run_ + line_ends - after + 1;
-    });
+  // A question still open at the end of the run gets the number of its
+  // first line while the run's bytes are at hand.
+  void EndRun() {
+    question_begun_at_ = listing_.ItemIsEmpty()
+                             ? 0
+                             : OpenQuestionBegunAt(run_.data() + run_.size());
   }
 
   // What the rules tell of the line that starts at `line`. On the path of
   // every line with a marker, with or without findings, so each does the
   // least it can.
-  void QuestionClosed(const char* line) { last_close_ = line; }
+  void QuestionClosed(const char* line) {
+    last_close_ = line;
+    walked_at_close_ = walked_;
+  }
   // Before the title drops the question being gathered.
   void Title(const char* line) {
     if (listing_.ItemHasText() && wanted() &&
         log_->Count(FindingKind::kTitleInQuestion)) {
       KeepTitleInQuestion(line);
     }
-    last_close_ = line;
+    QuestionClosed(line);
   }
 
   // The first line of the input, or its first piece.
@@ -94,44 +91,49 @@ class FindingsOnTheWay {
 
  private:
   // The number of the first line of the question open before `end` in the
-  // run, with `number_of` a line of the run: begun in an earlier run, or at
-  // the first question line after the run's last close.
-  template <typename NumberOf>
-  std::uint64_t OpenQuestionBegunAt(const char* end, NumberOf&& number_of) {
-    if (last_close_ == nullptr && question_begun_at_ != 0)
-      return question_begun_at_;
-    const char* from = last_close_ != nullptr ? last_close_ : run_.data();
-    return number_of(FirstQuestionLine(from, end));
+  // run: begun in an earlier run, or at the first question line after the
+  // run's last close.
+  std::uint64_t OpenQuestionBegunAt(const char* end) const {
+    if (last_close_ == nullptr) {
+      if (question_begun_at_ != 0) return question_begun_at_;
+      return ends_before_run_ +
+             CrsIn(run_.data(), FirstQuestionLine(run_.data(), end)) + 1;
+    }
+    return NumberOf(last_close_, walked_at_close_) +
+           CrsIn(last_close_, FirstQuestionLine(last_close_, end));
+  }
+
+  // The number of the line of the run that starts at `line`, from how far
+  // the walk had counted when it took that line.
+  std::uint64_t NumberOf(const char* line, const WalkCount& walked) const {
+    return ends_before_run_ + walked.line_ends -
+           CrsIn(line, walked.counted_to) + 1;
+  }
+
+  static std::uint64_t CrsIn(const char* from, const char* to) {
+    return static_cast<std::uint64_t>(std::count(from, to, '\r'));
   }
 
   // Where the first question line from `from` to `end` starts; `end` when
   // there is none, as for a long line, told of as a run with no bytes.
+  // Line by line, as it is most often the line after `from`.
   static const char* FirstQuestionLine(const char* from, const char* end) {
-    const char* first = end;
-    ForEachMarkedLine(
-        std::string_view(from, static_cast<std::size_t>(end - from)),
-        [&](std::string_view line, const Markers& found) {
-          if (first == end && RuleFor(found) == Rule::kQuestionLine)
-            first = line.data();
-        });
-    return first;
-  }
-
-  // The number of the line of the run that starts at `line`, at or after
-  // the last one asked for: the run is counted through at most once.
-  std::uint64_t LineNumberOf(const char* line) {
-    counted_ends_ +=
-        static_cast<std::uint64_t>(std::count(counted_to_, line, '\r'));
-    counted_to_ = line;
-    return counted_ends_ + 1;
+    std::string_view rest(from, static_cast<std::size_t>(end - from));
+    while (!rest.empty()) {
+      const std::size_t line_end = FirstLineEnd(rest);
+      MarkerScan markers;
+      markers.Add(rest.substr(0, line_end));
+      if (RuleFor(markers.found()) == Rule::kQuestionLine) return rest.data();
+      if (line_end == rest.size()) break;
+      rest.remove_prefix(LineStartAfter(rest, line_end));
+    }
+    return end;
   }
 
   [[gnu::noinline]] void KeepTitleInQuestion(const char* line) {
-    const std::uint64_t begun_at = OpenQuestionBegunAt(
-        line, [this](const char* first) { return LineNumberOf(first); });
     Finding dropped =
-        FindingOn(LineNumberOf(line), FindingKind::kTitleInQuestion);
-    dropped.other_line = begun_at;
+        FindingOn(NumberOf(line, walked_), FindingKind::kTitleInQuestion);
+    dropped.other_line = OpenQuestionBegunAt(line);
     log_->Keep(std::move(dropped));
   }
 
@@ -143,13 +145,12 @@ class FindingsOnTheWay {
   FindingLog* log_;
   std::string_view run_;
   std::uint64_t ends_before_run_ = 0;
-  // The line ends of the input up to a place in the run, counted so far.
-  const char* counted_to_ = nullptr;
-  std::uint64_t counted_ends_ = 0;
-  // Where the last line in the run that closed a question starts; null for
-  // none yet. A question is open whenever the item is not empty: each
-  // question line adds at least its space.
+  WalkCount walked_;
+  // Where the last line in the run that closed a question starts, null for
+  // none yet, and how far the walk had counted then. A question is open
+  // whenever the item is not empty: each question line adds its space.
   const char* last_close_ = nullptr;
+  WalkCount walked_at_close_;
   // The number of the first line of a question open at the end of the run
   // before; 0 for none.
   std::uint64_t question_begun_at_ = 0;
@@ -203,20 +204,22 @@ class RunsToRules {
 
  private:
   // Returns the run's line ends. One walk, with findings or without: what
-  // it does for them on each line is two stores, which cost less than a
-  // second copy of the walk, whose code lands elsewhere and runs faster or
-  // slower by that alone. Never inlined: in TakeRun, the walk's state would
-  // no longer fit in the registers, and a conversion would slow by up to a
-  // tenth.
+  // it does for them is a few stores on a line that closes a question,
+  // which cost less than a second copy of the walk, whose code lands
+  // elsewhere and runs faster or slower by that alone. Never inlined: in
+  // TakeRun, the walk's state would no longer fit in the registers, and a
+  // conversion would slow by up to a tenth.
   [[gnu::noinline]] std::uint64_t Walk(std::string_view run) {
     findings_.StartRun(run, line_ends_);
-    const std::uint64_t line_ends = ForEachMarkedLine</*kCountLines=*/true>(
-        run, [this](std::string_view line, const Markers& found) {
+    ForEachMarkedLine(
+        run,
+        [this](std::string_view line, const Markers& found) {
           rules_.TakeLine(found, WholeLine(line),
                           ToldOfLine{findings_, line.data()});
-        });
-    if (findings_.wanted()) findings_.EndRun(line_ends);
-    return line_ends;
+        },
+        findings_.walked());
+    if (findings_.wanted()) findings_.EndRun();
+    return findings_.walked()->line_ends;
   }
 
   void TakeLongLinePiece(std::string_view bytes, bool ends_line) {
@@ -230,7 +233,7 @@ class RunsToRules {
     findings_.StartRun(std::string_view(kLongLine, 0), line_ends_);
     rules_.TakeLine(long_line_.found(), long_line_,
                     ToldOfLine{findings_, kLongLine});
-    if (findings_.wanted()) findings_.EndRun(0);
+    if (findings_.wanted()) findings_.EndRun();
     long_line_.Clear();
   }
 

@@ -94,32 +94,48 @@ class MarkedLineWalk {
   Markers found_;  // in the current line so far
 };
 
+// How far a walk has counted the line ends (CRs) of its run, kept up to
+// date as it goes: `line_ends` of them lie before `counted_to`, which is
+// at or after the end of the line being taken, and at most a segment of
+// the scan (4 KiB) after it. The number of a line then costs a count of
+// the few bytes between, whatever its place in the run.
+struct WalkCount {
+  const char* counted_to = nullptr;
+  std::uint64_t line_ends = 0;
+};
+
 // Calls take(line, markers) for each line of `run` that holds a marker.
-// With kCountLines, the run's line ends (CRs) are counted on the way, at
-// next to no cost, and returned; without, 0 is.
-template <bool kCountLines = false, typename Take>
-std::uint64_t ForEachMarkedLine(std::string_view run, Take&& take) {
+// With `count`, the run's line ends are counted on the way, at next to no
+// cost, and kept in it.
+template <typename Take>
+void ForEachMarkedLine(std::string_view run, Take&& take,
+                       WalkCount* count = nullptr) {
   MarkedLineWalk<Take> walk(run, take);
   constexpr std::size_t kSegment = 64;  // blocks scanned at a time
   const std::size_t whole = run.size() / kBlockSize;
   BlockBits bits[kSegment];
-  std::uint64_t line_ends = 0;
+  if (count != nullptr) *count = {run.data(), 0};
   auto walk_segment = [&](const char* data, std::size_t first,
-                          std::size_t count) {
-    line_ends += ScanBlocks(data, count, bits, kCountLines);
-    for (std::size_t i = 0; i < count; ++i)
+                          std::size_t blocks, std::size_t end) {
+    const std::uint64_t line_ends =
+        ScanBlocks(data, blocks, bits, count != nullptr);
+    if (count != nullptr) {
+      count->counted_to = run.data() + end;
+      count->line_ends += line_ends;
+    }
+    for (std::size_t i = 0; i < blocks; ++i)
       walk.WalkBlock((first + i) * kBlockSize, bits[i]);
   };
   for (std::size_t first = 0; first < whole; first += kSegment) {
-    walk_segment(run.data() + first * kBlockSize, first,
-                 std::min(kSegment, whole - first));
+    const std::size_t blocks = std::min(kSegment, whole - first);
+    walk_segment(run.data() + first * kBlockSize, first, blocks,
+                 (first + blocks) * kBlockSize);
   }
   if (const std::size_t rest = run.size() % kBlockSize) {
     // The last bytes, on their own: the run may end where its memory does.
     char tail[kBlockSize] = {};
     std::memcpy(tail, run.data() + whole * kBlockSize, rest);
-    walk_segment(tail, whole, 1);
+    walk_segment(tail, whole, 1, run.size());
   }
   walk.Finish();
-  return line_ends;
 }

@@ -129,13 +129,23 @@ std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
   std::unique_ptr<char[]> exact(new char[run.size()]);
   std::copy(run.begin(), run.end(), exact.get());
   std::vector<MarkedLine> marked;
-  const std::uint64_t line_ends = ForEachMarkedLine</*kCountLines=*/true>(
+  WalkCount count;
+  ForEachMarkedLine(
       std::string_view(exact.get(), run.size()),
       [&](std::string_view line, const Markers& found) {
         const auto lines_before = static_cast<std::uint64_t>(std::count(
             static_cast<const char*>(exact.get()), line.data(), '\r'));
+        // What the walk has counted tells the line's number, from the few
+        // bytes after the line.
+        EXPECT_GE(count.counted_to, line.data() + line.size());
+        EXPECT_LE(count.counted_to, line.data() + line.size() + 4096);
+        EXPECT_EQ(count.line_ends - static_cast<std::uint64_t>(std::count(
+                                        line.data(), count.counted_to, '\r')),
+                  lines_before);
         marked.push_back({std::string(line), Describe(found), lines_before});
-      });
+      },
+      &count);
+  const std::uint64_t line_ends = count.line_ends;
   marked.push_back({"", "", line_ends});
   return marked;
 }
