@@ -40,7 +40,8 @@ class FindingsOnTheWay {
   bool wanted() const { return log_ != nullptr; }
 
   // The lines told of next are in `run`, after `line_ends` line ends. The
-  // walk over it keeps `walked()` up to date.
+  // walk over it keeps `walked()` up to date; a long line, told of as a run
+  // with no bytes, is not walked, and its count stays as set here.
   void StartRun(std::string_view run, std::uint64_t line_ends) {
     run_ = run;
     ends_before_run_ = line_ends;
@@ -57,16 +58,16 @@ class FindingsOnTheWay {
                              : OpenQuestionBegunAt(run_.data() + run_.size());
   }
 
-  // What the rules tell of the line that starts at `line`. On the path of
-  // every line with a marker, with or without findings, so each does the
-  // least it can.
+  // What the rules tell of the line that starts at `line`: on the path of
+  // every title and question boundary, with or without findings, so each
+  // does the least it can.
   void QuestionClosed(const char* line) {
     last_close_ = line;
     walked_at_close_ = walked_;
   }
   // Before the title drops the question being gathered.
   void Title(const char* line) {
-    if (listing_.ItemHasText() && wanted() &&
+    if (wanted() && listing_.ItemHasText() &&
         log_->Count(FindingKind::kTitleInQuestion)) {
       KeepTitleInQuestion(line);
     }
@@ -116,7 +117,8 @@ class FindingsOnTheWay {
 
   // Where the first question line from `from` to `end` starts; `end` when
   // there is none, as for a long line, told of as a run with no bytes.
-  // Line by line, as it is most often the line after `from`.
+  // Line by line, as in a test file it is most often the line after the
+  // close at `from`; lines without a marker between cost a pass over them.
   static const char* FirstQuestionLine(const char* from, const char* end) {
     std::string_view rest(from, static_cast<std::size_t>(end - from));
     while (!rest.empty()) {

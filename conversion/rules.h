@@ -35,15 +35,6 @@
 #include "markers.h"
 #include "question_number.h"
 
-// What the rules tell as they go, for those who want to know what was left
-// out (converter.cc): each hook is called before its rule's effect. Telling
-// nothing costs nothing. A question line is not told of: that a question is
-// open shows in the item, which it never leaves empty.
-struct NothingTold {
-  void Title() const {}
-  void QuestionClosed() const {}
-};
-
 // The item is squeezed as it is gathered, not when it is written: the
 // result is the same, since squeezing a text in parts and then the joins
 // equals squeezing it whole, and a question of a million lines of spaces
@@ -56,8 +47,12 @@ class Rules {
 
   // Applies the rules to a line that holds the markers `found`: a WholeLine
   // or a LongLine (rule_lines.h), which give the text each rule copies.
-  template <typename Line, typename Told = NothingTold>
-  void TakeLine(const Markers& found, Line&& line, Told&& told = {}) {
+  // They tell `told` what they do, for those who want to know what was
+  // left out (converter.cc): told.Title() and told.QuestionClosed(), each
+  // before its rule's effect. A question line is not told of: that a
+  // question is open shows in the item, which it never leaves empty.
+  template <typename Line, typename Told>
+  void TakeLine(const Markers& found, Line&& line, Told&& told) {
     switch (RuleFor(found)) {
       case Rule::kTitle:
         told.Title();
