@@ -67,7 +67,7 @@ class FindingsOnTheWay {
   }
   // Before the title drops the question being gathered.
   void Title(const char* line) {
-    if (wanted() && listing_.ItemHasText() &&
+    if (listing_.ItemHasText() && wanted() &&
         log_->Count(FindingKind::kTitleInQuestion)) {
       KeepTitleInQuestion(line);
     }
