@@ -155,8 +155,8 @@ std::uint32_t RowsAt(std::string_view rest, std::index_sequence<kRow...>) {
 // Notes the markers that start at `rest`'s first byte, a byte that can
 // start one. Unrolled over the table, the first byte compared before the
 // rest, as a switch on it would.
-// The bits are gathered before they are noted, so that the compiler keeps
-// them in a register whatever else the caller stores meanwhile.
+// The bits are gathered before they are noted: one store to `found`, not
+// one for each row, which the compiler cannot always merge.
 inline void NoteMarkersAt(std::string_view rest, Markers* found) {
   found->bits |=
       marker_table::RowsAt(rest, std::make_index_sequence<kMarkers.size()>());
