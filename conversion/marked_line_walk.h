@@ -94,10 +94,13 @@ class MarkedLineWalk {
   Markers found_;  // in the current line so far
 };
 
+// The blocks the walk scans at a time: a segment, 4 KiB.
+inline constexpr std::size_t kSegmentBlocks = 64;
+
 // How far a walk has counted the line ends (CRs) of its run, kept up to
 // date as it goes: `line_ends` of them lie before `counted_to`, which is
-// at or after the end of the line being taken, and at most a segment of
-// the scan (4 KiB) after it. The number of a line then costs a count of
+// at or after the end of the line being taken, and at most a segment
+// after it. The number of a line then costs a count of
 // the few bytes between, whatever its place in the run.
 struct WalkCount {
   const char* counted_to = nullptr;
@@ -111,9 +114,8 @@ template <typename Take>
 void ForEachMarkedLine(std::string_view run, Take&& take,
                        WalkCount* count = nullptr) {
   MarkedLineWalk<Take> walk(run, take);
-  constexpr std::size_t kSegment = 64;  // blocks scanned at a time
   const std::size_t whole = run.size() / kBlockSize;
-  BlockBits bits[kSegment];
+  BlockBits bits[kSegmentBlocks];
   if (count != nullptr) *count = {run.data(), 0};
   auto walk_segment = [&](const char* data, std::size_t first,
                           std::size_t blocks, std::size_t end) {
@@ -126,8 +128,8 @@ void ForEachMarkedLine(std::string_view run, Take&& take,
     for (std::size_t i = 0; i < blocks; ++i)
       walk.WalkBlock((first + i) * kBlockSize, bits[i]);
   };
-  for (std::size_t first = 0; first < whole; first += kSegment) {
-    const std::size_t blocks = std::min(kSegment, whole - first);
+  for (std::size_t first = 0; first < whole; first += kSegmentBlocks) {
+    const std::size_t blocks = std::min(kSegmentBlocks, whole - first);
     walk_segment(run.data() + first * kBlockSize, first, blocks,
                  (first + blocks) * kBlockSize);
   }

@@ -138,7 +138,8 @@ std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
         // What the walk has counted tells the line's number, from the few
         // bytes after the line.
         EXPECT_GE(count.counted_to, line.data() + line.size());
-        EXPECT_LE(count.counted_to, line.data() + line.size() + 4096);
+        EXPECT_LE(count.counted_to,
+                  line.data() + line.size() + kSegmentBlocks * kBlockSize);
         EXPECT_EQ(count.line_ends - static_cast<std::uint64_t>(std::count(
                                         line.data(), count.counted_to, '\r')),
                   lines_before);

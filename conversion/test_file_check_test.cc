@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "differential.h"
 #include "memory_files.h"
 #include "reference_model.h"
 #include "rule_cases.h"
@@ -16,9 +17,7 @@ namespace {
 std::vector<ReferenceFinding> Check(std::string_view bytes, std::size_t piece) {
   std::vector<ReferenceFinding> found;
   TestFileCheck check([&](const Finding& finding) {
-    found.push_back({static_cast<int>(finding.line),
-                     std::string(NameOf(finding.kind)),
-                     static_cast<int>(finding.other_line)});
+    found.push_back(AsReferenceFinding(finding));
   });
   for (std::size_t at = 0; at < bytes.size(); at += piece)
     check.Add(bytes.substr(at, piece));

@@ -51,9 +51,7 @@ std::string Listed(const std::vector<ReferenceFinding>& findings) {
 std::vector<ReferenceFinding> Named(const std::vector<Finding>& findings) {
   std::vector<ReferenceFinding> named;
   for (const Finding& finding : findings)
-    named.push_back({static_cast<int>(finding.line),
-                     std::string(NameOf(finding.kind)),
-                     static_cast<int>(finding.other_line)});
+    named.push_back(AsReferenceFinding(finding));
   return named;
 }
 
@@ -119,6 +117,11 @@ std::string FindingsOnTheWayDiffer(std::string_view test_file,
 }
 
 }  // namespace
+
+ReferenceFinding AsReferenceFinding(const Finding& finding) {
+  return {static_cast<int>(finding.line), std::string(NameOf(finding.kind)),
+          static_cast<int>(finding.other_line)};
+}
 
 std::string Describe(const ReadShape& shape) {
   std::ostringstream out;

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "findings.h"
+#include "reference_model.h"
+
 // How the bytes reach the converter: the size of its read and write buffers,
 // the most bytes one read of the input hands out (as a pipe would), and
 // whether the input is a disk file, whose loads are read full across those
@@ -20,6 +23,10 @@ struct ReadShape {
 };
 
 std::string Describe(const ReadShape& shape);
+
+// A finding of the real conversion or check as the model tells it: its
+// line, its name and, for a title that drops a question, where that began.
+ReferenceFinding AsReferenceFinding(const Finding& finding);
 
 // Shapes that put buffer and read boundaries everywhere a few lines can
 // reach, plus the default buffer read whole and in small pieces, and a few
