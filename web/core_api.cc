@@ -1,7 +1,8 @@
 // What the page's worker calls in the WebAssembly build: the conversion
 // through the core's file interfaces, whose bytes the worker hands in and
 // takes out (core_imports.js), a run of lines at a time; the check of a
-// test file, fed its bytes; the listing's name; and the line marks.
+// test file, fed its bytes; the listing's name; whether a file looks
+// binary; and the line marks.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "converter.h"
 #include "file_system.h"
@@ -191,6 +193,17 @@ EMSCRIPTEN_KEEPALIVE const char* tst2txt_error_message(int code) {
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_listing_name(const char* name) {
   returned = OutputNameFor(name);
   return returned.c_str();
+}
+
+// Whether `size` bytes at `bytes`, a test file's start, hold a NUL byte
+// that its findings do not explain: binary data, such as a picture or a
+// program, rather than text of one byte a character. A UTF-16 file's has
+// a finding of its own.
+EMSCRIPTEN_KEEPALIVE int tst2txt_looks_binary(const char* bytes,
+                                              std::size_t size) {
+  const std::string_view start(bytes, size);
+  return start.find('\0') != std::string_view::npos &&
+         !StartsAsUtf16(start.substr(0, 2));
 }
 
 // The marks of the lines of `size` bytes at `bytes` (see MarkLines): an

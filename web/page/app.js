@@ -175,7 +175,8 @@ function showListing(entry) {
   const {preview, listing} = entry.result;
   entry.view.listing.textContent = new TextDecoder(charset()).decode(preview);
   entry.view.listingNote.textContent =
-    listing.size === 0 ? "The listing is empty: no line holds a title or a question with text."
+    entry.file.size === 0 ? "The test file is empty, and so is its listing."
+    : listing.size === 0 ? "The listing is empty: no line holds a title or a question with text."
     : preview.length < listing.size ? "Showing the first " + sizeText(preview.length) + " of " +
       sizeText(listing.size) + ": the download holds all of it." : "";
 }
@@ -185,6 +186,10 @@ function makeView(entry) {
   const progress = element("progress", {max: "100", value: "0", "aria-labelledby": headingId});
   const progressText = element("span", {text: "Waiting…"});
   const problem = element("p", {class: "problem", role: "alert", hidden: ""});
+  const binary = element("p", {class: "file-warning", hidden: "",
+    text: "Warning: this file holds NUL bytes, which a test file's text has none of: it may " +
+          "be a picture, an archive or a program, or text of two bytes a character " +
+          "(UTF-16). Its listing is as the programs write it."});
   const download = element("button", {type: "button", disabled: ""});
   download.textContent = "Download the listing";
   const listing = element("pre", {class: "listing", tabindex: "0", "aria-label": "Listing of " + entry.file.name});
@@ -200,12 +205,12 @@ function makeView(entry) {
     linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
     element("div", {class: "actions"}, download),
-    element("h4", {text: "Listing"}), listing, listingNote, findingsSection, details);
+    element("h4", {text: "Listing"}), binary, listing, listingNote, findingsSection, details);
   const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting"},
     element("h3", {id: headingId, text: entry.file.name + " (" + sizeText(entry.file.size) + ")"}),
     element("div", {class: "progress"}, progress, " ", progressText), problem, body);
   download.addEventListener("click", async () => save(await listingToSave(entry), entry.result.name));
-  return {root, progress, progressText, problem, download, listing, listingNote,
+  return {root, progress, progressText, problem, binary, download, listing, listingNote,
           findings, findingsSection, checkNote, lines, linesNote, body};
 }
 
@@ -234,6 +239,7 @@ async function convertOne(entry) {
   view.download.textContent = "Download " + entry.result.name;
   view.download.disabled = false;
   view.body.hidden = false;
+  view.binary.hidden = !entry.result.binary;
   showListing(entry);
   entry.checking = true;
   renderLines(entry);

@@ -1,11 +1,12 @@
 """The page in headless Chromium: its listings against the command's, the
-charset switch, the zip, a large file, files that are no test files, no
-network request, and axe-core's report. See browser.py for the setting."""
+charset switch, the zip, a large file, files that look like no test file,
+no network request, and axe-core's report. See browser.py for the setting."""
 import functools
 import http.server
 import io
 import json
 import os
+import pathlib
 import subprocess
 import threading
 import unittest
@@ -146,23 +147,59 @@ class Conversion(PageTest):
         button = self.driver.find_element(By.CSS_SELECTOR, ".actions button")
         self.assertEqual(self.download(button, "large.txt", 120), expected)
 
-    def test_files_that_are_no_test_files_get_a_message(self):
+    def check_findings(self):
+        """The (line, name) of each finding the page lists, once the check
+        of the whole file is done."""
+        self.wait_for(lambda: all(a.get_attribute("data-checked") for a in
+                                  self.driver.find_elements(
+                                      By.CSS_SELECTOR, "article.file")),
+                      60, "the checks")
+        return self.js(
+            "return [...document.querySelectorAll('article.file')].map(a => "
+            "[...a.querySelectorAll('section.findings li')].map(li => "
+            "[+li.textContent.split(' ')[1], li.textContent.match(/\\[([^\\]]*)\\]$/)[1]]))")
+
+    def command_findings(self, path):
+        """The (line, name) of each finding of the command's --check."""
+        check = subprocess.run([os.environ["TST2TXT_CLI"], "--check", str(path)],
+                               capture_output=True, text=True, errors="replace")
+        return [[int(line[len(str(path)) + 1:].split(":", 1)[0]),
+                 line.rsplit("[", 1)[1].rstrip("]")]
+                for line in check.stderr.splitlines()]
+
+    def test_every_file_the_command_converts_is_converted(self):
+        # To the same bytes and with the same findings; a file that looks
+        # binary is warned of beside its listing.
         text = "[Question]\r\nQuestionLine=Что?\r\n[End]\r\n"
-        cases = [
-            ("picture.png", PNG, "not a test file"),
-            ("empty.tst", b"", "empty"),
-            ("wide.tst", text.encode("utf-16"), "UTF-16"),
-            ("wide-no-bom.tst", text.encode("utf-16-le"), "UTF-16"),
+        example = pathlib.Path(os.environ["TST2TXT_EXAMPLE"]).read_bytes()
+        cases = [  # name, bytes, warned of as binary
+            ("zeros.tst", example + bytes(16), True),
+            ("picture.png", PNG, True),
+            ("empty.tst", b"", False),
+            ("wide.tst", text.encode("utf-16"), False),
+            ("wide-no-bom.tst", text.encode("utf-16-le"), False),
         ]
         paths = [self.write_input(name, data) for name, data, _ in cases]
         self.open_page()
         self.give_files(*paths)
         self.wait_until_done(len(cases))
-        self.assertEqual(self.states(), ["refused"] * len(cases))
-        for i, (name, _, words) in enumerate(cases):
-            message = self.article(i).find_element(By.CSS_SELECTOR, ".problem")
-            self.assertEqual(message.get_attribute("role"), "alert")
-            self.assertIn(words, message.text, name)
+        self.assertEqual(self.states(), ["done"] * len(cases))
+        findings = self.check_findings()
+        for i, ((name, _, binary), path) in enumerate(zip(cases, paths)):
+            article = self.article(i)
+            warning = article.find_element(By.CSS_SELECTOR, ".file-warning")
+            self.assertEqual(warning.is_displayed(), binary, name)
+            if binary:
+                self.assertIn("NUL bytes", warning.text)
+            self.assertEqual(findings[i], self.command_findings(path), name)
+            listing = pathlib.Path(path).with_suffix(".txt").name
+            button = article.find_element(By.CSS_SELECTOR, ".actions button")
+            self.assertEqual(self.download(button, listing),
+                             self.command_listing(path), name)
+        self.assertIn("empty", self.article(2).find_element(
+            By.CSS_SELECTOR, "pre.listing + .note").text)
+        for utf16 in findings[3:]:
+            self.assertIn([1, "utf-16"], utf16)
 
 
 class Privacy(PageTest):
