@@ -208,16 +208,16 @@ EMSCRIPTEN_KEEPALIVE int tst2txt_looks_binary(const char* bytes,
 
 // The marks of the lines of `size` bytes at `bytes` (see MarkLines): an
 // array of LineMark at the returned address, `count` of them, until the
-// next call. `end` gets where reading stopped, `ctrl_z` whether a Ctrl-Z
-// stopped it.
+// next call. `end` gets where reading stopped, `ctrl_z_line` the number of
+// the line whose Ctrl-Z stopped it (0: none did).
 EMSCRIPTEN_KEEPALIVE const LineMark* tst2txt_mark_lines(
     const char* bytes, std::size_t size, int whole_file, std::uint32_t* count,
-    std::uint32_t* end, std::uint32_t* ctrl_z) {
+    std::uint32_t* end, std::uint32_t* ctrl_z_line) {
   static LineMarks marks;
   marks = MarkLines(std::string_view(bytes, size), whole_file != 0);
   *count = static_cast<std::uint32_t>(marks.lines.size());
   *end = marks.end;
-  *ctrl_z = marks.ctrl_z ? 1 : 0;
+  *ctrl_z_line = marks.ctrl_z_line;
   return marks.lines.data();
 }
 

@@ -103,7 +103,7 @@ function ruleText(rule, question) {
 }
 
 function renderLines(entry) {
-  const {bytes, marks, end, ctrlZ, whole} = entry.result.lines;
+  const {bytes, marks, end, ctrlZLine, whole} = entry.result.lines;
   const decoder = new TextDecoder(charset());
   const list = entry.view.lines;
   list.replaceChildren();
@@ -125,9 +125,9 @@ function renderLines(entry) {
   }
   list.append(items);
   const notes = [];
-  if (ctrlZ) notes.push("A Ctrl-Z ends the input after line " + count + ": nothing after it is read.");
+  if (ctrlZLine) notes.push("A Ctrl-Z on line " + ctrlZLine + " ends the input: nothing after it is read.");
   if (marks.length / 6 > count) notes.push("Showing the first " + count + " lines.");
-  else if (!whole && !ctrlZ) notes.push("Showing the lines of the first " + sizeText(end) + ".");
+  else if (!whole && !ctrlZLine) notes.push("Showing the lines of the first " + sizeText(end) + ".");
   entry.view.linesNote.textContent = notes.join(" ");
   showFindings(entry);
 }
@@ -154,10 +154,11 @@ function showFindings(entry) {
                                  : finding.text;
     const words = (finding.kind === "warning" ? "Warning: " : "Note: ") + text +
       " [" + finding.name + "]";
-    const lineId = entry.id + "-line-" + finding.line;
+    // A line past those shown has no place to link to: the text quotes it.
+    const line = document.getElementById(entry.id + "-line-" + finding.line);
+    const where = "Line " + finding.line;
     list.append(element("li", {class: finding.kind},
-      element("a", {href: "#" + lineId, text: "Line " + finding.line}), " " + words));
-    const line = document.getElementById(lineId);
+      line ? element("a", {href: "#" + line.id, text: where}) : where, " " + words));
     if (line) line.append(element("span", {class: "finding " + finding.kind, text: words}));
   }
   for (const [name, count] of Object.entries(more)) {

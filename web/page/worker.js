@@ -257,15 +257,15 @@ function markLines(core, file) {
   try {
     core.HEAPU8.set(bytes, at);
     const out = at + bytes.length + (4 - bytes.length % 4) % 4;
-    const count = out, end = out + 4, ctrlZ = out + 8;
+    const count = out, end = out + 4, ctrlZLine = out + 8;
     const marks = core._tst2txt_mark_lines(at, bytes.length, whole ? 1 : 0,
-                                           count, end, ctrlZ);
+                                           count, end, ctrlZLine);
     const words = core.HEAPU32;
     return {
       bytes, whole,
       marks: words.slice(marks / 4, marks / 4 + 6 * words[count / 4]),
       end: words[end / 4],
-      ctrlZ: words[ctrlZ / 4] !== 0,
+      ctrlZLine: words[ctrlZLine / 4],
     };
   } finally {
     core._free(at);

@@ -62,9 +62,10 @@ class Conversion(PageTest):
         # The conversion's own findings come first; the check of the whole
         # file then adds those only it finds (a marker in other letters,
         # quoted in the charset chosen) and puts them all in line order.
+        # The runs of spaces that a finding quotes are shown as they are.
         quiz = self.write_input("findings.tst", (
             "Title=One\r\nQuestionLine=a\r\nTitle=Two\r\n[Question]\r\n"
-            "[question] Ж\r\nQuestionLine=lost\r\n").encode("cp1251"))
+            "[question]   Ж\r\nQuestionLine=lost\r\n").encode("cp1251"))
         self.open_page()
         self.give_files(quiz)
         self.wait_until_done(1)
@@ -72,17 +73,21 @@ class Conversion(PageTest):
                       60, "the check")
         self.assertEqual(self.article(0).get_attribute("data-checked"), "yes")
         listed = self.js("return [...document.querySelectorAll("
-                         "'section.findings li')].map(li => li.textContent)")
+                         "'section.findings li')].map(li => li.innerText)")
         self.assertEqual(len(listed), 3, listed)
         self.assertTrue(listed[0].startswith("Line 3 Warning: this title drops"))
         self.assertTrue(listed[0].endswith("[title-in-question]"))
-        self.assertEqual(listed[1], 'Line 5 Warning: "[question] Ж" is ignored: '
+        self.assertEqual(listed[1], 'Line 5 Warning: "[question]   Ж" is ignored: '
                          'markers match in their own letters only, such as '
                          '"[Question]" [marker-case]')
         self.assertTrue(listed[2].startswith("Line 6 Warning: the question begun"))
+        self.js("document.querySelector('details').open = true")
         at_lines = self.js("return [...document.querySelectorAll("
-                           "'ol.lines li .finding')].map(s => s.parentElement.id)")
-        self.assertEqual([i.rsplit("-", 1)[1] for i in at_lines], ["3", "5", "6"])
+                           "'ol.lines li .finding')].map(s => "
+                           "[s.parentElement.id, s.innerText])")
+        self.assertEqual([i.rsplit("-", 1)[1] for i, _ in at_lines], ["3", "5", "6"])
+        self.assertEqual([words for _, words in at_lines],
+                         [item.split(" ", 2)[2] for item in listed])
         # What the command's --check says, word for word.
         check = subprocess.run(
             [os.environ["TST2TXT_CLI"], "--check", "-e", "windows-1251", str(quiz)],
@@ -201,6 +206,29 @@ class Conversion(PageTest):
         for utf16 in findings[3:]:
             self.assertIn([1, "utf-16"], utf16)
 
+    def test_findings_past_the_lines_shown(self):
+        # More lines than the line view shows: a finding there is quoted
+        # but not linked, and the Ctrl-Z is told at its own line.
+        shown = 2000  # kLinesShown
+        quiz = self.write_input("long.tst", (
+            "Title=  Lots\r\n" + "Answer=x\r\n" * (shown + 48) +
+            "[question] late\r\n" + "Answer=y\r\n" * 50 +
+            "Title=Cut\x1a here\r\n").encode("cp1251"))
+        self.open_page()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        told = self.command_findings(quiz)
+        self.assertEqual(told, [[shown + 50, "marker-case"], [shown + 101, "ctrl-z"]])
+        self.assertEqual(self.check_findings(), [told])
+        links = self.js("return [...document.querySelectorAll("
+                        "'section.findings li')].map(li => {"
+                        "const a = li.querySelector('a');"
+                        "return a && !!document.getElementById(a.hash.slice(1))})")
+        self.assertEqual(links, [None, None])  # neither line is shown
+        self.assertEqual(self.js("return document.querySelectorAll("
+                                 "'ol.lines li').length"), shown)
+        note = self.js("return document.querySelector('details p.note').textContent")
+        self.assertIn(f"A Ctrl-Z on line {shown + 101} ends the input", note)
 
 class Privacy(PageTest):
 
