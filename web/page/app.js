@@ -74,6 +74,33 @@ function save(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
+// --- Names of what is saved ------------------------------------------------
+
+// The listing's name (the core's, as the programs name it) in the format
+// chosen: a UTF-8 listing is named apart, so that both can sit in one
+// folder: quiz.utf-8.txt beside quiz.txt.
+function formatName(name) {
+  return inUtf8() ? name.replace(/\.txt$/, ".utf-8.txt") : name;
+}
+
+// `name` as every system can hold it, as a browser's download makes it:
+// "_" for each character that Windows cannot have in a name, and in front
+// of the name of one of its devices (CON.txt is the console). For the
+// names in a zip, which are extracted as they are.
+function portableName(name) {
+  return name.replace(/[\x00-\x1f<>:"/\\|?*]/g, "_").replace(
+    /^(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³]|conin\$|conout\$|clock\$) *(\.|$)/i, "_$&");
+}
+
+// The name a listing is saved under when downloaded on its own. Browsers
+// also save no file under a name that starts with "." or "~" (.txt would
+// become txt.txt): such a name gets a "_" in front.
+function downloadName(name) {
+  return portableName(name).replace(/^[.~]/, "_$&");
+}
+
+function savedName(entry) { return downloadName(formatName(entry.result.name)); }
+
 async function listingToSave(entry) {
   if (!inUtf8()) return entry.result.listing;
   return (await ask("utf8", {blob: entry.result.listing, charset: charset()})).blob;
@@ -182,6 +209,19 @@ function showListing(entry) {
       sizeText(listing.size) + ": the download holds all of it." : "";
 }
 
+// The download button, named for the file it saves, and where that name
+// is not the listing's, why.
+function showDownload(entry) {
+  const name = savedName(entry);
+  const wanted = formatName(entry.result.name);
+  entry.view.download.textContent = "Download " + name;
+  entry.view.downloadNote.textContent = name === wanted ? ""
+    : portableName(wanted) === wanted
+    ? "Not " + wanted + ": browsers save no name that starts with \u201c.\u201d or " +
+      "\u201c~\u201d. The zip holds " + wanted + "."
+    : "Not " + wanted + ": Windows cannot hold that name, so the zip holds " + name + " too.";
+}
+
 function makeView(entry) {
   const headingId = entry.id + "-name";
   const progress = element("progress", {max: "100", value: "0", "aria-labelledby": headingId});
@@ -193,6 +233,7 @@ function makeView(entry) {
           "(UTF-16). Its listing is as the programs write it."});
   const download = element("button", {type: "button", disabled: ""});
   download.textContent = "Download the listing";
+  const downloadNote = element("p", {class: "note"});
   const listing = element("pre", {class: "listing", tabindex: "0", "aria-label": "Listing of " + entry.file.name});
   const listingNote = element("p", {class: "note"});
   const findings = element("ul");
@@ -205,13 +246,13 @@ function makeView(entry) {
     element("summary", {text: "The test file line by line: what the rules did"}),
     linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
-    element("div", {class: "actions"}, download),
+    element("div", {class: "actions"}, download, downloadNote),
     element("h4", {text: "Listing"}), binary, listing, listingNote, findingsSection, details);
   const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting"},
     element("h3", {id: headingId, text: entry.file.name + " (" + sizeText(entry.file.size) + ")"}),
     element("div", {class: "progress"}, progress, " ", progressText), problem, body);
-  download.addEventListener("click", async () => save(await listingToSave(entry), entry.result.name));
-  return {root, progress, progressText, problem, binary, download, listing, listingNote,
+  download.addEventListener("click", async () => save(await listingToSave(entry), savedName(entry)));
+  return {root, progress, progressText, problem, binary, download, downloadNote, listing, listingNote,
           findings, findingsSection, checkNote, lines, linesNote, body};
 }
 
@@ -237,10 +278,10 @@ async function convertOne(entry) {
   }
   view.root.dataset.elapsedMs = String(entry.result.elapsedMs);
   view.root.dataset.coreMs = String(entry.result.coreMs);
-  view.download.textContent = "Download " + entry.result.name;
   view.download.disabled = false;
   view.body.hidden = false;
   view.binary.hidden = !entry.result.binary;
+  showDownload(entry);
   showListing(entry);
   entry.checking = true;
   renderLines(entry);
@@ -304,11 +345,11 @@ function uniqueNames(names) {
 
 async function downloadAll() {
   const done = converted();
-  const names = uniqueNames(done.map((entry) => entry.result.name));
+  const names = uniqueNames(done.map((entry) => portableName(formatName(entry.result.name))));
   const entries = done.map((entry, i) => ({name: names[i], blob: entry.result.listing}));
   $("status").textContent = "Packing " + entries.length + " listings…";
   const {blob} = await ask("zip", {entries, charset: inUtf8() ? charset() : null});
-  save(blob, "listings.zip");
+  save(blob, inUtf8() ? "listings.utf-8.zip" : "listings.zip");
   $("status").textContent = "The zip of " + entries.length + " listings is ready.";
 }
 
@@ -323,6 +364,9 @@ for (const [label, words] of kCharsets) {
 $("charset").addEventListener("change", () => {
   for (const entry of converted()) { showListing(entry); renderLines(entry); }
 });
+for (const format of document.querySelectorAll("input[name=format]")) {
+  format.addEventListener("change", () => converted().forEach(showDownload));
+}
 $("files").addEventListener("change", (event) => {
   addFiles(event.target.files);
   event.target.value = "";

@@ -1,6 +1,7 @@
 """The page in headless Chromium: its listings against the command's, the
-charset switch, the zip, a large file, files that look like no test file,
-no network request, and axe-core's report. See browser.py for the setting."""
+charset switch, the names it saves under, the zip, a large file, files that
+look like no test file, no network request, and axe-core's report. See
+browser.py for the setting."""
 import functools
 import http.server
 import io
@@ -107,9 +108,12 @@ class Conversion(PageTest):
             self.assertEqual(self.js("return document.querySelector("
                                      "'pre.listing').textContent"),
                              expected.decode(codec), charset)
+        # Named apart from the listing as the programs write it, so that the
+        # two can sit in one folder.
         self.driver.find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
         button = self.driver.find_element(By.CSS_SELECTOR, ".actions button")
-        self.assertEqual(self.download(button, "quiz.txt"),
+        self.assertEqual(button.text, "Download quiz.utf-8.txt")
+        self.assertEqual(self.download(button, "quiz.utf-8.txt"),
                          expected.decode("cp1251").encode("utf-8"))
 
     def test_many_files_give_one_zip_of_the_commands_listings(self):
@@ -230,6 +234,42 @@ class Conversion(PageTest):
         note = self.js("return document.querySelector('details p.note').textContent")
         self.assertIn(f"A Ctrl-Z on line {shown + 101} ends the input", note)
 
+    def test_saved_names_every_system_can_hold(self):
+        # What the programs name a listing, but for what a browser will not
+        # save (a name that starts with a dot) and what Windows cannot hold,
+        # both in a download of its own and in the zip.
+        quiz = self.example()
+        paths = [self.example(name) for name in (".hidden.tst", "a:b?.tst",
+                                                 "CON.tst", "тест.tst")]
+        self.open_page()
+        self.give_files(quiz, *paths)
+        self.wait_until_done(5)
+        original = ["quiz.txt", "_.txt", "a_b_.txt", "_CON.txt", "тест.txt"]
+        in_zip = ["quiz.txt", ".txt", "a_b_.txt", "_CON.txt", "тест.txt"]
+        utf8 = ["quiz.utf-8.txt", "_.utf-8.txt", "a_b_.utf-8.txt",
+                "_CON.utf-8.txt", "тест.utf-8.txt"]
+        in_utf8_zip = ["quiz.utf-8.txt", ".utf-8.txt", "a_b_.utf-8.txt",
+                       "_CON.utf-8.txt", "тест.utf-8.txt"]
+        expected = self.command_listing(quiz)
+        for format, names, zip_name, zipped, data in [
+                ("original", original, "listings.zip", in_zip, expected),
+                ("utf-8", utf8, "listings.utf-8.zip", in_utf8_zip,
+                 expected.decode("cp1251").encode("utf-8"))]:
+            self.driver.find_element(
+                By.CSS_SELECTOR, f"input[value={format}]").click()
+            for i, name in enumerate(names):
+                button = self.article(i).find_element(
+                    By.CSS_SELECTOR, ".actions button")
+                self.assertEqual(button.text, "Download " + name)
+                self.assertEqual(self.download(button, name), data, name)
+            archive = self.download(
+                self.driver.find_element(By.ID, "download-all"), zip_name)
+            with zipfile.ZipFile(io.BytesIO(archive)) as archive:
+                self.assertEqual(archive.namelist(), zipped)
+                for name in zipped:
+                    self.assertEqual(archive.read(name), data, name)
+
+
 class Privacy(PageTest):
 
     def test_no_network_request_from_disk(self):
@@ -273,9 +313,12 @@ class Access(PageTest):
             "v => ({id: v.id, impact: v.impact, nodes: v.nodes.length}))));")
 
     def test_axe_finds_no_serious_violation(self):
+        # The second file shows the warning of NUL bytes and why the name
+        # it is saved under is not the listing's.
+        binary = self.write_input(".hidden.tst", b"Title=x\r\n\0")
         self.open_page()
-        self.give_files(self.example())
-        self.wait_until_done(1)
+        self.give_files(self.example(), binary)
+        self.wait_until_done(2)
         self.js("document.querySelector('details').open = true")
         violations = self.run_axe()
         print("axe-core:", json.dumps(violations) if violations else "no violations")
