@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "quoted_name.h"
+
 namespace {
 
 // Whether each ASCII byte, decoded alone, is that character alone. A byte
@@ -27,6 +29,13 @@ bool KeepsAscii(const Charset& charset) {
 
 std::unique_ptr<Charset> Charset::Find(const std::string& name,
                                        std::string* error) {
+  // No charset's name holds a control character, though iconv passes over
+  // one ("utf-8\n" is UTF-8 to it): refused, and shown quoted, the name
+  // keeps the message on one line.
+  if (QuotedName(name) != name) {
+    *error = "unknown charset " + QuotedName(name);
+    return nullptr;
+  }
   std::unique_ptr<Charset> charset = FindSystemCharset(name, error);
   if (charset != nullptr && !KeepsAscii(*charset)) {
     *error = "charset '" + name +

@@ -66,6 +66,23 @@ TEST(CharsetFindTest, RefusesUnknownNamesNamingThem) {
   }
 }
 
+// Shown as file names are: quoted, on the message's line.
+TEST(CharsetFindTest, RefusesNamesWithControlCharactersQuotingThem) {
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"bad\ncs", "'bad'$'\\n''cs'"},
+      {"utf-8\n", "'utf-8'$'\\n'"},  // iconv alone would take it
+      {"\twindows-1251", "$'\\t''windows-1251'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(Charset::Find(c.name, &error), nullptr) << c.shown;
+    EXPECT_EQ(error, "unknown charset " + c.shown);
+  }
+}
+
 // The conversion rules find their markers, and put their own bytes, as
 // ASCII bytes: a charset where those stand for something else is refused.
 TEST(CharsetFindTest, RefusesCharsetsWhereAsciiIsNotItself) {

@@ -221,6 +221,7 @@ else
   echo "FAIL -e windows-1251 on the example"; failures=$((failures + 1))
 fi
 check "unknown charset" 2 "" "$name: unknown charset 'no-such-charset'*'$name --help'*" -- -e no-such-charset a.tst
+check "unknown charset, quoted" 2 "" "$name: unknown charset 'bad'\$'\\\\n''cs'"$'\n'"Try '$name --help'*" -- -e $'bad\ncs' a.tst
 fresh_folder
 printf 'QuestionLine=\xff ok\r\n[End]\r\n' > bad.tst
 out=$("${tst2txt[@]}" -c -e utf-8 bad.tst 2>"$work/err" | od -An -tx1 | tr -d ' \n')
