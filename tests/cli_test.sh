@@ -231,6 +231,32 @@ else
   echo "FAIL -e utf-8 with a stray byte: $out $(cat "$work/err")"; failures=$((failures + 1))
 fi
 
+# A reader that goes away ends the run quietly, with SIGPIPE ignored too
+# (some shells and CI runners leave it so), and on Windows, which has
+# none: none.tst after it is never tried. Windows gives one of three codes
+# for it, by the moment the reader ends.
+fresh_folder
+for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done > big.tst
+status=$( (trap '' PIPE; "${tst2txt[@]}" -c big.tst a.tst none.tst 2>"$work/err" | head -c 10 > /dev/null
+           echo "${PIPESTATUS[0]}") )
+if [ "$status" = 1 ] && [ ! -s "$work/err" ]; then passes=$((passes + 1)); else
+  echo "FAIL -c into a reader gone away: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
+# The paths printed into a pipe whose reader has gone already: the run ends
+# after the first listing.
+fresh_folder
+mkfifo "$work/pipe"
+exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
+(trap '' PIPE; "${tst2txt[@]}" a.tst b.tst none.tst >&4 2>"$work/err")
+status=$?
+exec 4>&-
+rm "$work/pipe"
+if [ "$status" = 1 ] && [ ! -s "$work/err" ] && [ -e a.txt ] && [ ! -e b.txt ]; then
+  passes=$((passes + 1))
+else
+  echo "FAIL paths printed to no reader: status $status, $(ls | tr '\n' ' ') $(cat "$work/err")"
+  failures=$((failures + 1))
+fi
+
 if [ "$windows" = no ]; then
   # What is printed must not be lost silently.
   for args in "a.tst" "--help" "--version"; do
@@ -255,12 +281,13 @@ if [ "$windows" = no ]; then
        cmp -s a.tst a.orig; then passes=$((passes + 1)); else
       echo "FAIL $name: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
   }
-  check_closed "closed standard output" "$name: write error: Bad file descriptor." a.tst
-  check_closed "closed standard output, -c" "$name: a.tst: Bad file descriptor." -c a.tst
+  # EBADF is "I/O error 6." as docs/errors.md has it; -c says it once.
+  check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
+  check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
   fresh_folder
   "${tst2txt[@]}" -c - <&- 2>"$work/err"
   status=$?
-  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: Bad file descriptor." ]; then
+  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: I/O error 6." ]; then
     passes=$((passes + 1))
   else
     echo "FAIL closed standard input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
@@ -327,14 +354,6 @@ $name: b.tst: I/O error 32." ]; then
      cmp -s $'n\nl.txt' <(printf %s "$listing_a"); then passes=$((passes + 1)); else
     echo "FAIL a newline in a name: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1)); fi
 
-  # With SIGPIPE ignored (some shells and CI runners leave it so), a reader
-  # that goes away still ends the run quietly.
-  fresh_folder
-  for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done > big.tst
-  status=$( (trap '' PIPE; "${tst2txt[@]}" -c big.tst a.tst 2>"$work/err" | head -c 10 > /dev/null
-             echo "${PIPESTATUS[0]}") )
-  if [ "$status" = 1 ] && [ ! -s "$work/err" ]; then passes=$((passes + 1)); else
-    echo "FAIL broken pipe with SIGPIPE ignored: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
   # A reader that goes away ends the run quietly.
   fresh_folder
   "${tst2txt[@]}" --help 2>"$work/err" | true
