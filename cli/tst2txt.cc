@@ -92,6 +92,9 @@ class Invocation {
           TestFilesFound found = TestFilesUnder(file);
           for (const UnreadableFolder& folder : found.unreadable)
             Fail(folder.path, WithFinalPeriod(InOutErrorMessage(folder.code)));
+          for (const FolderWalkedAgain& again : found.walked_again)
+            Complain(QuotedName(again.path) + ": warning: the same folder as " +
+                     QuotedName(again.first) + ", walked once");
           for (std::string& inside : found.files)
             jobs.push_back({std::move(inside), file});
         } else {

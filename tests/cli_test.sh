@@ -157,11 +157,8 @@ mkdir -p tree/one/two outside
 cp a.tst tree/one/x.TST && cp b.tst tree/one/two/y.tst && cp a.tst outside/z.tst
 printf 'not a test file' > tree/one/notes.txt
 sep=/
-if [ "$windows" = yes ]; then
-  sep='\'
-else
-  ln -s ../outside tree/link  # Wine shows a link to a folder as a folder
-fi
+[ "$windows" = yes ] && sep='\'
+ln -s ../outside tree/link  # Wine shows it as a reparse point with no tag
 want="tree${sep}one${sep}two${sep}y.txt${eol}tree${sep}one${sep}x.txt"
 out=$("${tst2txt[@]}" -r tree 2>&1); out=${out%$'\r'}
 if [ "$out" = "$want" ] && [ ! -e outside/z.txt ]; then passes=$((passes + 1)); else
@@ -174,6 +171,32 @@ if "${tst2txt[@]}" -q -r -o out tree && cmp -s out/one/two/y.txt <(printf %s "$l
    cmp -s out/one/x.txt <(printf %s "$listing_a"); then passes=$((passes + 1)); else
   echo "FAIL -r -o DIR keeps the relative places"; failures=$((failures + 1)); fi
 check "a folder without -r, -c" 1 "" "$name: ..: is a folder; -r converts the .tst files in it" -- -c ..
+
+# Links that make a loop are not followed either, and the walk ends.
+fresh_folder
+mkdir -p tree/sub
+cp a.tst tree/a.tst && cp b.tst tree/sub/b.tst
+ln -s .. tree/sub/loop && ln -s ../sub tree/sub/loop2
+out=$(timeout 120 "${tst2txt[@]}" -r tree 2>"$work/err"; echo "status=$?")
+if [ "$out" = "tree${sep}a.txt${eol}tree${sep}sub${sep}b.txt${eol}status=0" ] && [ ! -s "$work/err" ] &&
+   cmp -s tree/sub/b.txt <(printf %s "$listing_b") && cmp -s tree/sub/b.tst b.orig; then
+  passes=$((passes + 1))
+else
+  echo "FAIL -r with loops of links: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1))
+fi
+# A file deeper than Windows' MAX_PATH (260) is found as any other.
+fresh_folder
+deep=tree
+for i in 1 2 3 4 5; do deep+=/folder-$i-$(printf '%050d' 0); done
+mkdir -p "$deep" && cp a.tst "$deep/deep.tst"
+out=$("${tst2txt[@]}" -r tree 2>"$work/err"; echo "status=$?")
+if [ "$out" = "${deep//\//$sep}${sep}deep.txt${eol}status=0" ] && [ ! -s "$work/err" ] &&
+   [ ${#deep} -gt 260 ] && cmp -s "$deep/deep.txt" <(printf %s "$listing_a") &&
+   cmp -s "$deep/deep.tst" a.orig; then
+  passes=$((passes + 1))
+else
+  echo "FAIL -r with a deep file: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1))
+fi
 
 # The same file named twice, or reached by two walks, is converted once.
 fresh_folder
