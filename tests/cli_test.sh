@@ -257,7 +257,9 @@ fi
 # A reader that goes away ends the run quietly, with SIGPIPE ignored too
 # (some shells and CI runners leave it so), and on Windows, which has
 # none: none.tst after it is never tried. Windows gives one of three codes
-# for it, by the moment the reader ends.
+# for it, by the moment the reader ends. Wine's streams go straight to the
+# pipe (scripts/wine-run).
+export TST2TXT_WINE_STREAMS=direct
 fresh_folder
 for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done > big.tst
 status=$( (trap '' PIPE; "${tst2txt[@]}" -c big.tst a.tst none.tst 2>"$work/err" | head -c 10 > /dev/null
@@ -279,6 +281,7 @@ else
   echo "FAIL paths printed to no reader: status $status, $(ls | tr '\n' ' ') $(cat "$work/err")"
   failures=$((failures + 1))
 fi
+unset TST2TXT_WINE_STREAMS
 
 if [ "$windows" = no ]; then
   # What is printed must not be lost silently.
@@ -436,6 +439,11 @@ if [ "$windows" = yes ]; then
     fi
   done
   check "question mark and slash asks for help" 0 "${help%$'\r'}$eol" "" -- '/?'
+  # A device's name in any folder is refused before it is opened, as the
+  # error table says: CON had failed as "invalid handle" with no console.
+  for device in CON NUL COM1 sub/LPT1; do
+    check "$device as the test file" 1 "" "$name: $device: File access denied." -- "$device"
+  done
 
   # `tst2txt-cli a.tst > a.txt` in cmd.exe: the printed path would
   # overwrite the listing's start. Refused before anything is written.
