@@ -283,6 +283,23 @@ else
 fi
 unset TST2TXT_WINE_STREAMS
 
+# A closed standard output is a write error, and no file the program
+# opens takes its descriptor (the test file would be its own output).
+check_closed() {  # NAME EXPECTED_STDERR ARGS...
+  local name=$1 want_err=$2
+  shift 2
+  fresh_folder
+  "${tst2txt[@]}" "$@" >&- 2>"$work/err"
+  local status=$?
+  if [ "$status" = 1 ] && [ "$(tr -d '\r' < "$work/err")" = "$want_err" ] &&
+     cmp -s a.tst a.orig; then passes=$((passes + 1)); else
+    echo "FAIL $name: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
+}
+# EBADF is "I/O error 6." as docs/errors.md has it, and Windows' invalid
+# handle is 6 too; -c says it once.
+check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
+check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
+
 if [ "$windows" = no ]; then
   # What is printed must not be lost silently.
   for args in "a.tst" "--help" "--version"; do
@@ -295,21 +312,6 @@ if [ "$windows" = no ]; then
       echo "FAIL $args to a full disk: $(cat "$work/err")"; failures=$((failures + 1))
     fi
   done
-  # A closed standard output is a write error, and no file the program
-  # opens takes its descriptor (the test file would be its own output).
-  check_closed() {  # NAME EXPECTED_STDERR ARGS...
-    local name=$1 want_err=$2
-    shift 2
-    fresh_folder
-    "${tst2txt[@]}" "$@" >&- 2>"$work/err"
-    local status=$?
-    if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$want_err" ] &&
-       cmp -s a.tst a.orig; then passes=$((passes + 1)); else
-      echo "FAIL $name: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
-  }
-  # EBADF is "I/O error 6." as docs/errors.md has it; -c says it once.
-  check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
-  check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
   fresh_folder
   "${tst2txt[@]}" -c - <&- 2>"$work/err"
   status=$?
