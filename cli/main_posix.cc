@@ -32,7 +32,7 @@ bool HoldIfClosed(int fd) {
 class ClosedStream : public OutputFile {
  public:
   void Write(const char*, std::size_t) override {
-    throw EInOutError(kInvalidHandle, "Bad file descriptor");
+    throw EInOutError(kInvalidHandle);
   }
   void Close() override {}
 };
@@ -42,7 +42,7 @@ class ClosedStream : public OutputFile {
 class ClosedInput : public InputFile {
  public:
   std::size_t Read(char*, std::size_t) override {
-    throw EInOutError(kInvalidHandle, "Bad file descriptor");
+    throw EInOutError(kInvalidHandle);
   }
   void Close() override {}
 };

@@ -162,6 +162,7 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
       {{"--version"}, 6, "tst2txt: write error: I/O error 6.\n"},
       {{"a.tst"}, 109, ""},   // a broken pipe
       {{"--help"}, 232, ""},  // Windows: the pipe is being closed
+      {{"a.tst"}, 233, ""},   // Windows: the pipe has no reader
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " failing with " + std::to_string(c.code));
@@ -174,21 +175,50 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
   }
 }
 
-// With -c, a reader that went away (`| head -1`, SIGPIPE ignored) ends the
-// run without a word: the files after it would be read for no one.
-TEST(CommandTest, AReaderGoneAwayEndsTheListingsOnStandardOutputQuietly) {
-  for (const int code : {109, 232}) {
-    SCOPED_TRACE(code);
+// A reader that went away (`| head -1`, SIGPIPE ignored) ends the run
+// without a word: the files after it would be converted for no one. So
+// does a closed standard output under -c, said once as a write error. A
+// full disk fails the file whose listing it cut, and the run goes on.
+TEST(CommandTest, StandardOutputGoneEndsTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    bool listing;  // -c: the listing fails, else the path printed after it
+    std::string err;
+    int inputs_opened;
+  };
+  const Case cases[] = {
+      {{"-c", "a.tst", "b.tst"}, 109, true, "", 1},
+      {{"-c", "a.tst", "b.tst"}, 232, true, "", 1},
+      {{"-c", "a.tst", "b.tst"}, 233, true, "", 1},
+      {{"a.tst", "b.tst"}, 109, false, "", 1},
+      {{"a.tst", "b.tst"}, 233, false, "", 1},
+      {{"-c", "a.tst", "b.tst"},
+       kInvalidHandle,
+       true,
+       "tst2txt: write error: I/O error 6.\n",
+       1},
+      {{"-c", "a.tst", "b.tst"},
+       kDiskFull,
+       true,
+       "tst2txt: a.tst: Disk full.\ntst2txt: b.tst: Disk full.\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " failing with " + std::to_string(c.code));
     FakeCommandSystem system;
     system.disk.files = {{"a.tst", kA}, {"b.tst", kB}};
-    system.standard_output_fails_with = code;
-    const Outcome outcome = RunCommand(system, {"-c", "a.tst", "b.tst"});
+    if (c.listing)
+      system.standard_output_fails_with = c.code;
+    else
+      system.out_text.fail_with = c.code;
+    const Outcome outcome = RunCommand(system, c.args);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, c.err);
     EXPECT_EQ(system.disk.open_files(), 0);
     EXPECT_EQ(std::count(system.disk.log().begin(), system.disk.log().end(),
                          FileOperation::kOpenInput),
-              1);
+              c.inputs_opened);
   }
 }
 
