@@ -221,6 +221,18 @@ else
   echo "FAIL -e windows-1251 on the example"; failures=$((failures + 1))
 fi
 check "unknown charset" 2 "" "$name: unknown charset 'no-such-charset'*'$name --help'*" -- -e no-such-charset a.tst
+# The same charsets by the same names on every system, refused alike, and
+# a byte that the charset does not define is U+FFFD ("\xd0" is no "P").
+STDIN=$work/stdin.tst
+printf 'Title=\xc3\xe5\xee\xe3\xf0\xe0\xf4\xb3\xff\r\n' > "$STDIN"
+fffd=$'\xef\xbf\xbd'
+check "-e ascii" 0 "$fffd$fffd$fffd$fffd$fffd$fffd$fffd$fffd$fffd"$'\r\n' \
+  "$name: -: bytes that are not ascii were written as U+FFFD" -- -c -e ascii -
+printf 'Title=Caf\xe9\r\n' > "$STDIN"
+check "-e latin1" 0 $'Café\r\n' "" -- -c -e latin1 -
+unset STDIN
+check "-e shift_jis" 2 "" "$name: charset 'shift_jis' not supported: the conversion works on single bytes*" -- -e shift_jis a.tst
+check "-e UTF-16" 2 "" "$name: charset 'UTF-16' not supported: ASCII characters are not single bytes*" -- -e UTF-16 a.tst
 fresh_folder
 printf 'QuestionLine=\xff ok\r\n[End]\r\n' > bad.tst
 out=$("${tst2txt[@]}" -c -e utf-8 bad.tst 2>"$work/err" | od -An -tx1 | tr -d ' \n')
