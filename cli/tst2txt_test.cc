@@ -285,6 +285,20 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
        "q.tst:1: warning: this file is "
        "UTF-16, in which no marker matches, so the listing is empty; save "
        "it as ANSI (Windows-1251) or UTF-8 [utf-16]\n"},
+      // Its CR LF is no CR LF to the rules: the encoding is the one cause.
+      {std::string("\xFF\xFET\0\r\0\n\0", 8),
+       "q.tst:1: warning: this file is "
+       "UTF-16, in which no marker matches, so the listing is empty; save "
+       "it as ANSI (Windows-1251) or UTF-8 [utf-16]\n"},
+      {std::string("\xFF\xFE\0\0T\0\0\0\r\0\0\0\n\0\0\0", 16),
+       "q.tst:1: warning: this file is "
+       "UTF-32, in which no marker matches, so the listing is empty; save "
+       "it as ANSI (Windows-1251) or UTF-8 [utf-32]\n"},
+      {"\xEF\xBB\xBFTitle=x\r\n",
+       "q.tst:1: warning: this file starts with a UTF-8 byte-order mark, "
+       "three bytes that the rules take as text of this line: a marker at "
+       "its start is not at the start, and \"Title=x\" gives \"le=x\"; save "
+       "the file as UTF-8 without a byte-order mark [utf-8-bom]\n"},
       {"Title=A [End]\r\n",
        "q.tst:1: warning: \"Title=A [End]\": only one "
        "rule takes a line, and this line's \"[End]\" is not acted on; put "
@@ -342,6 +356,36 @@ TEST(CheckTest, AConversionWarnsOnItsWayUnlessTold) {
                                     ? system.disk.files.at("q.txt")
                                     : system.standard_output.bytes();
     EXPECT_EQ(listing, "T\r\n");
+  }
+}
+
+// What a file's first bytes show costs a conversion nothing to tell, as
+// --check does: a UTF-8 byte-order mark ("Title=x" gives "le=x"), and a
+// UTF-16 or UTF-32 file, once, with nothing else (its "\r\0\n\0" is
+// no CR LF to the rules).
+TEST(CheckTest, AConversionTellsWhatTheFirstBytesShow) {
+  const struct {
+    std::string test_file;
+    std::string name;
+    std::string listing;
+  } cases[] = {
+      {"\xEF\xBB\xBFTitle=x\r\nQuestionLine=q\r\n[End]\r\n", "utf-8-bom",
+       "le=x\r\n1.  q\r\n"},
+      {std::string("\xFF\xFEQ\0\r\0\n\0\x1A\x04", 10), "utf-16", ""},
+      {std::string("Q\0\0\0\r\0\0\0\n\0\0\0", 12), "utf-32", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeCommandSystem system;
+    system.disk.files = {{"q.tst", c.test_file}};
+    const Outcome outcome = RunCommand(system, {"q.tst"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err.rfind("q.tst:1: warning: ", 0), 0) << outcome.err;
+    EXPECT_EQ(outcome.err.find("\n"), outcome.err.size() - 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(" [" + c.name + "]\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(system.disk.files.at("q.txt"), c.listing);
+    EXPECT_EQ(system.disk.files.at("q.tst"), c.test_file);
   }
 }
 
