@@ -46,6 +46,7 @@ class FakeCommandSystem : public CommandSystem {
   std::string standard_output_file;
   // What each FILE argument expands to; itself when not listed.
   std::map<std::string, std::vector<std::string>> expansions;
+  bool messages_read_as_utf8 = false;
 
   FileSystem& files() override { return disk; }
   OutputFile& out() override { return out_text; }
@@ -67,6 +68,7 @@ class FakeCommandSystem : public CommandSystem {
     };
     return normal(a) == normal(b) && disk.files.count(normal(a)) != 0;
   }
+  bool MessagesReadAsUtf8() override { return messages_read_as_utf8; }
   std::vector<std::string> Expand(const std::string& argument) override {
     const auto it = expansions.find(argument);
     if (it == expansions.end()) return {argument};
@@ -386,6 +388,45 @@ TEST(CheckTest, AConversionTellsWhatTheFirstBytesShow) {
         << outcome.err;
     EXPECT_EQ(system.disk.files.at("q.txt"), c.listing);
     EXPECT_EQ(system.disk.files.at("q.tst"), c.test_file);
+  }
+}
+
+// Messages read as UTF-8 (a UTF-8 locale) quote a line's valid UTF-8 as
+// text, and only what is not as \xNN: bytes that are no UTF-8, control
+// characters (C1 too, U+009B would start a terminal's command), and not a
+// character that the quote's end cuts, which "..." tells of.
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+TEST(CheckTest, QuotesValidUtf8AsTextWhereMessagesAreUtf8) {
+  const std::string kQuote = "\"[question] \xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7";
+  const struct {
+    bool utf8;
+    std::string line;
+    std::string quote;
+  } cases[] = {
+      {true, "[question] Квіз", kQuote + "\""},
+      {false, "[question] Квіз",
+       "\"[question] \\xD0\\x9A\\xD0\\xB2\\xD1\\x96\\xD0\\xB7\""},
+      {true, "[question] Квіз\xFF\xD0\t\xC2\x9B",
+       kQuote + "\\xFF\\xD0\\x09\\xC2\\x9B\""},
+      {true, "[question] \xCA\xE2\xB3\xE7",  // Windows-1251, not UTF-8
+       "\"[question] \\xCA\\xE2\\xB3\\xE7\""},
+      // The 25th "Ї" straddles the quote's 60th byte.
+      {true, "[question] " + Repeated("Ї", 30),
+       "\"[question] " + Repeated("Ї", 24) + "...\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakeCommandSystem system;
+    system.messages_read_as_utf8 = c.utf8;
+    system.disk.files = {{"q.tst", c.line + "\r\n"}};
+    const Outcome outcome = RunCommand(system, {"--check", "q.tst"});
+    EXPECT_EQ(outcome.err.rfind("q.tst:1: warning: " + c.quote, 0), 0)
+        << outcome.err;
   }
 }
 

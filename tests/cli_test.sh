@@ -244,6 +244,24 @@ else
 fi
 
 if [ "$windows" = no ]; then
+  # A finding quotes a line in the locale's charset: under UTF-8 its valid
+  # UTF-8 as text, the rest as \xNN; under C, every byte past ASCII.
+  quote_cases=(
+    C.UTF-8 '"[question] Квіз\xFF"'
+    C '"[question] \xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7\xFF"'
+  )
+  for ((i = 0; i < ${#quote_cases[@]}; i += 2)); do
+    fresh_folder
+    printf '[question] Квіз\xff\r\n' > q.tst
+    err=$(LC_ALL=${quote_cases[i]} "${tst2txt[@]}" --check q.tst 2>&1)
+    if [[ $err == "q.tst:1: warning: ${quote_cases[i + 1]} is ignored:"* ]]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL a quote under ${quote_cases[i]}: $(printf %q "$err")"
+      failures=$((failures + 1))
+    fi
+  done
+
   # What is printed must not be lost silently.
   for args in "a.tst" "--help" "--version"; do
     fresh_folder
