@@ -167,7 +167,9 @@ class Invocation {
   }
 
   void Tell(const std::string& file, const Finding& finding) {
-    Say(FindingReport(file, finding, charset_.get()));
+    Say(FindingReport(
+        file, finding, charset_.get(),
+        system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii));
   }
 
   // A line on standard error as it is.

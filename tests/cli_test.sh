@@ -245,6 +245,18 @@ else
 fi
 check "unknown charset" 2 "" "$name: unknown charset 'no-such-charset'*'$name --help'*" -- -e no-such-charset a.tst
 check "unknown charset, quoted" 2 "" "$name: unknown charset 'bad'\$'\\\\n''cs'"$'\n'"Try '$name --help'*" -- -e $'bad\ncs' a.tst
+# The same charsets by the same names on every system, refused alike, and
+# a byte that the charset does not define is U+FFFD ("\xd0" is no "P").
+STDIN=$work/stdin.tst
+printf 'Title=\xc3\xe5\xee\xe3\xf0\xe0\xf4\xb3\xff\r\n' > "$STDIN"
+fffd=$'\xef\xbf\xbd'
+check "-e ascii" 0 "$fffd$fffd$fffd$fffd$fffd$fffd$fffd$fffd$fffd"$'\r\n' \
+  "$name: -: bytes that are not ascii were written as U+FFFD" -- -c -e ascii -
+printf 'Title=Caf\xe9\r\n' > "$STDIN"
+check "-e latin1" 0 $'Café\r\n' "" -- -c -e latin1 -
+unset STDIN
+check "-e shift_jis" 2 "" "$name: charset 'shift_jis' not supported: the conversion works on single bytes*" -- -e shift_jis a.tst
+check "-e UTF-16" 2 "" "$name: charset 'UTF-16' not supported: ASCII characters are not single bytes*" -- -e UTF-16 a.tst
 fresh_folder
 printf 'QuestionLine=\xff ok\r\n[End]\r\n' > bad.tst
 out=$("${tst2txt[@]}" -c -e utf-8 bad.tst 2>"$work/err" | od -An -tx1 | tr -d ' \n')
@@ -302,6 +314,24 @@ check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
 check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
 
 if [ "$windows" = no ]; then
+  # A finding quotes a line in the locale's charset: under UTF-8 its valid
+  # UTF-8 as text, the rest as \xNN; under C, every byte past ASCII.
+  quote_cases=(
+    C.UTF-8 '"[question] Квіз\xFF"'
+    C '"[question] \xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7\xFF"'
+  )
+  for ((i = 0; i < ${#quote_cases[@]}; i += 2)); do
+    fresh_folder
+    printf '[question] Квіз\xff\r\n' > q.tst
+    err=$(LC_ALL=${quote_cases[i]} "${tst2txt[@]}" --check q.tst 2>&1)
+    if [[ $err == "q.tst:1: warning: ${quote_cases[i + 1]} is ignored:"* ]]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL a quote under ${quote_cases[i]}: $(printf %q "$err")"
+      failures=$((failures + 1))
+    fi
+  done
+
   # What is printed must not be lost silently.
   for args in "a.tst" "--help" "--version"; do
     fresh_folder

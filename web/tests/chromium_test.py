@@ -96,6 +96,26 @@ class Conversion(PageTest):
         told = [line.split(": ", 2)[2] for line in check.stderr.splitlines()]
         self.assertEqual([item.split(" ", 3)[3] for item in listed], told)
 
+    def test_a_byte_order_mark_is_told_as_the_command_tells_it(self):
+        # Three bytes of the first line to the rules: "Title=x" gives "le=x".
+        quiz = self.write_input(
+            "bom.tst", b"\xef\xbb\xbfTitle=x\r\nQuestionLine=q\r\n[End]\r\n")
+        self.open_page()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        self.wait_for(lambda: self.article(0).get_attribute("data-checked"),
+                      60, "the check")
+        listed = self.js("return [...document.querySelectorAll("
+                         "'section.findings li')].map(li => li.textContent)")
+        self.assertEqual(len(listed), 1, listed)
+        self.assertTrue(listed[0].startswith("Line 1 Warning: this file starts "
+                                             "with a UTF-8 byte-order mark"))
+        self.assertTrue(listed[0].endswith("[utf-8-bom]"))
+        check = subprocess.run([os.environ["TST2TXT_CLI"], "--check", str(quiz)],
+                               capture_output=True, text=True)
+        told = [line.split(": ", 2)[2] for line in check.stderr.splitlines()]
+        self.assertEqual([item.split(" ", 3)[3] for item in listed], told)
+
     def test_charset_switch_and_utf8_download(self):
         quiz = self.example()
         self.open_page()
