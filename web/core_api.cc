@@ -197,13 +197,15 @@ EMSCRIPTEN_KEEPALIVE const char* tst2txt_listing_name(const char* name) {
 
 // Whether `size` bytes at `bytes`, a test file's start, hold a NUL byte
 // that its findings do not explain: binary data, such as a picture or a
-// program, rather than text of one byte a character. A UTF-16 file's has
-// a finding of its own.
+// program, rather than text of one byte a character. A UTF-16 or UTF-32
+// file's NULs have a finding of their own.
 EMSCRIPTEN_KEEPALIVE int tst2txt_looks_binary(const char* bytes,
                                               std::size_t size) {
   const std::string_view start(bytes, size);
+  const std::optional<FindingKind> encoding =
+      EncodingOf(start.substr(0, kEncodingBytes));
   return start.find('\0') != std::string_view::npos &&
-         !StartsAsUtf16(start.substr(0, 2));
+         !(encoding && TellsAlone(*encoding));
 }
 
 // The marks of the lines of `size` bytes at `bytes` (see MarkLines): an
