@@ -44,7 +44,8 @@ args = parser.parse_args()
 def compiled(po, mo, checks="--check"):
     """The catalogue `po` as msgfmt compiles it, which leaves out what is
     untranslated or fuzzy, after its `checks`."""
-    subprocess.run(["msgfmt", checks, "-o", str(mo), str(po)], check=True)
+    if subprocess.run(["msgfmt", checks, "-o", str(mo), str(po)]).returncode != 0:
+        sys.exit(f"{po}: msgfmt {checks} finds it faulty")
     with open(mo, "rb") as file:
         return gettext.GNUTranslations(file)
 
@@ -102,7 +103,9 @@ def language_table(po, texts, work):
             table[key] = catalogue[key]
     return catalogue, "{name: %s, plural: %s, texts: %s}" % (
         json.dumps(catalogue[NAME_CONTEXT + "\x04English"], ensure_ascii=False),
-        plural, json.dumps(table, ensure_ascii=False, indent=0))
+        plural, "{\n%s\n}" % ",\n".join(
+            "%s: %s" % (json.dumps(key, ensure_ascii=False), json.dumps(text, ensure_ascii=False))
+            for key, text in table.items()))
 
 
 def description_meta(language, text):
