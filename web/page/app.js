@@ -43,7 +43,10 @@ const kPageTexts = {
 const kLinesShown = 2000;
 
 const $ = (id) => document.getElementById(id);
-const files = [];  // {file, id, view, result}
+// Each file given: {file, id, view, result}, and what its texts are drawn
+// from: percent (converted so far), problem (why it was not converted: a
+// function that tells it), checking, checkPercent, checkError, checked.
+const files = [];
 
 // --- The worker ----------------------------------------------------------
 

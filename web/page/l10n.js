@@ -14,8 +14,7 @@ const kLanguageName = NC_("the language's own name", "English");
 NC_("the page's description", "Turns test files (.tst) into plain-text listings of their " +
     "titles and numbered questions, in the browser: the files never leave the device.");
 
-const kLanguages = Object.assign({en: {name: kLanguageName, plural: (n) => +(n !== 1), texts: {}}},
-                                 TST2TXT_MESSAGES);
+const kLanguages = Object.assign({en: {name: kLanguageName, texts: {}}}, TST2TXT_MESSAGES);
 let language = chooseLanguage();
 
 function spoken(tag) {
