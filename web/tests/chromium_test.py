@@ -390,13 +390,14 @@ class Languages(PageTest):
         # so; in English, English.
         quiz = self.example()
         expected = {
-            "uk": ["Файли тестів", "Завантажити quiz.txt", "quiz.tst (563 байти)",
+            "uk": ["Файли тестів", "Виберіть один або кілька файлів тестів",
+                   "Завантажити quiz.txt", "quiz.tst (563 байти)",
                    "Рядок 1 Попередження: «[question]» пропущено"],
-            "en": ["Test files", "Download quiz.txt", "quiz.tst (563 bytes)",
-                   'Line 1 Warning: "[question]" is ignored'],
+            "en": ["Test files", "Choose one or more test files", "Download quiz.txt",
+                   "quiz.tst (563 bytes)", 'Line 1 Warning: "[question]" is ignored'],
         }
         odd = self.write_input("odd.tst", b"[question]\r\n")
-        for language, (heading, button, size, finding) in expected.items():
+        for language, (heading, chooser, button, size, finding) in expected.items():
             with self.subTest(language):
                 self.start_browser(language)
                 self.open_page()
@@ -404,6 +405,11 @@ class Languages(PageTest):
                 self.wait_until_done(2)
                 self.assertEqual(self.js("return document.documentElement.lang"), language)
                 self.assertEqual(self.driver.find_element(By.ID, "open-heading").text, heading)
+                # The browser's own file button, in the browser's language,
+                # is not seen: its label, in the page's, stands for it.
+                self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "label[for=files]").text,
+                                 chooser)
+                self.assertLessEqual(self.driver.find_element(By.ID, "files").size["width"], 1)
                 article = self.article(0)
                 self.assertEqual(article.find_element(By.CSS_SELECTOR, "h3").text, size)
                 self.assertEqual(article.find_element(
