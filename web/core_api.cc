@@ -17,6 +17,7 @@
 #include "findings.h"
 #include "in_out_error.h"
 #include "line_marks.h"
+#include "markers.h"
 #include "output_name.h"
 #include "test_file_check.h"
 
@@ -85,12 +86,24 @@ std::string Json(std::string_view text) {
 
 // Appends `finding` to `returned` as a JSON object: with `excerpt`, the
 // bytes its text quotes, as numbers, and U+0001 in the text in their place.
+// What the text is made of comes too, for the page to tell it in its
+// language: `marker`, `from` (the byte its rule copies from, counted from
+// 1), `otherLine` and `cut` (the excerpt is the line's start), where the
+// finding has them.
 void AddJson(const Finding& finding, bool excerpt = false) {
   if (returned.back() != '[') returned += ',';
   returned += "{\"line\":" + std::to_string(finding.line) +
               ",\"kind\":" + Json(IsNote(finding.kind) ? "note" : "warning") +
               ",\"name\":" + Json(NameOf(finding.kind)) +
               ",\"text\":" + Json(TextOf(finding, excerpt ? "\x01" : ""));
+  if (finding.marker) {
+    returned += ",\"marker\":" + Json(finding.marker->bytes);
+    if (finding.marker->text_start != kNoText)
+      returned += ",\"from\":" + std::to_string(finding.marker->text_start + 1);
+  }
+  if (finding.other_line)
+    returned += ",\"otherLine\":" + std::to_string(finding.other_line);
+  if (finding.line_cut) returned += ",\"cut\":true";
   if (excerpt) {
     returned += ",\"excerpt\":[";
     for (const char c : finding.excerpt) {

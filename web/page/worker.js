@@ -207,10 +207,10 @@ async function convert(core, file, onProgress) {
       onProgress(reported);
     }
   } while (code === 1);
-  if (code !== 0) {
-    throw new Error(readError ? "The file could not be read: " + readError.message
-                              : cString(core, core._tst2txt_error_message(-code)));
+  if (readError && code !== 0) {
+    throw Object.assign(new Error(readError.message), {unreadable: true});
   }
+  if (code !== 0) throw new Error(cString(core, core._tst2txt_error_message(-code)));
   return {listing: new Blob(chunks), preview: firstBytes(chunks, kPreviewSize), coreMs};
 }
 
@@ -336,7 +336,10 @@ onmessage = ({data: {id, task, args}}) => {
     try {
       postMessage({id, result: await tasks[task](args, id)});
     } catch (error) {
-      postMessage({id, error: String(error && error.message || error)});
+      // The page tells why in its language: "unreadable" when the browser
+      // could not read the file, whose words are the browser's.
+      postMessage({id, error: String(error && error.message || error),
+                   unreadable: Boolean(error && error.unreadable)});
     }
   });
 };

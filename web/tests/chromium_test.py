@@ -1,13 +1,14 @@
 """The page in headless Chromium: its listings against the command's, the
 charset switch, the names it saves under, the zip, a large file, files that
-look like no test file, no network request, and axe-core's report. See
-browser.py for the setting."""
+look like no test file, no network request, its languages, and axe-core's
+report. See browser.py for the setting."""
 import functools
 import http.server
 import io
 import json
 import os
 import pathlib
+import re
 import subprocess
 import threading
 import unittest
@@ -334,16 +335,22 @@ class Access(PageTest):
 
     def test_axe_finds_no_serious_violation(self):
         # The second file shows the warning of NUL bytes and why the name
-        # it is saved under is not the listing's.
+        # it is saved under is not the listing's; the page in each of its
+        # languages.
         binary = self.write_input(".hidden.tst", b"Title=x\r\n\0")
-        self.open_page()
-        self.give_files(self.example(), binary)
-        self.wait_until_done(2)
-        self.js("document.querySelector('details').open = true")
-        violations = self.run_axe()
-        print("axe-core:", json.dumps(violations) if violations else "no violations")
-        self.assertEqual([v for v in violations
-                          if v["impact"] in ("serious", "critical")], [])
+        for language in ("en", "uk"):
+            with self.subTest(language):
+                self.start_browser(language)
+                self.open_page()
+                self.give_files(self.example(), binary)
+                self.wait_until_done(2)
+                self.assertEqual(self.js("return document.documentElement.lang"), language)
+                self.js("document.querySelector('details').open = true")
+                violations = self.run_axe()
+                print("axe-core, %s:" % language,
+                      json.dumps(violations) if violations else "no violations")
+                self.assertEqual([v for v in violations
+                                  if v["impact"] in ("serious", "critical")], [])
 
     def test_keyboard_reaches_every_control(self):
         self.open_page()
@@ -366,6 +373,154 @@ class Access(PageTest):
         path = self.downloads / "quiz.txt"
         button.send_keys(Keys.ENTER)
         self.wait_for(path.exists, 30, "the download")
+
+
+# A test file for each finding, in the windows-1251 that the page reads by
+# default.
+EVERY_FINDING = [
+    ("unclosed.tst", "Title=T\r\nQuestionLine=q\r\n".encode()),
+    ("title.tst", "QuestionLine=q\r\nTitle=T\r\n".encode()),
+    ("lf.tst", "Title=T\nQuestionLine=q\n".encode()),
+    ("start.tst", "  Title=Тест\r\n".encode("cp1251")),
+    ("case.tst", ("[question]\r\ntitle=\tQ" + "я" * 60 + "\r\n").encode("cp1251")),
+    ("ctrl-z.tst", "Title=T\r\n\x1aTitle=U\r\n".encode()),
+    ("wide.tst", "Title=T\r\n".encode("utf-16")),
+    ("two.tst", "Title=A [End]\r\n".encode()),
+    ("empty.tst", "Title=\r\nQuestionLine=\r\n[End]\r\n".encode()),
+]
+CYRILLIC = re.compile("[а-щьюяєіїґ]", re.IGNORECASE)
+# The words that a Ukrainian text keeps as they are.
+KEPT_WORDS = re.compile(r"Ctrl-Z|UTF-\d+|ANSI|Windows-1251|CR|LF|\[Question\]|\[End\]")
+
+
+class Languages(PageTest):
+    language = "uk"
+
+    def listed_findings(self):
+        self.wait_for(lambda: all(a.get_attribute("data-checked") for a in
+                                  self.driver.find_elements(
+                                      By.CSS_SELECTOR, "article.file")),
+                      60, "the checks")
+        return self.js("return [...document.querySelectorAll("
+                       "'section.findings li')].map(li => li.innerText)")
+
+    def test_page_speaks_the_browsers_language(self):
+        # Chromium started in Ukrainian: every text the page writes is
+        # Ukrainian, a count in the form of its number, the document says
+        # so; in English, English.
+        quiz = self.example()
+        expected = {
+            "uk": ["Файли тестів", "Виберіть один або кілька файлів тестів",
+                   "Завантажити quiz.txt", "quiz.tst (563 байти)",
+                   "Рядок 1 Попередження: «[question]» пропущено"],
+            "en": ["Test files", "Choose one or more test files", "Download quiz.txt",
+                   "quiz.tst (563 bytes)", 'Line 1 Warning: "[question]" is ignored'],
+        }
+        odd = self.write_input("odd.tst", b"[question]\r\n")
+        for language, (heading, chooser, button, size, finding) in expected.items():
+            with self.subTest(language):
+                self.start_browser(language)
+                self.open_page()
+                self.give_files(quiz, odd)
+                self.wait_until_done(2)
+                self.assertEqual(self.js("return document.documentElement.lang"), language)
+                self.assertEqual(self.driver.find_element(By.ID, "open-heading").text, heading)
+                # The browser's own file button, in the browser's language,
+                # is not seen: its label, in the page's, stands for it.
+                self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "label[for=files]").text,
+                                 chooser)
+                self.assertLessEqual(self.driver.find_element(By.ID, "files").size["width"], 1)
+                article = self.article(0)
+                self.assertEqual(article.find_element(By.CSS_SELECTOR, "h3").text, size)
+                self.assertEqual(article.find_element(
+                    By.CSS_SELECTOR, ".actions button").text, button)
+                self.assertTrue(self.listed_findings()[0].startswith(finding))
+                self.assertEqual(self.js(
+                    "return document.querySelector("
+                    f"'meta[name=description][lang={language}]').content") != "", True)
+                # The texts a screen reader is given, too.
+                self.assertEqual(self.js("return document.getElementById("
+                                         "'languages').getAttribute('aria-label')"),
+                                 {"uk": "Мова", "en": "Language"}[language])
+        plurals = self.js("return [1, 2, 5, 11, 21, 22, 25, 111, 1001].map(n => "
+                          "format(ngettext('%d file done.', 'All %d files done.', n), n))")
+        self.assertEqual(plurals, ["1 file done."] + [
+            f"All {n} files done." for n in (2, 5, 11, 21, 22, 25, 111, 1001)])
+        self.driver.find_element(By.CSS_SELECTOR, "#languages button[lang=uk]").click()
+        plurals = self.js("return [1, 2, 5, 11, 21, 22, 25, 111, 1001].map(n => "
+                          "format(ngettext('%d file done.', 'All %d files done.', n), n))")
+        self.assertEqual(plurals, [
+            "Готово: 1 файл.", "Готово: 2 файли.", "Готово: 5 файлів.",
+            "Готово: 11 файлів.", "Готово: 21 файл.", "Готово: 22 файли.",
+            "Готово: 25 файлів.", "Готово: 111 файлів.", "Готово: 1001 файл."])
+
+    def test_every_finding_is_told_in_each_language(self):
+        # In English word for word as the command's --check tells it; in
+        # Ukrainian in Ukrainian, with the same name, line and quote.
+        paths = [self.write_input(name, data) for name, data in EVERY_FINDING]
+        self.start_browser("en")
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(len(paths))
+        english = self.listed_findings()
+        told = []
+        for path in paths:
+            check = subprocess.run(
+                [os.environ["TST2TXT_CLI"], "--check", "-e", "windows-1251", str(path)],
+                capture_output=True, text=True)
+            told += [re.sub(r"^[^:]*:(\d+): (warning|note): (.*)$",
+                            lambda m: "Line %s %s: %s" % (
+                                m[1], m[2].capitalize(), m[3]), line)
+                     for line in check.stderr.splitlines()]
+        self.assertEqual(english, told)
+        self.assertEqual(len({item.rsplit("[", 1)[1] for item in english}), 9)
+        self.driver.find_element(By.CSS_SELECTOR, "#languages button[lang=uk]").click()
+        ukrainian = self.listed_findings()
+        self.assertEqual(len(ukrainian), len(english))
+        for en, uk in zip(english, ukrainian):
+            line, name = en.split(" ")[1], en.rsplit(" ", 1)[1]
+            self.assertTrue(uk.startswith(f"Рядок {line} "), uk)
+            self.assertTrue(uk.endswith(" " + name), uk)
+            quoted = re.findall(r'"([^"]*)"', en)
+            self.assertEqual(re.findall("«([^»]*)»", uk), quoted, uk)
+            words = KEPT_WORDS.sub("", re.sub("«[^»]*»", "", uk[:-len(name)]))
+            self.assertRegex(words, CYRILLIC)
+            self.assertNotRegex(words, "[A-Za-z]{2}", uk)
+
+    def test_switch_is_kept_for_the_next_visit(self):
+        # English from the browser; the switch to Ukrainian redraws what is
+        # shown and is kept after a reload, when the browser still says
+        # English; and back.
+        self.start_browser("en")
+        self.open_page()
+        self.give_files(self.example())
+        self.wait_until_done(1)
+        self.assertEqual(self.driver.find_element(By.ID, "status").text, "Done.")
+        switch = self.driver.find_elements(By.CSS_SELECTOR, "#languages button")
+        self.assertEqual([(b.text, b.get_attribute("lang"), b.get_attribute("aria-pressed"))
+                          for b in switch],
+                         [("English", "en", "true"), ("Українська", "uk", "false")])
+        switch[1].click()
+        self.assertEqual(self.js("return document.documentElement.lang"), "uk")
+        self.assertEqual(self.driver.find_element(By.ID, "status").text, "Готово.")
+        self.assertEqual(self.driver.find_element(
+            By.CSS_SELECTOR, ".actions button").text, "Завантажити quiz.txt")
+        self.assertEqual(self.driver.title, "tst2txt: переліки з файлів тестів")
+        data = self.download(self.driver.find_element(By.ID, "download-all"),
+                             "переліки.zip")
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            self.assertEqual(archive.namelist(), ["quiz.txt"])
+        self.assertEqual(self.driver.find_element(By.ID, "status").text,
+                         "Zip-архів готовий: 1 перелік.")
+        for language, heading in [("uk", "Файли тестів"), ("en", "Test files")]:
+            self.driver.refresh()
+            self.wait_for(lambda: self.js(
+                "return document.querySelectorAll('#charset option').length") > 0)
+            self.assertEqual(self.js("return document.documentElement.lang"), language)
+            self.assertEqual(self.driver.find_element(By.ID, "open-heading").text, heading)
+            self.driver.find_element(By.CSS_SELECTOR, "#languages button[lang=en]").click()
+        self.assert_only_local_requests()
+        self.assertEqual(self.console_errors(), [])
 
 
 class Phone(PageTest):
