@@ -55,6 +55,8 @@ class Invocation {
     transcoding_.emplace(system_.files(), *charset_);
   }
 
+  // Every FILE is expanded and walked before the first is converted: a
+  // FILE's listing may be a FILE given after it.
   int ConvertAll() {
     std::vector<Job> jobs;
     for (const std::string& argument : options_.files) {
