@@ -100,7 +100,8 @@ std::optional<Place> Places::Of(const std::string& path) {
   auto known = folders_.find(folder);
   if (known == folders_.end()) {
     // A folder that is not there yet is asked again: -o makes folders.
-    const std::optional<FileIdentity> identity = system_.IdentityOf(folder);
+    const std::optional<FileIdentity> identity =
+        system_.IdentityOf(folder, nullptr);
     if (!identity) return std::nullopt;
     known = folders_.emplace(std::move(folder), *identity).first;
   }

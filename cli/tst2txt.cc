@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "charset.h"
 #include "converter.h"
@@ -34,10 +35,16 @@ bool IsBrokenPipe(int code) {
 // One test file to convert: where it is, and under which FILE argument
 // (a folder's files are placed relative to it; none for a FILE itself).
 struct Job {
+  Job(std::string file, std::string root)
+      : file(std::move(file)), root(std::move(root)) {}
+
   std::string file;
   std::string root;
-  // Why its listing must not be written, found before anything is
-  // converted; empty when it may be.
+  // Found before anything is converted: which file it is (none when it
+  // names nothing, or for "-"), whether it has other names too (hard
+  // links), and why its listing must not be written (empty when it may).
+  std::optional<FileIdentity> identity;
+  bool has_other_names = false;
   std::string refused;
 };
 
@@ -64,6 +71,7 @@ class Invocation {
       jobs.insert(jobs.end(), std::make_move_iterator(found.begin()),
                   std::make_move_iterator(found.end()));
     }
+    for (Job& job : jobs) Identify(job);
     if (!options_.check && !options_.to_stdout) RefuseListingsOverFiles(jobs);
     for (const Job& job : jobs) {
       ConvertOne(job);
@@ -107,9 +115,9 @@ class Invocation {
           for (const UnreadableFolder& folder : found.unreadable)
             Fail(folder.path, WithFinalPeriod(InOutErrorMessage(folder.code)));
           for (std::string& inside : found.files)
-            jobs.push_back({std::move(inside), file, {}});
+            jobs.emplace_back(std::move(inside), file);
         } else {
-          jobs.push_back({file, {}, {}});
+          jobs.emplace_back(file, std::string());
         }
       }
     } catch (const EInOutError& error) {
@@ -118,33 +126,62 @@ class Invocation {
     return jobs;
   }
 
+  void Identify(Job& job) {
+    if (job.file == "-") return;
+    std::uint64_t names = 1;
+    job.identity = system_.IdentityOf(job.file, &names);
+    job.has_other_names = names > 1;
+  }
+
+  // The FILEs of a run, as a listing could replace one of them.
+  struct FilesOfTheRun {
+    std::map<std::string, std::vector<const Job*>> by_name;
+    std::map<FileIdentity, const Job*> with_other_names;  // by identity
+  };
+
   // `tst2txt x.tst x.txt`: x.tst's listing would replace x.txt before x.txt
   // is read, and a test file is never changed. Such a FILE is refused, and
   // the other converted as it would be; a FILE that is its own listing
   // (list.txt) is refused when its listing is opened. Only a FILE can be
   // at a listing's place: -r finds .tst files alone.
   void RefuseListingsOverFiles(std::vector<Job>& jobs) {
-    // The FILEs by their names first: most runs give no FILE named as a
-    // listing, and ask the system nothing here.
-    std::map<std::string, std::vector<const Job*>> files;
+    FilesOfTheRun files;
     for (const Job& job : jobs) {
-      if (job.root.empty() && job.file != "-")
-        files[places_.NameOf(job.file)].push_back(&job);
+      if (!job.root.empty() || !job.identity) continue;
+      files.by_name[places_.NameOf(job.file)].push_back(&job);
+      if (job.has_other_names)
+        files.with_other_names.emplace(*job.identity, &job);
     }
     for (Job& job : jobs) {
       const std::string listing = ListingPathFor(job, /*make_folders=*/false);
-      const auto named = files.find(places_.NameOf(listing));
-      if (named == files.end()) continue;
-      const std::optional<Place> place = places_.Of(listing);
-      if (!place || places_.Of(job.file) == place) continue;
-      for (const Job* file : named->second) {
-        if (places_.Of(file->file) != place) continue;
+      if (const Job* file = FileReplacedBy(listing, job, files)) {
         job.refused = "its listing " + QuotedName(listing) + " would replace " +
                       QuotedName(file->file) +
                       ", which this run reads; nothing written";
-        break;
       }
     }
+  }
+
+  // The FILE that `listing`, the listing of `job`, would replace: the one
+  // at its place, or the same file by another name. Found by the names
+  // first, so that most runs (no FILE named as a listing, none with other
+  // names) ask the system nothing here. None for the test file itself.
+  const Job* FileReplacedBy(const std::string& listing, const Job& job,
+                            const FilesOfTheRun& files) {
+    if (const auto named = files.by_name.find(places_.NameOf(listing));
+        named != files.by_name.end()) {
+      const std::optional<Place> place = places_.Of(listing);
+      if (!place || places_.Of(job.file) == place) return nullptr;
+      for (const Job* file : named->second) {
+        if (places_.Of(file->file) == place) return file;
+      }
+    }
+    if (files.with_other_names.empty()) return nullptr;
+    const std::optional<FileIdentity> identity =
+        system_.IdentityOf(listing, nullptr);
+    if (!identity || identity == job.identity) return nullptr;
+    const auto file = files.with_other_names.find(*identity);
+    return file == files.with_other_names.end() ? nullptr : file->second;
   }
 
   void ConvertOne(const Job& job) {
@@ -178,9 +215,7 @@ class Invocation {
   // the same listing or the same findings. Told by the file's identity,
   // whatever its spelling.
   bool MetBefore(const Job& job) {
-    if (job.file == "-") return false;
-    const std::optional<FileIdentity> identity = system_.IdentityOf(job.file);
-    if (!identity || met_.insert(*identity).second) return false;
+    if (!job.identity || met_.insert(*job.identity).second) return false;
     Complain(QuotedName(job.file) + ": warning: specified more than once");
     return true;
   }
@@ -384,8 +419,8 @@ bool RealCommandSystem::IsStandardOutput(const std::string& path) {
 }
 
 std::optional<FileIdentity> RealCommandSystem::IdentityOf(
-    const std::string& path) {
-  return ::IdentityOf(path);
+    const std::string& path, std::uint64_t* names) {
+  return ::IdentityOf(path, names);
 }
 
 std::string RealCommandSystem::NameKeyOf(std::string_view name) {

@@ -28,9 +28,11 @@ class CommandSystem {
   // Whether `path` is the file that out() writes to, as when a shell's
   // `>` sends what is printed into a listing.
   virtual bool IsStandardOutput(const std::string& path) = 0;
-  // Which file or folder `path` names, and a name as the file system
-  // compares names (file_system.h).
-  virtual std::optional<FileIdentity> IdentityOf(const std::string& path) = 0;
+  // Which file or folder `path` names, with how many names it has when
+  // `names` is given, and a name as the file system compares names
+  // (file_system.h).
+  virtual std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                                 std::uint64_t* names) = 0;
   virtual std::string NameKeyOf(std::string_view name) = 0;
   // The files that a FILE argument names: itself, unless programs of this
   // system expand wildcards themselves (Windows). Throws EInOutError 2
@@ -57,7 +59,8 @@ class RealCommandSystem : public CommandSystem {
   std::unique_ptr<OutputFile> OpenStandardOutput(
       const InputFile& being_read) override;
   bool IsStandardOutput(const std::string& path) override;
-  std::optional<FileIdentity> IdentityOf(const std::string& path) override;
+  std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                         std::uint64_t* names) override;
   std::string NameKeyOf(std::string_view name) override;
 };
 

@@ -65,15 +65,24 @@ class FakeCommandSystem : public CommandSystem {
   std::map<std::string, std::string> links;
   // Names compared ignoring case, as on Windows.
   bool names_ignore_case = false;
+  // Other names of a file, hard links: {"y.tst", "x.txt"}.
+  std::map<std::string, std::string> other_names;
 
   // A file or folder is there when a file of the disk is it or in it, or
   // it is the current folder.
-  std::optional<FileIdentity> IdentityOf(const std::string& path) override {
+  std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                         std::uint64_t* names) override {
     const std::string wanted = Resolved(path);
     for (const auto& [name, bytes] : disk.files) {
       const std::string file = Resolved(name);
-      if (wanted == "." || file == wanted || file.starts_with(wanted + "/"))
+      if (wanted == "." || file == wanted || file.starts_with(wanted + "/")) {
+        if (names != nullptr)
+          *names = 1 + std::count_if(other_names.begin(), other_names.end(),
+                                     [&](const auto& other) {
+                                       return Resolved(other.first) == wanted;
+                                     });
         return FileIdentity{0, std::hash<std::string>()(wanted)};
+      }
     }
     return std::nullopt;
   }
@@ -100,7 +109,11 @@ class FakeCommandSystem : public CommandSystem {
       if (const auto link = links.find(at.string()); link != links.end())
         at = (at.parent_path() / link->second).lexically_normal();
     }
-    return NameKeyOf(at.lexically_normal().string());
+    std::string resolved = NameKeyOf(at.lexically_normal().string());
+    for (const auto& [name, same] : other_names) {
+      if (NameKeyOf(name) == resolved) return NameKeyOf(same);
+    }
+    return resolved;
   }
 
   // Standard output outlives each conversion's handle on it.
@@ -341,38 +354,47 @@ TEST(CommandTest, ASecondFileForTheSamePlaceOfListingFails) {
 
 // `tst2txt x.tst x.txt`: the listing of the first FILE would be the second,
 // replaced before it is read. Refused before anything is converted, in
-// either order and by any spelling; the second, its own listing, is
-// refused as such. Both are left as they were.
+// either order, by any spelling, and for another name of the same file (a
+// hard link); a FILE that is its own listing is refused as such. Both are
+// left as they were.
 TEST(CommandTest, AFileWhoseListingIsAnotherFileOfTheRunIsRefused) {
+  const std::string refused =
+      "tst2txt: x.tst: its listing x.txt would replace ";
+  const std::string nothing = ", which this run reads; nothing written\n";
+  const auto own = [](const std::string& file) {
+    return "tst2txt: " + file + ": I/O error 32. (listing of " + file + ")\n";
+  };
   const struct {
     std::vector<std::string> args;
-    std::string listing_file;  // as the run names it
+    std::string other;  // the FILE that x.tst's listing would replace
+    std::string err;
   } cases[] = {
-      {{"x.tst", "x.txt"}, "x.txt"},
-      {{"x.txt", "x.tst"}, "x.txt"},
-      {{"x.tst", "l/x.txt"}, "l/x.txt"},
-      {{"-q", "./x.txt", "b.tst", "x.tst"}, "./x.txt"},
+      {{"x.tst", "x.txt"}, "x.txt", refused + "x.txt" + nothing + own("x.txt")},
+      {{"x.txt", "x.tst"}, "x.txt", own("x.txt") + refused + "x.txt" + nothing},
+      {{"x.tst", "l/x.txt"},
+       "l/x.txt",
+       refused + "l/x.txt" + nothing + own("l/x.txt")},
+      {{"-q", "./x.txt", "b.tst", "x.tst"},
+       "./x.txt",
+       own("./x.txt") + refused + "./x.txt" + nothing},
+      // y.tst is another name of x.txt: its own listing is y.txt.
+      {{"-q", "x.tst", "y.tst"}, "y.tst", refused + "y.tst" + nothing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     FakeCommandSystem system;
     system.links = {{"l", "."}};
+    system.other_names = {{"y.tst", "x.txt"}};
     system.disk.files = {
-        {"x.tst", kA}, {c.listing_file, "Title=U\r\n"}, {"b.tst", kB}};
+        {"x.tst", kA}, {c.other, "Title=U\r\n"}, {"b.tst", kB}};
+    if (c.other == "y.tst") system.disk.files["x.txt"] = "Title=U\r\n";
     const Outcome outcome = RunCommand(system, c.args);
     EXPECT_EQ(outcome.status, 1);
-    const std::string refused =
-        "tst2txt: x.tst: its listing x.txt would "
-        "replace " +
-        c.listing_file + ", which this run reads; nothing written\n";
-    const std::string own = "tst2txt: " + c.listing_file +
-                            ": I/O error 32. (listing of " + c.listing_file +
-                            ")\n";
-    EXPECT_EQ(outcome.err,
-              c.args[0] == "x.tst" ? refused + own : own + refused);
-    EXPECT_EQ(system.disk.files.at(c.listing_file), "Title=U\r\n");
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(system.disk.files.at(c.other), "Title=U\r\n");
     EXPECT_EQ(system.disk.files.at("x.tst"), kA);
-    EXPECT_EQ(system.disk.files.count("x.txt"), c.listing_file == "x.txt");
+    for (const auto& [name, bytes] : system.disk.files)
+      EXPECT_NE(bytes, kListingA) << "x.tst converted into " << name;
   }
 }
 

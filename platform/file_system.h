@@ -85,8 +85,10 @@ struct FileIdentity {
 
 // The identity of what `path` names, links followed; none when it names
 // nothing, or the system cannot tell (on Windows, for anything but a file
-// or folder on a disk).
-std::optional<FileIdentity> IdentityOf(const std::string& path);
+// or folder on a disk). With `names`, sets it to how many names the file
+// has in its file system's folders (more than one: hard links).
+std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                       std::uint64_t* names = nullptr);
 
 // One name in a folder as this system's file systems compare names: as it
 // is on POSIX; on Windows in upper case, as "Quiz.Tst" and "QUIZ.TST" name

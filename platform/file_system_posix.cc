@@ -357,9 +357,11 @@ bool IsStandardOutput(const std::string& path) {
   return out && ::stat(path.c_str(), &info) == 0 && SameFile(info, *out);
 }
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
+std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                       std::uint64_t* names) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (names != nullptr) *names = info.st_nlink;
   return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
                       static_cast<std::uint64_t>(info.st_ino)};
 }

@@ -73,12 +73,15 @@ void WriteAll(HANDLE handle, const char* data, std::size_t size) {
   }
 }
 
-// Which file a handle has open: its volume and its number there.
-std::optional<FileIdentity> FileIdOf(HANDLE handle) {
+// Which file a handle has open: its volume and its number there; with
+// `names`, how many names it has.
+std::optional<FileIdentity> FileIdOf(HANDLE handle,
+                                     std::uint64_t* names = nullptr) {
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileType(handle) != FILE_TYPE_DISK ||
       !::GetFileInformationByHandle(handle, &info))
     return std::nullopt;
+  if (names != nullptr) *names = info.nNumberOfLinks;
   return FileIdentity{
       info.dwVolumeSerialNumber,
       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
@@ -269,12 +272,13 @@ bool IsStandardOutput(const std::string& path) {
   return out && IdentityOf(path) == out;
 }
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
+std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                       std::uint64_t* names) {
   const std::optional<std::wstring> wide = ExactUtf8ToWide(path);
   if (!wide) return std::nullopt;
   const Handle file = OpenToIdentify(*wide);
   if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
-  return FileIdOf(file.get());
+  return FileIdOf(file.get(), names);
 }
 
 // NTFS compares names by its own table of upper case, which the invariant

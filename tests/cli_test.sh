@@ -157,6 +157,13 @@ check_here "a FILE's listing is another FILE" 1 "b.txt$eol" \
 $name: x.txt: I/O error 32. (listing of x.txt)" -- x.tst b.tst x.txt
 pass_if "a FILE's listing is another FILE: both kept" cmp -s x.txt x.orig
 pass_if "a FILE's listing is another FILE: its test file kept" cmp -s x.tst a.orig
+# So is another name of it, a hard link.
+fresh_folder
+cp a.tst x.tst && printf 'Title=U\r\n' > x.txt && cp x.txt x.orig && ln x.txt y.tst
+check_here "a FILE's listing is another name of a FILE" 1 "" \
+  "$name: x.tst: its listing x.txt would replace y.tst, which this run reads; nothing written" \
+  -- -q x.tst y.tst
+pass_if "a FILE's listing is another name of a FILE: kept" cmp -s y.tst x.orig
 
 # A failure of the listing names the listing, and the test file it is for.
 fresh_folder
