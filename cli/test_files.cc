@@ -8,6 +8,7 @@
 #include "file_system.h"
 #include "folder_listing.h"
 #include "in_out_error.h"
+#include "tst2txt.h"
 
 namespace fs = std::filesystem;
 
@@ -53,11 +54,6 @@ std::string FolderProblem(const std::string& path) {
   if (status.type() == fs::file_type::not_found) return "no such folder";
   if (error) return WithFinalPeriod(InOutErrorMessage(InOutCodeFor(error)));
   return "not a folder";
-}
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return fs::equivalent(PathOf(a), PathOf(b), error) && !error;
 }
 
 TestFilesFound TestFilesUnder(const std::string& folder) {
@@ -120,17 +116,21 @@ std::string ListingPlacedIn(const std::string& into, const std::string& root,
   return Utf8Of(place.lexically_normal());
 }
 
-std::string PlaceKeys::KeyOf(const std::string& path) {
+std::optional<Place> Places::Of(const std::string& path) {
   const fs::path given = PathOf(path);
-  std::error_code error;
-  // Rooted, and on Windows a drive's own current folder may come in.
-  if (given.has_root_name() || given.has_root_directory()) {
-    const fs::path absolute = fs::absolute(given, error);
-    return Utf8Of((error ? given : absolute).lexically_normal());
+  std::string folder = Utf8Of(given.parent_path());
+  if (folder.empty()) folder = ".";
+  auto known = folders_.find(folder);
+  if (known == folders_.end()) {
+    // A folder that is not there yet is asked again: -o makes folders.
+    const std::optional<FileIdentity> identity =
+        system_.IdentityOf(folder, nullptr);
+    if (!identity) return std::nullopt;
+    known = folders_.emplace(std::move(folder), *identity).first;
   }
-  if (!current_folder_) {
-    const fs::path folder = fs::current_path(error);
-    current_folder_ = error ? fs::path() : folder;
-  }
-  return Utf8Of((*current_folder_ / given).lexically_normal());
+  return Place{known->second, NameOf(path)};
+}
+
+std::string Places::NameOf(const std::string& path) {
+  return system_.NameKeyOf(Utf8Of(PathOf(path).filename()));
 }

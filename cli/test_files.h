@@ -1,20 +1,21 @@
 // Folders given to tst2txt -r, and where their listings go.
 #pragma once
 
-#include <filesystem>
+#include <compare>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "file_system.h"
+
+class CommandSystem;
 
 bool IsFolder(const std::string& path);
 
 // Why `path` is no folder to write into: "no such folder", "not a
 // folder", or the system's message; empty when it is one.
 std::string FolderProblem(const std::string& path);
-
-// Whether two paths name one file, as the system tells; false when either
-// names nothing.
-bool IsSameFile(const std::string& a, const std::string& b);
 
 // A folder of a walk that could not be read, and the code of the failure.
 struct UnreadableFolder {
@@ -50,15 +51,29 @@ std::string ListingPlacedIn(const std::string& into, const std::string& root,
                             const std::string& test_file,
                             const std::string& listing, bool make_folders);
 
-// The same key for two spellings of one path ("a.txt", "./a.txt",
-// "x/../a.txt"), as far as the text of the paths tells. A relative path is
-// taken from the current folder as it was at the first key: the program
-// never changes it, and asking the system for it again for each of a
-// folder's files would cost a system call each.
-class PlaceKeys {
+// Where a file is, or would be: its folder, by the folder's identity, and
+// its name there as the file system compares names. "a.txt", "./a.txt",
+// "x/../a.txt", and "link/a.txt" when link leads to ".", are one place; so
+// are "a.txt" and "A.TXT" on Windows. A place stays the same when the file
+// there is made or replaced.
+struct Place {
+  FileIdentity folder;
+  std::string name;
+  friend auto operator<=>(const Place&, const Place&) = default;
+};
+
+// The places of paths, asking `system` for each folder's identity once:
+// the files of one folder cost one question in all, not one each.
+class Places {
  public:
-  std::string KeyOf(const std::string& path);
+  explicit Places(CommandSystem& system) : system_(system) {}
+
+  // None when the folder of `path` names nothing.
+  std::optional<Place> Of(const std::string& path);
+  // The name of a place, which needs no question to the system.
+  std::string NameOf(const std::string& path);
 
  private:
-  std::optional<std::filesystem::path> current_folder_;
+  CommandSystem& system_;
+  std::map<std::string, FileIdentity> folders_;  // by their spellings
 };

@@ -1,9 +1,11 @@
 #include "tst2txt.h"
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "charset.h"
 #include "converter.h"
@@ -26,10 +28,19 @@ constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
 
 // One test file to convert: where it is, and under which FILE argument
-// (a folder's files are placed relative to it).
+// (a folder's files are placed relative to it; none for a FILE itself).
 struct Job {
+  Job(std::string file, std::string root)
+      : file(std::move(file)), root(std::move(root)) {}
+
   std::string file;
   std::string root;
+  // Found before anything is converted: which file it is (none when it
+  // names nothing, or for "-"), whether it has other names too (hard
+  // links), and why its listing must not be written (empty when it may).
+  std::optional<FileIdentity> identity;
+  bool has_other_names = false;
+  std::string refused;
 };
 
 // One start of the program: its options, the files it converts and
@@ -46,12 +57,20 @@ class Invocation {
     transcoding_.emplace(system_.files(), *charset_);
   }
 
+  // Every FILE is expanded and walked before the first is converted: a
+  // FILE's listing may be a FILE given after it.
   int ConvertAll() {
+    std::vector<Job> jobs;
     for (const std::string& argument : options_.files) {
-      for (const Job& job : JobsFor(argument)) {
-        ConvertOne(job);
-        if (reader_gone_) return kSomeFailed;
-      }
+      std::vector<Job> found = JobsFor(argument);
+      jobs.insert(jobs.end(), std::make_move_iterator(found.begin()),
+                  std::make_move_iterator(found.end()));
+    }
+    for (Job& job : jobs) Identify(job);
+    if (!options_.check && !options_.to_stdout) RefuseListingsOverFiles(jobs);
+    for (const Job& job : jobs) {
+      ConvertOne(job);
+      if (reader_gone_) return kSomeFailed;
     }
     return all_converted_ && !warned_ ? kAllConverted : kSomeFailed;
   }
@@ -96,9 +115,9 @@ class Invocation {
             Complain(QuotedName(again.path) + ": warning: the same folder as " +
                      QuotedName(again.first) + ", walked once");
           for (std::string& inside : found.files)
-            jobs.push_back({std::move(inside), file});
+            jobs.emplace_back(std::move(inside), file);
         } else {
-          jobs.push_back({file, {}});
+          jobs.emplace_back(file, std::string());
         }
       }
     } catch (const EInOutError& error) {
@@ -107,7 +126,66 @@ class Invocation {
     return jobs;
   }
 
+  void Identify(Job& job) {
+    if (job.file == "-") return;
+    std::uint64_t names = 1;
+    job.identity = system_.IdentityOf(job.file, &names);
+    job.has_other_names = names > 1;
+  }
+
+  // The FILEs of a run, as a listing could replace one of them.
+  struct FilesOfTheRun {
+    std::map<std::string, std::vector<const Job*>> by_name;
+    std::map<FileIdentity, const Job*> with_other_names;  // by identity
+  };
+
+  // `tst2txt x.tst x.txt`: x.tst's listing would replace x.txt before x.txt
+  // is read, and a test file is never changed. Such a FILE is refused, and
+  // the other converted as it would be; a FILE that is its own listing
+  // (list.txt) is refused when its listing is opened. Only a FILE can be
+  // at a listing's place: -r finds .tst files alone.
+  void RefuseListingsOverFiles(std::vector<Job>& jobs) {
+    FilesOfTheRun files;
+    for (const Job& job : jobs) {
+      if (!job.root.empty() || !job.identity) continue;
+      files.by_name[places_.NameOf(job.file)].push_back(&job);
+      if (job.has_other_names)
+        files.with_other_names.emplace(*job.identity, &job);
+    }
+    for (Job& job : jobs) {
+      const std::string listing = ListingPathFor(job, /*make_folders=*/false);
+      if (const Job* file = FileReplacedBy(listing, job, files)) {
+        job.refused = "its listing " + QuotedName(listing) + " would replace " +
+                      QuotedName(file->file) +
+                      ", which this run reads; nothing written";
+      }
+    }
+  }
+
+  // The FILE that `listing`, the listing of `job`, would replace: the one
+  // at its place, or the same file by another name. Found by the names
+  // first, so that most runs (no FILE named as a listing, none with other
+  // names) ask the system nothing here. None for the test file itself.
+  const Job* FileReplacedBy(const std::string& listing, const Job& job,
+                            const FilesOfTheRun& files) {
+    if (const auto named = files.by_name.find(places_.NameOf(listing));
+        named != files.by_name.end()) {
+      const std::optional<Place> place = places_.Of(listing);
+      if (!place || places_.Of(job.file) == place) return nullptr;
+      for (const Job* file : named->second) {
+        if (places_.Of(file->file) == place) return file;
+      }
+    }
+    if (files.with_other_names.empty()) return nullptr;
+    const std::optional<FileIdentity> identity =
+        system_.IdentityOf(listing, nullptr);
+    if (!identity || identity == job.identity) return nullptr;
+    const auto file = files.with_other_names.find(*identity);
+    return file == files.with_other_names.end() ? nullptr : file->second;
+  }
+
   void ConvertOne(const Job& job) {
+    if (MetBefore(job)) return;
     try {
       if (options_.check) {
         CheckOne(job.file);
@@ -123,6 +201,9 @@ class Invocation {
       if (!IsBrokenPipe(gone.code))
         Complain("write error: " +
                  WithFinalPeriod(InOutErrorMessage(gone.code)));
+    } catch (const ListingError& error) {
+      Fail(error.listing(), WithFinalPeriod(error.what()) + " (listing of " +
+                                QuotedName(job.file) + ")");
     } catch (const EInOutError& error) {
       if (error.ErrorCode() == kAccessDenied && IsFolder(job.file)) {
         Fail(job.file, "is a folder; -r converts the .tst files in it");
@@ -130,6 +211,16 @@ class Invocation {
         Fail(job.file, WithFinalPeriod(error.what()));
       }
     }
+  }
+
+  // A file named twice, or met again by a second walk over the same tree
+  // or through a link, is done once: converted again, it would only give
+  // the same listing or the same findings. Told by the file's identity,
+  // whatever its spelling.
+  bool MetBefore(const Job& job) {
+    if (!job.identity || met_.insert(*job.identity).second) return false;
+    Complain(QuotedName(job.file) + ": warning: specified more than once");
+    return true;
   }
 
   // --check: the findings alone, no listing; a warning fails the run.
@@ -214,26 +305,19 @@ class Invocation {
   }
 
   void ConvertToListing(const Job& job) {
-    // A file named twice, or found again by a second walk over the same
-    // tree, would only be converted into the same listing again. The names
-    // tell when it may be so, and the system whether it is: "x/../a.tst"
-    // is another file when x is a link.
-    const auto [seen, first] =
-        converted_.emplace(place_keys_.KeyOf(job.file), job.file);
-    if (!first && system_.IsSameFile(seen->second, job.file)) {
-      Complain(QuotedName(job.file) + ": warning: specified more than once");
+    if (!job.refused.empty()) {
+      Fail(job.file, job.refused);
       return;
     }
-    const std::string listing = ListingPathFor(job);
-    // Two test files named alike (a.part1.tst, a.part2.tst) share a
-    // listing name: the second would silently replace the first's.
-    const std::string place = place_keys_.KeyOf(listing);
-    if (const auto written = written_.find(place);
-        written != written_.end() &&
-        system_.IsSameFile(written->second.listing, listing)) {
+    const std::string listing = MadeListingPathFor(job);
+    // Two test files named alike (a.part1.tst, a.part2.tst; on Windows
+    // A.part2.tst too) share a listing: the second would silently replace
+    // the first's.
+    const std::optional<Place> place = places_.Of(listing);
+    if (const auto written = place ? written_.find(*place) : written_.end();
+        written != written_.end()) {
       Fail(job.file, "its listing " + QuotedName(listing) +
-                         " was written for " +
-                         QuotedName(written->second.test_file) +
+                         " was written for " + QuotedName(written->second) +
                          " in this run; kept that one");
       return;
     }
@@ -248,17 +332,27 @@ class Invocation {
     FindingLog findings;
     ConvertTestFile(job.file, listing, files(), Wanted(&findings));
     TellAll(job.file, findings);
-    written_.emplace(place, Written{job.file, listing});
+    if (place) written_.emplace(*place, job.file);
     if (transcoding_ && transcoding_->LastOutputReplaced())
       WarnOfReplacements(job.file);
     if (!options_.quiet) Print(QuotedName(listing) + "\n");
   }
 
-  std::string ListingPathFor(const Job& job) const {
+  std::string ListingPathFor(const Job& job, bool make_folders) const {
     const std::string beside = OutputNameFor(job.file);
     if (options_.output_dir.empty()) return beside;
     return ListingPlacedIn(options_.output_dir, job.root, job.file, beside,
-                           /*make_folders=*/!job.root.empty());
+                           make_folders && !job.root.empty());
+  }
+
+  // The listing's path once the folders on its way under -o are made; a
+  // failure to make them is the listing's.
+  std::string MadeListingPathFor(const Job& job) const {
+    try {
+      return ListingPathFor(job, /*make_folders=*/true);
+    } catch (const EInOutError& failure) {
+      throw ListingError(failure, ListingPathFor(job, false));
+    }
   }
 
   const std::string& program_;
@@ -266,12 +360,9 @@ class Invocation {
   CommandSystem& system_;
   std::unique_ptr<Charset> charset_;
   std::optional<TranscodingFileSystem> transcoding_;
-  PlaceKeys place_keys_;
-  std::map<std::string, std::string> converted_;  // place: test file
-  struct Written {
-    std::string test_file, listing;
-  };
-  std::map<std::string, Written> written_;  // by the listing's place
+  Places places_{system_};
+  std::set<FileIdentity> met_;            // the test files done
+  std::map<Place, std::string> written_;  // listing: its test file
   bool all_converted_ = true;
   bool out_broken_ = false;
   bool reader_gone_ = false;  // standard output is gone: nothing more to do
@@ -333,8 +424,13 @@ bool RealCommandSystem::IsStandardOutput(const std::string& path) {
   return ::IsStandardOutput(path);
 }
 
-bool RealCommandSystem::IsSameFile(const std::string& a, const std::string& b) {
-  return ::IsSameFile(a, b);
+std::optional<FileIdentity> RealCommandSystem::IdentityOf(
+    const std::string& path, std::uint64_t* names) {
+  return ::IdentityOf(path, names);
+}
+
+std::string RealCommandSystem::NameKeyOf(std::string_view name) {
+  return ::NameKeyOf(name);
 }
 
 std::string ProgramName(const std::string& started_as) {

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class FileSystem;
-class InputFile;
-class OutputFile;
+#include "file_system.h"
 
 // What the command needs of the system it runs on; a test puts a fake in
 // its place.
@@ -28,8 +28,12 @@ class CommandSystem {
   // Whether `path` is the file that out() writes to, as when a shell's
   // `>` sends what is printed into a listing.
   virtual bool IsStandardOutput(const std::string& path) = 0;
-  // Whether two paths name one file; false when either names nothing.
-  virtual bool IsSameFile(const std::string& a, const std::string& b) = 0;
+  // Which file or folder `path` names, with how many names it has when
+  // `names` is given, and a name as the file system compares names
+  // (file_system.h).
+  virtual std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                                 std::uint64_t* names) = 0;
+  virtual std::string NameKeyOf(std::string_view name) = 0;
   // The files that a FILE argument names: itself, unless programs of this
   // system expand wildcards themselves (Windows). Throws EInOutError 2
   // for a pattern that matches nothing.
@@ -59,7 +63,9 @@ class RealCommandSystem : public CommandSystem {
   std::unique_ptr<OutputFile> OpenStandardOutput(
       const InputFile& being_read) override;
   bool IsStandardOutput(const std::string& path) override;
-  bool IsSameFile(const std::string& a, const std::string& b) override;
+  std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                         std::uint64_t* names) override;
+  std::string NameKeyOf(std::string_view name) override;
 };
 
 // Runs tst2txt on `args` (without the program name) and returns its exit

@@ -61,12 +61,37 @@ class FakeCommandSystem : public CommandSystem {
   bool IsStandardOutput(const std::string& path) override {
     return path == standard_output_file;
   }
-  // Spellings of one file that is there; no links in memory.
-  bool IsSameFile(const std::string& a, const std::string& b) override {
-    const auto normal = [](const std::string& path) {
-      return std::filesystem::path(path).lexically_normal().string();
-    };
-    return normal(a) == normal(b) && disk.files.count(normal(a)) != 0;
+  // Links by their paths, each to a path from its own folder: {"l", "."}.
+  // The disk's files are named by spellings that may go through them.
+  std::map<std::string, std::string> links;
+  // Names compared ignoring case, as on Windows.
+  bool names_ignore_case = false;
+  // Other names of a file, hard links: {"y.tst", "x.txt"}.
+  std::map<std::string, std::string> other_names;
+
+  // A file or folder is there when a file of the disk is it or in it, or
+  // it is the current folder.
+  std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                         std::uint64_t* names) override {
+    const std::string wanted = Resolved(path);
+    for (const auto& [name, bytes] : disk.files) {
+      const std::string file = Resolved(name);
+      if (wanted == "." || file == wanted || file.starts_with(wanted + "/")) {
+        if (names != nullptr)
+          *names = 1 + std::count_if(other_names.begin(), other_names.end(),
+                                     [&](const auto& other) {
+                                       return Resolved(other.first) == wanted;
+                                     });
+        return FileIdentity{0, std::hash<std::string>()(wanted)};
+      }
+    }
+    return std::nullopt;
+  }
+  std::string NameKeyOf(std::string_view name) override {
+    std::string key(name);
+    if (names_ignore_case)
+      std::transform(key.begin(), key.end(), key.begin(), ::toupper);
+    return key;
   }
   bool MessagesReadAsUtf8() override { return messages_read_as_utf8; }
   std::vector<std::string> Expand(const std::string& argument) override {
@@ -77,6 +102,22 @@ class FakeCommandSystem : public CommandSystem {
   }
 
  private:
+  // One spelling for each file or folder: links followed, "." and ".."
+  // taken away, and the letter case too when names ignore it.
+  std::string Resolved(const std::string& path) {
+    std::filesystem::path at = ".";
+    for (const std::filesystem::path& part : std::filesystem::path(path)) {
+      at = (at / part).lexically_normal();
+      if (const auto link = links.find(at.string()); link != links.end())
+        at = (at.parent_path() / link->second).lexically_normal();
+    }
+    std::string resolved = NameKeyOf(at.lexically_normal().string());
+    for (const auto& [name, same] : other_names) {
+      if (NameKeyOf(name) == resolved) return NameKeyOf(same);
+    }
+    return resolved;
+  }
+
   // Standard output outlives each conversion's handle on it.
   class Forward : public OutputFile {
    public:
@@ -261,6 +302,169 @@ TEST(CommandTest, AFileNamedTwiceIsConvertedOnce) {
             "tst2txt: ./a.tst: warning: specified more than once\n"
             "tst2txt: b/../a.tst: warning: specified more than once\n");
   EXPECT_EQ(system.disk.files.at("a.txt"), kListingA);
+}
+
+// A file is known by its identity, whatever its spelling: through a link,
+// in another letter case where names ignore it. Named again, it is done
+// once, with -c and --check too.
+TEST(CommandTest, AFileMetAgainByAnySpellingIsDoneOnce) {
+  const std::string warned =
+      "tst2txt: l/a.tst: warning: specified more than once\n";
+  const struct {
+    std::vector<std::string> args;
+    bool ignore_case;
+    std::string out, err, standard_output;
+  } cases[] = {
+      {{"a.tst", "l/a.tst"}, false, "a.txt\n", warned, ""},
+      {{"-c", "a.tst", "l/a.tst"}, false, "", warned, kListingA},
+      {{"--check", "q.tst", "l/a.tst", "./q.tst", "a.tst"},
+       false,
+       "",
+       "q.tst:1: note: this title has no text, so it is left out of the "
+       "listing [empty-item]\n"
+       "tst2txt: ./q.tst: warning: specified more than once\n"
+       "tst2txt: a.tst: warning: specified more than once\n",
+       ""},
+      {{"a.tst", "A.TST", "l/A.Tst"},
+       true,
+       "a.txt\n",
+       "tst2txt: A.TST: warning: specified more than once\n"
+       "tst2txt: l/A.Tst: warning: specified more than once\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    FakeCommandSystem system;
+    system.links = {{"l", "."}};
+    system.names_ignore_case = c.ignore_case;
+    // The disk's files by each spelling that the case gives.
+    for (const char* name : {"a.tst", "l/a.tst", "A.TST", "l/A.Tst"})
+      system.disk.files[name] = kA;
+    system.disk.files["q.tst"] = "Title=\r\n";
+    const Outcome outcome = RunCommand(system, c.args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(system.standard_output.bytes(), c.standard_output);
+    EXPECT_EQ(
+        system.disk.files.count("l/a.txt") + system.disk.files.count("A.txt"),
+        0u);
+  }
+}
+
+// One listing per run is told by the listing's place, its folder's
+// identity and its name as the file system compares names, so that no
+// spelling of it can slip by.
+TEST(CommandTest, ASecondFileForTheSamePlaceOfListingFails) {
+  const struct {
+    std::string second;
+    bool ignore_case;
+    std::string listing;
+  } cases[] = {
+      {"l/a.part2.tst", false, "l/a.txt"},
+      {"./l/a.part2.tst", false, "./l/a.txt"},
+      {"A.part2.tst", true, "A.txt"},
+      {"l/A.PART2.TST", true, "l/A.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    FakeCommandSystem system;
+    system.links = {{"l", "."}};
+    system.names_ignore_case = c.ignore_case;
+    system.disk.files = {{"a.part1.tst", kA}, {c.second, kB}};
+    const Outcome outcome = RunCommand(system, {"a.part1.tst", c.second});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "a.txt\n");
+    EXPECT_EQ(outcome.err, "tst2txt: " + c.second + ": its listing " +
+                               c.listing +
+                               " was written for a.part1.tst in this run; "
+                               "kept that one\n");
+    EXPECT_EQ(system.disk.files.at("a.txt"), kListingA);
+    EXPECT_EQ(system.disk.files.count(c.listing), 0u);
+  }
+}
+
+// `tst2txt x.tst x.txt`: the listing of the first FILE would be the second,
+// replaced before it is read. Refused before anything is converted, in
+// either order, by any spelling, and for another name of the same file (a
+// hard link); a FILE that is its own listing is refused as such. Both are
+// left as they were.
+TEST(CommandTest, AFileWhoseListingIsAnotherFileOfTheRunIsRefused) {
+  const std::string refused =
+      "tst2txt: x.tst: its listing x.txt would replace ";
+  const std::string nothing = ", which this run reads; nothing written\n";
+  const auto own = [](const std::string& file) {
+    return "tst2txt: " + file + ": I/O error 32. (listing of " + file + ")\n";
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::string other;  // the FILE that x.tst's listing would replace
+    std::string err;
+  } cases[] = {
+      {{"x.tst", "x.txt"}, "x.txt", refused + "x.txt" + nothing + own("x.txt")},
+      {{"x.txt", "x.tst"}, "x.txt", own("x.txt") + refused + "x.txt" + nothing},
+      {{"x.tst", "l/x.txt"},
+       "l/x.txt",
+       refused + "l/x.txt" + nothing + own("l/x.txt")},
+      {{"-q", "./x.txt", "b.tst", "x.tst"},
+       "./x.txt",
+       own("./x.txt") + refused + "./x.txt" + nothing},
+      // y.tst is another name of x.txt: its own listing is y.txt.
+      {{"-q", "x.tst", "y.tst"}, "y.tst", refused + "y.tst" + nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    FakeCommandSystem system;
+    system.links = {{"l", "."}};
+    system.other_names = {{"y.tst", "x.txt"}};
+    system.disk.files = {
+        {"x.tst", kA}, {c.other, "Title=U\r\n"}, {"b.tst", kB}};
+    if (c.other == "y.tst") system.disk.files["x.txt"] = "Title=U\r\n";
+    const Outcome outcome = RunCommand(system, c.args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(system.disk.files.at(c.other), "Title=U\r\n");
+    EXPECT_EQ(system.disk.files.at("x.tst"), kA);
+    for (const auto& [name, bytes] : system.disk.files)
+      EXPECT_NE(bytes, kListingA) << "x.tst converted into " << name;
+  }
+}
+
+// A failure of the listing names the listing, and the test file it is
+// for; one of the test file names the test file alone. The messages are
+// the error table's.
+TEST(CommandTest, AFailureNamesTheFileThatFailed) {
+  const struct {
+    FileOperation operation;
+    int code;
+    std::string err;
+  } cases[] = {
+      {FileOperation::kCreateOutput, kAccessDenied,
+       "tst2txt: a.txt: File access denied. (listing of a.tst)\n"},
+      {FileOperation::kCreateOutput, kSharingViolation,
+       "tst2txt: a.txt: I/O error 32. (listing of a.tst)\n"},
+      {FileOperation::kWrite, kDiskFull,
+       "tst2txt: a.txt: Disk full. (listing of a.tst)\n"},
+      {FileOperation::kCloseOutput, kDiskFull,
+       "tst2txt: a.txt: Disk full. (listing of a.tst)\n"},
+      {FileOperation::kOpenInput, kAccessDenied,
+       "tst2txt: a.tst: File access denied.\n"},
+      {FileOperation::kRead, 1117, "tst2txt: a.tst: I/O error 1117.\n"},
+      {FileOperation::kCloseInput, kInvalidHandle,
+       "tst2txt: a.tst: I/O error 6.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    FakeCommandSystem system;
+    system.disk.files = {{"a.tst", kA}, {"b.tst", kB}};
+    system.disk.FailOn(c.operation, 1, c.code);
+    const Outcome outcome = RunCommand(system, {"a.tst", "b.tst"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "b.txt\n");
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(system.disk.files.at("a.tst"), kA);
+    EXPECT_EQ(system.disk.open_files(), 0);
+  }
 }
 
 // A newline in a name would split its line in two: such names are shown

@@ -255,6 +255,35 @@ class RunsToRules {
   LongLine long_line_;
 };
 
+// The listing's file, each failure of which is thrown as a ListingError.
+class ListingFile : public OutputFile {
+ public:
+  ListingFile(FileSystem& files, const std::string& path,
+              const InputFile& being_read)
+      : path_(path) {
+    AsListing([&] { file_ = files.CreateOutput(path, being_read); });
+  }
+  void Write(const char* data, std::size_t size) override {
+    AsListing([&] { file_->Write(data, size); });
+  }
+  void Close() override {
+    AsListing([&] { file_->Close(); });
+  }
+
+ private:
+  template <typename Operation>
+  void AsListing(const Operation& operation) {
+    try {
+      operation();
+    } catch (const EInOutError& failure) {
+      throw ListingError(failure, path_);
+    }
+  }
+
+  const std::string& path_;
+  std::unique_ptr<OutputFile> file_;
+};
+
 }  // namespace
 
 struct ListingConversion::Parts {
@@ -321,9 +350,9 @@ std::string ConvertTestFile(const std::string& path, FileSystem& files) {
 void ConvertTestFile(const std::string& path, const std::string& listing_path,
                      FileSystem& files, FindingLog* findings) {
   std::unique_ptr<InputFile> input = files.OpenInput(path);
-  std::unique_ptr<OutputFile> output = files.CreateOutput(listing_path, *input);
-  WriteListing(*input, *output, kDefaultBufferSize, findings);
-  output->Close();
+  ListingFile listing(files, listing_path, *input);
+  WriteListing(*input, listing, kDefaultBufferSize, findings);
+  listing.Close();
   input->Close();
 }
 

@@ -5,18 +5,35 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "buffer_cache.h"
 #include "findings.h"
+#include "in_out_error.h"
 
 class FileSystem;
 class InputFile;
 class OutputFile;
 
+// A failure of the listing's file in a conversion: creating, writing or
+// closing it (a read-only folder, a full disk, a link at its name). The
+// code and message are the failure's own; `listing` is the file's path,
+// which a report names rather than the test file's.
+class ListingError : public EInOutError {
+ public:
+  ListingError(const EInOutError& failure, std::string listing)
+      : EInOutError(failure), listing_(std::move(listing)) {}
+  const std::string& listing() const { return listing_; }
+
+ private:
+  std::string listing_;
+};
+
 // Converts the test file at `path` into the listing beside it (see
 // OutputNameFor) and returns the listing's path. Throws EInOutError when a
-// file operation fails; the input file is never changed.
+// file operation fails, a ListingError when it is one on the listing; the
+// input file is never changed.
 std::string ConvertTestFile(const std::string& path);
 std::string ConvertTestFile(const std::string& path, FileSystem& files);
 // The same, into the listing at `listing_path` wherever it is; with

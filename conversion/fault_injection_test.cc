@@ -1,5 +1,6 @@
 // Every file operation of a conversion, made to fail through the fake file
-// system: the conversion stops right there with that operation's code.
+// system: the conversion stops right there with that operation's code, and
+// says whether it was the listing's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +64,12 @@ std::vector<Step> StepsOfACleanConversion(const Scenario& scenario,
   return steps;
 }
 
+bool IsOnTheListing(FileOperation operation) {
+  return operation == FileOperation::kCreateOutput ||
+         operation == FileOperation::kWrite ||
+         operation == FileOperation::kCloseOutput;
+}
+
 bool IsPrefix(const std::string& part, const std::string& whole) {
   return whole.compare(0, part.size(), part) == 0;
 }
@@ -97,6 +104,12 @@ TEST(FaultInjectionTest, EachOperationFailingStopsTheConversionWithItsCode) {
         } catch (const EInOutError& error) {
           EXPECT_EQ(error.ErrorCode(), code);
           EXPECT_EQ(error.what(), InOutErrorMessage(code));
+          // Which file failed: the listing for its own operations.
+          const auto* listing = dynamic_cast<const ListingError*>(&error);
+          EXPECT_EQ(listing != nullptr, IsOnTheListing(step.operation));
+          if (listing != nullptr) {
+            EXPECT_EQ(listing->listing(), kOutputPath);
+          }
         }
         // Stopped at once: the log is the clean one, cut after the fault.
         ASSERT_EQ(files.log().size(), at + 1) << "went on after the fault";

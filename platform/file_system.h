@@ -3,8 +3,11 @@
 // their place and make any single operation fail.
 #pragma once
 
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -68,3 +71,26 @@ std::unique_ptr<OutputFile> OpenStandardError();
 // file, not just the same name). False when standard output is no file on
 // a disk, or `path` names nothing.
 bool IsStandardOutput(const std::string& path);
+
+// Which file or folder a path names, as the system tells them apart: the
+// device and inode number on POSIX, the volume serial number and file
+// index on Windows. Every spelling of one file has its identity: "a.tst",
+// "./a.tst", "link/a.tst" when link is a link to ".", and on Windows
+// "QUIZ.TST" for "quiz.tst" too.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of what `path` names, links followed; none when it names
+// nothing, or the system cannot tell (on Windows, for anything but a file
+// or folder on a disk). With `names`, sets it to how many names the file
+// has in its file system's folders (more than one: hard links).
+std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                       std::uint64_t* names = nullptr);
+
+// One name in a folder as this system's file systems compare names: as it
+// is on POSIX; on Windows in upper case, as "Quiz.Tst" and "QUIZ.TST" name
+// one file there.
+std::string NameKeyOf(std::string_view name);

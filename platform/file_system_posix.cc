@@ -356,3 +356,14 @@ bool IsStandardOutput(const std::string& path) {
   struct stat info;
   return out && ::stat(path.c_str(), &info) == 0 && SameFile(info, *out);
 }
+
+std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                       std::uint64_t* names) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (names != nullptr) *names = info.st_nlink;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::string NameKeyOf(std::string_view name) { return std::string(name); }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -117,6 +118,27 @@ TEST_F(PosixFileSystemTest, ReadOnlyExistingListing) {
   EXPECT_EQ(CodeOfConvertingUnprivileged(input), 5);
   EXPECT_EQ(ReadFileBytes(listing), "old");
   ExpectUnchanged(input);
+}
+
+// One file by every spelling: through a link to it or to a folder on its
+// way, by a hard link; another file, or none, is told apart. Names keep
+// their letter case.
+TEST(PosixIdentityTest, EverySpellingOfAFileHasItsIdentity) {
+  TempDir dir;
+  WriteFileBytes(dir / "a.tst", kTestFile);
+  WriteFileBytes(dir / "b.tst", kTestFile);
+  fs::create_symlink("a.tst", dir.path() / "link.tst");
+  fs::create_hard_link(dir.path() / "a.tst", dir.path() / "hard.tst");
+  fs::create_directory_symlink(".", dir.path() / "here");
+  const std::optional<FileIdentity> a = IdentityOf(dir / "a.tst");
+  ASSERT_TRUE(a);
+  for (const char* same : {"link.tst", "hard.tst", "here/a.tst", "./a.tst"})
+    EXPECT_EQ(IdentityOf(dir / same), a) << same;
+  EXPECT_NE(IdentityOf(dir / "b.tst"), a);
+  EXPECT_FALSE(IdentityOf(dir / "A.tst"));
+  EXPECT_FALSE(IdentityOf(dir / "none.tst"));
+  EXPECT_EQ(IdentityOf(dir / "here"), IdentityOf(dir.path().string()));
+  EXPECT_EQ(NameKeyOf("Quiz.Tst"), "Quiz.Tst");
 }
 
 TEST(PosixSameFileTest, TheFileBeingReadIsNeverWrittenOver) {

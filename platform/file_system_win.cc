@@ -74,15 +74,18 @@ void WriteAll(HANDLE handle, const char* data, std::size_t size) {
   }
 }
 
-// Which file a handle has open: its volume and its number there.
-std::optional<std::pair<DWORD, ULONGLONG>> FileIdOf(HANDLE handle) {
+// Which file a handle has open: its volume and its number there; with
+// `names`, how many names it has.
+std::optional<FileIdentity> FileIdOf(HANDLE handle,
+                                     std::uint64_t* names = nullptr) {
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileType(handle) != FILE_TYPE_DISK ||
       !::GetFileInformationByHandle(handle, &info))
     return std::nullopt;
-  return std::make_pair(
+  if (names != nullptr) *names = info.nNumberOfLinks;
+  return FileIdentity{
       info.dwVolumeSerialNumber,
-      (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow);
+      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 // Opens whatever `path` names for no access at all, so that no other
@@ -280,9 +283,26 @@ bool IsStandardOutput(const std::string& path) {
   // Standard output stays the same file for the life of the process; most
   // runs print to a console or a pipe and need no look at `path` at all.
   static const auto out = FileIdOf(::GetStdHandle(STD_OUTPUT_HANDLE));
-  if (!out) return false;
+  return out && IdentityOf(path) == out;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path,
+                                       std::uint64_t* names) {
   const std::optional<std::wstring> wide = ExactUtf8ToWide(path);
-  if (!wide) return false;
+  if (!wide) return std::nullopt;
   const Handle file = OpenToIdentify(*wide);
-  return file.get() != INVALID_HANDLE_VALUE && FileIdOf(file.get()) == out;
+  if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  return FileIdOf(file.get(), names);
+}
+
+// NTFS compares names by its own table of upper case, which the invariant
+// locale's agrees with for the letters of the languages in use.
+std::string NameKeyOf(std::string_view name) {
+  const std::optional<std::wstring> wide = ExactUtf8ToWide(std::string(name));
+  if (!wide || wide->empty()) return std::string(name);
+  std::wstring upper = *wide;
+  ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide->c_str(),
+                 static_cast<int>(wide->size()), upper.data(),
+                 static_cast<int>(upper.size()));
+  return WideToUtf8(upper);
 }

@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "converter.h"
+#include "file_system.h"
 #include "in_out_error.h"
 #include "real_file_test.h"
 #include "temp_dir.h"
@@ -92,6 +94,28 @@ TEST_F(WindowsFileSystemTest, ListingOpenInAnotherProgramForWriting) {
   ::CloseHandle(other);
   EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), "old");
   ExpectUnchanged(input);
+}
+
+// One file by every spelling, in any letter case, as the file system
+// compares names; another file, or none, is told apart.
+TEST(WindowsIdentityTest, EverySpellingOfAFileHasItsIdentity) {
+  TempDir dir;
+  WriteFileBytes(dir / "quiz.tst", kTestFile);
+  WriteFileBytes(dir / "other.tst", kTestFile);
+  const std::optional<FileIdentity> quiz = IdentityOf(dir / "quiz.tst");
+  ASSERT_TRUE(quiz);
+  for (const char* same : {"QUIZ.TST", "Quiz.Tst", ".\\quiz.tst", "./QUIZ.tst"})
+    EXPECT_EQ(IdentityOf(dir / same), quiz) << same;
+  EXPECT_NE(IdentityOf(dir / "other.tst"), quiz);
+  EXPECT_FALSE(IdentityOf(dir / "none.tst"));
+  EXPECT_FALSE(IdentityOf("NUL"));
+  EXPECT_EQ(IdentityOf(dir.path().string()), IdentityOf(dir / "."));
+  EXPECT_EQ(NameKeyOf("Quiz.Tst"), NameKeyOf("QUIZ.TST"));
+  // "Тест" and "тест", "Ґ" and "ґ".
+  EXPECT_EQ(NameKeyOf("\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82.txt"),
+            NameKeyOf("\xD1\x82\xD0\xB5\xD1\x81\xD1\x82.TXT"));
+  EXPECT_EQ(NameKeyOf("\xD2\x90"), NameKeyOf("\xD2\x91"));
+  EXPECT_NE(NameKeyOf("a.txt"), NameKeyOf("b.txt"));
 }
 
 // The cases below need a folder prepared from outside (an immutable file or

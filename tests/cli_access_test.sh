@@ -45,5 +45,21 @@ else
   failures=$((failures + 1))
 fi
 
+# A folder that refuses the listing: the listing is the file that failed,
+# and is named.
+mkdir "$work/ro"
+printf 'Title=T\r\n' > "$work/ro/d.tst"
+chmod 555 "$work/ro"
+(cd "$work" && as_nobody "$tst2txt" ro/d.tst > "$work/out" 2> "$work/err")
+status=$?
+if [ "$status" = 1 ] && [ ! -s "$work/out" ] && [ ! -e "$work/ro/d.txt" ] &&
+   [ "$(cat "$work/err")" = "tst2txt: ro/d.txt: File access denied. (listing of ro/d.tst)" ] &&
+   [ "$(printf 'Title=T\r\n')" = "$(cat "$work/ro/d.tst")" ]; then
+  passes=$((passes + 1))
+else
+  echo "FAIL a read-only folder: status $status, $(cat "$work/err")"
+  failures=$((failures + 1))
+fi
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -12,9 +12,13 @@ example=$(realpath "$(dirname "$0")/../examples/quiz.tst")
 eol=$'\n'
 disk_full="Disk full"
 name=tst2txt  # as the program names itself: as it was started
+sep=/  # between the folders of a path the program makes
+sep_glob=/  # the same in a pattern of check's
 windows=no
 if [[ ${!#} == *.exe ]]; then
   windows=yes
+  sep='\'
+  sep_glob='\\'
   eol=$'\r\n'
   disk_full="I/O error 112"  # Windows' own code, as it comes
   name=$(basename "${!#}" .exe)
@@ -33,11 +37,15 @@ fresh_folder() {
 }
 
 # check NAME EXPECTED_STATUS EXPECTED_STDOUT EXPECTED_STDERR -- ARGS...
-# Runs tst2txt with ARGS (stdin from $STDIN if set) in a fresh folder.
+# Runs tst2txt with ARGS (stdin from $STDIN if set) in a fresh folder;
+# check_here in the current one, as a case has made it.
 check() {
+  fresh_folder
+  check_here "$@"
+}
+check_here() {
   local name=$1 want_status=$2 want_out=$3 want_err=$4
   shift 5
-  fresh_folder
   local out err status
   out=$("${tst2txt[@]}" "$@" < "${STDIN:-/dev/null}" 2>"$work/err"; echo "status=$?")
   status=${out##*status=}
@@ -58,6 +66,14 @@ check() {
 
 listing_a=$'T\r\n1.  a\r\n'
 listing_b=$'1.  b\r\n'
+
+# pass_if NAME COMMAND...: a pass when COMMAND succeeds.
+pass_if() {
+  local name=$1
+  shift
+  if "$@"; then passes=$((passes + 1)); else
+    echo "FAIL $name"; failures=$((failures + 1)); fi
+}
 
 check "one file" 0 "a.txt$eol" "" -- a.tst
 check "two files" 0 "a.txt${eol}b.txt$eol" "" -- a.tst b.tst
@@ -131,6 +147,44 @@ else
   echo "FAIL one listing per run: $out $(cat "$work/err")"; failures=$((failures + 1))
 fi
 
+# A FILE whose listing would be another FILE of the run would replace it
+# before it is read: refused before anything is converted. The other is
+# its own listing, refused as such. Both are kept.
+fresh_folder
+cp a.tst x.tst && printf 'Title=U\r\n' > x.txt && cp x.txt x.orig
+check_here "a FILE's listing is another FILE" 1 "b.txt$eol" \
+  "$name: x.tst: its listing x.txt would replace x.txt, which this run reads; nothing written
+$name: x.txt: I/O error 32. (listing of x.txt)" -- x.tst b.tst x.txt
+pass_if "a FILE's listing is another FILE: both kept" cmp -s x.txt x.orig
+pass_if "a FILE's listing is another FILE: its test file kept" cmp -s x.tst a.orig
+# So is another name of it, a hard link.
+fresh_folder
+cp a.tst x.tst && printf 'Title=U\r\n' > x.txt && cp x.txt x.orig && ln x.txt y.tst
+check_here "a FILE's listing is another name of a FILE" 1 "" \
+  "$name: x.tst: its listing x.txt would replace y.tst, which this run reads; nothing written" \
+  -- -q x.tst y.tst
+pass_if "a FILE's listing is another name of a FILE: kept" cmp -s y.tst x.orig
+
+# A failure of the listing names the listing, and the test file it is for.
+fresh_folder
+mkdir a.txt
+check_here "a folder at the listing's name" 1 "b.txt$eol" \
+  "$name: a.txt: File access denied. (listing of a.tst)" -- a.tst b.tst
+fresh_folder
+mkdir -p src/sub out && cp a.tst src/sub/a.tst && printf x > out/sub
+check_here "-r -o where a folder under DIR is a file" 1 "" \
+  "$name: out${sep_glob}sub${sep_glob}a.txt: Invalid filename. (listing of src${sep_glob}sub${sep_glob}a.tst)" \
+  -- -q -r -o out src
+
+# Done once, with -c and --check too, however it is met again.
+check "-c of a file named twice" 0 "$listing_a" \
+  "$name: a.tst: warning: specified more than once" -- -c a.tst a.tst
+fresh_folder
+mkdir sub && printf 'Title=\r\n' > sub/e.tst
+check_here "--check of one tree twice" 0 "" \
+  "sub${sep_glob}e.tst:1: note: this title has no text, so it is left out of the listing \[empty-item\]
+$name: .${sep_glob}sub${sep_glob}e.tst: warning: specified more than once" -- --check -r sub ".${sep}sub"
+
 # -o: into a folder that exists; a missing one fails every FILE.
 fresh_folder
 mkdir listings
@@ -156,8 +210,6 @@ fresh_folder
 mkdir -p tree/one/two outside
 cp a.tst tree/one/x.TST && cp b.tst tree/one/two/y.tst && cp a.tst outside/z.tst
 printf 'not a test file' > tree/one/notes.txt
-sep=/
-[ "$windows" = yes ] && sep='\'
 ln -s ../outside tree/link  # Wine shows it as a reparse point with no tag
 want="tree${sep}one${sep}two${sep}y.txt${eol}tree${sep}one${sep}x.txt"
 out=$("${tst2txt[@]}" -r tree 2>&1); out=${out%$'\r'}
@@ -361,6 +413,35 @@ if [ "$windows" = no ]; then
      cmp -s other/a.txt <(printf %s "$listing_b"); then passes=$((passes + 1)); else
     echo "FAIL a link in a second spelling: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1)); fi
 
+  # Through a link, one listing is still one place, and one test file
+  # one file.
+  fresh_folder
+  cp a.tst a.part1.tst && cp b.tst a.part2.tst && ln -s . link
+  check_here "one listing per run through a link" 1 "a.txt$eol" \
+    "$name: link/a.part2.tst: its listing link/a.txt was written for a.part1.tst in this run; kept that one" \
+    -- a.part1.tst link/a.part2.tst
+  pass_if "one listing per run through a link: the first kept" \
+    cmp -s a.txt <(printf %s "$listing_a")
+  check_here "a file named through a link" 0 "a.txt$eol" \
+    "$name: link/a.tst: warning: specified more than once" -- a.tst link/a.tst
+  check_here "a FILE's listing through a link" 1 "" \
+    "$name: a.tst: its listing a.txt would replace link/a.txt, which this run reads; nothing written*" \
+    -- -q a.tst link/a.txt
+  pass_if "a FILE's listing through a link: kept" cmp -s a.txt <(printf %s "$listing_a")
+
+  # A listing that another run holds (here flock, as a second tst2txt
+  # would) is named as the file that failed.
+  fresh_folder
+  printf 'held\n' > a.txt
+  flock a.txt "${tst2txt[@]}" a.tst 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && [ "$(cat a.txt)" = held ] &&
+     [ "$(cat "$work/err")" = "$name: a.txt: I/O error 32. (listing of a.tst)" ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL a listing locked by another run: status $status, $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
   # `tst2txt a.tst > a.txt`: the printed path would overwrite the listing.
   fresh_folder
   "${tst2txt[@]}" a.tst > a.txt 2>"$work/err"
@@ -396,8 +477,8 @@ if [ "$windows" = no ]; then
   status=$?
   if [ "$status" = 1 ] && [ "$(cat precious)" = precious ] && [ -L a.txt ] && [ -L b.txt ] &&
      cmp -s b.tst b.orig &&
-     [ "$(cat "$work/err")" = "$name: a.tst: File access denied.
-$name: b.tst: I/O error 32." ]; then
+     [ "$(cat "$work/err")" = "$name: a.txt: File access denied. (listing of a.tst)
+$name: b.txt: I/O error 32. (listing of b.tst)" ]; then
     passes=$((passes + 1))
   else
     echo "FAIL symbolic links at the listing's name: status $status, $(cat "$work/err")"
@@ -425,7 +506,8 @@ $name: b.tst: I/O error 32." ]; then
   check_fifo_listing() {
     timeout 10 "${tst2txt[@]}" a.tst 2>"$work/err"
     local status=$?
-    if [ "$status" = 1 ] && [ -p a.txt ] && grep -q "$name: a.tst: File access denied." "$work/err"; then
+    if [ "$status" = 1 ] && [ -p a.txt ] &&
+       [ "$(cat "$work/err")" = "$name: a.txt: File access denied. (listing of a.tst)" ]; then
       passes=$((passes + 1))
     else
       echo "FAIL FIFO as the listing: status $status, $(cat "$work/err")"; failures=$((failures + 1))
@@ -477,6 +559,22 @@ if [ "$windows" = yes ]; then
   for device in CON NUL COM1 sub/LPT1; do
     check "$device as the test file" 1 "" "$name: $device: File access denied." -- "$device"
   done
+
+  # Names ignore case here: A.part2.tst's listing A.txt is a.txt, and
+  # QUIZ.TST and Z:\...\Quiz.Tst are quiz.tst.
+  fresh_folder
+  cp a.tst a.part1.tst && cp b.tst A.part2.tst
+  check_here "one listing per run, names in any case" 1 "a.txt$eol" \
+    "$name: A.part2.tst: its listing A.txt was written for a.part1.tst in this run; kept that one" \
+    -- a.part1.tst A.part2.tst
+  pass_if "one listing per run, names in any case: the first kept" \
+    cmp -s a.txt <(printf %s "$listing_a")
+  fresh_folder
+  cp a.tst quiz.tst && here="Z:${PWD//\//\\}"
+  check_here "one file in three spellings" 0 "quiz.txt$eol" \
+    "$name: QUIZ.TST: warning: specified more than once
+$name: ${here//\\/\\\\}\\\\Quiz.Tst: warning: specified more than once" \
+    -- quiz.tst QUIZ.TST "$here\Quiz.Tst"
 
   # `tst2txt-cli a.tst > a.txt` in cmd.exe: the printed path would
   # overwrite the listing's start. Refused before anything is written.
