@@ -11,6 +11,7 @@ share/bash-completion/completions/tst2txt
 share/doc/tst2txt/README.md
 share/doc/tst2txt/changelog.gz
 share/doc/tst2txt/copyright
+share/locale/uk/LC_MESSAGES/tst2txt.mo
 share/man/man1/tst2txt.1.gz'
 got=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $got == "$want" ]] && pass || fail "installed files: $got"
