@@ -43,17 +43,19 @@ std::optional<MoCatalog> MoCatalog::Read(std::string_view bytes) {
   MoCatalog catalog;
   std::string_view header;
   for (std::uint32_t i = 0; i < *count; ++i) {
-    const std::optional<std::string_view> original =
-        Text(bytes, *originals, i);
+    const std::optional<std::string_view> original = Text(bytes, *originals, i);
     const std::optional<std::string_view> translation =
         Text(bytes, *translations, i);
     if (!original || !translation) return std::nullopt;
     // A plural pair is "one\0many": it is found by "one".
     const std::string_view key = original->substr(0, original->find('\0'));
-    if (key.empty()) header = *translation;
-    else catalog.translations_.emplace(key, *translation);
+    if (key.empty())
+      header = *translation;
+    else
+      catalog.translations_.emplace(key, *translation);
   }
-  if (header.find("charset=UTF-8") == std::string_view::npos) return std::nullopt;
+  if (header.find("charset=UTF-8") == std::string_view::npos)
+    return std::nullopt;
   if (std::optional<PluralRule> rule = PluralRule::FromHeader(header))
     catalog.plural_rule_ = *rule;
   return catalog;

@@ -41,27 +41,38 @@ class Evaluator {
   unsigned long Equality() {
     unsigned long value = Relation();
     for (;;) {
-      if (Take("==")) value = value == Relation();
-      else if (Take("!=")) value = value != Relation();
-      else return value;
+      if (Take("=="))
+        value = value == Relation();
+      else if (Take("!="))
+        value = value != Relation();
+      else
+        return value;
     }
   }
   unsigned long Relation() {
     unsigned long value = Sum();
     for (;;) {
-      if (Take("<=")) value = value <= Sum();
-      else if (Take(">=")) value = value >= Sum();
-      else if (Take("<")) value = value < Sum();
-      else if (Take(">")) value = value > Sum();
-      else return value;
+      if (Take("<="))
+        value = value <= Sum();
+      else if (Take(">="))
+        value = value >= Sum();
+      else if (Take("<"))
+        value = value < Sum();
+      else if (Take(">"))
+        value = value > Sum();
+      else
+        return value;
     }
   }
   unsigned long Sum() {
     unsigned long value = Product();
     for (;;) {
-      if (Take("+")) value += Product();
-      else if (Take("-")) value -= Product();
-      else return value;
+      if (Take("+"))
+        value += Product();
+      else if (Take("-"))
+        value -= Product();
+      else
+        return value;
     }
   }
   unsigned long Product() {
@@ -109,9 +120,8 @@ class Evaluator {
   bool Take(std::string_view token) {
     SkipSpace();
     if (text_.substr(at_, token.size()) != token) return false;
-    const char after = at_ + token.size() < text_.size()
-                           ? text_[at_ + token.size()]
-                           : '\0';
+    const char after =
+        at_ + token.size() < text_.size() ? text_[at_ + token.size()] : '\0';
     if ((token == "<" || token == ">" || token == "!") && after == '=')
       return false;
     at_ += token.size();

@@ -23,10 +23,11 @@ TEST(PluralRule, UkrainianTakesOneFormForEachOfItsThreeKinds) {
   // 1 файл, 2 файли, 5 файлів: the last digits decide, 11 to 14 apart.
   const struct {
     unsigned long n, form;
-  } kCases[] = {{0, 2},   {1, 0},   {2, 1},   {3, 1},   {4, 1},    {5, 2},
-                {10, 2},  {11, 2},  {12, 2},  {14, 2},  {15, 2},   {20, 2},
-                {21, 0},  {22, 1},  {24, 1},  {25, 2},  {100, 2},  {101, 0},
-                {104, 1}, {111, 2}, {112, 2}, {121, 0}, {1001, 0}, {4294967295, 2}};
+  } kCases[] = {{0, 2},   {1, 0},   {2, 1},    {3, 1},         {4, 1},
+                {5, 2},   {10, 2},  {11, 2},   {12, 2},        {14, 2},
+                {15, 2},  {20, 2},  {21, 0},   {22, 1},        {24, 1},
+                {25, 2},  {100, 2}, {101, 0},  {104, 1},       {111, 2},
+                {112, 2}, {121, 0}, {1001, 0}, {4294967295, 2}};
   const PluralRule rule = RuleOf(kUkrainian);
   for (const auto& c : kCases) EXPECT_EQ(rule.FormFor(c.n), c.form) << c.n;
 }
