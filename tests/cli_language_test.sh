@@ -60,18 +60,39 @@ expect() {
     fail "$* -c -o: $got"
 }
 
-expect uk LANG=uk_UA.UTF-8
-expect uk LC_ALL=uk_UA.UTF-8 LANG=C
 expect uk LC_ALL=C.UTF-8 LANGUAGE=uk
-expect en LANG=C
-expect en LANG=C.UTF-8
-expect en LANG=uk_UA.UTF-8 LANGUAGE=en
-expect en
+expect uk LC_ALL=C.UTF-8 LANGUAGE=uk_UA.UTF-8
+expect en LC_ALL=C.UTF-8 LANGUAGE=en
 if [[ $windows == yes ]]; then
-  # Nothing names a language: the user's interface language, which Wine
-  # takes from the locale it is started in.
-  expect uk LANG=uk_UA.UTF-8
+  # Wine runs in C.UTF-8 (scripts/wine-run) unless told otherwise: then
+  # the user's interface language is the locale's, which the variables
+  # gettext reads come before.
+  expect en
+  expect uk TST2TXT_WINE_LANG=uk_UA.UTF-8
+  expect en TST2TXT_WINE_LANG=en_US.UTF-8
+  expect en TST2TXT_WINE_LANG=uk_UA.UTF-8 LANGUAGE=en
+  expect uk TST2TXT_WINE_LANG=en_US.UTF-8 LC_MESSAGES=uk_UA.UTF-8
+  # On a console of its own, as cmd.exe runs it: the Ukrainian reads right
+  # whatever the console's code page, which is left as it was.
+  if [[ -n ${TST2TXT_CONSOLE_PROBE:-} ]]; then
+    got=$(cd "$work" && LANGUAGE=uk TST2TXT_WINESERVER_PERSIST=0 \
+      TST2TXT_WINEPREFIX="${HOME:-/tmp}/.cache/tst2txt-wine-console-$(basename "${tst2txt[1]}")" \
+      xvfb-run -a "${tst2txt[@]:0:${#tst2txt[@]}-1}" "$TST2TXT_CONSOLE_PROBE" \
+      "Z:${program//\//\\}" 2>/dev/null)
+    want="code page 866 before, 866 after
+exit code 2
+${uk_error%$'\n'status=2}"
+    [[ $got == "$want" ]] && pass || fail "in a console: $got"
+  fi
 else
+  expect uk LANG=uk_UA.UTF-8
+  expect uk LC_ALL=uk_UA.UTF-8 LANG=C
+  expect uk LC_MESSAGES=uk_UA.UTF-8 LC_CTYPE=C.UTF-8
+  expect en
+  expect en LANG=C
+  expect en LANG=C.UTF-8
+  expect en LANG=uk_UA.UTF-8 LANGUAGE=en
+  expect en LC_ALL=C LANGUAGE=uk  # the C locale speaks English only
   # A copy of the program with no catalogue beside it: English, quietly.
   mkdir -p "$work/alone/bin"
   cp "$program" "$work/alone/bin/"
@@ -88,7 +109,7 @@ fi
 # The options of the help are the same in both languages.
 runner=("${tst2txt[@]}")
 options() { run "$@" -- --help | grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' | sort -u; }
-uk_options=$(options LANGUAGE=uk LC_ALL=C.UTF-8) en_options=$(options LANG=C)
+uk_options=$(options LANGUAGE=uk LC_ALL=C.UTF-8) en_options=$(options LANGUAGE=en LC_ALL=C.UTF-8)
 [[ -n $en_options && $uk_options == "$en_options" ]] && pass ||
   fail "options of the Ukrainian help: $uk_options, not $en_options"
 finish
