@@ -60,8 +60,8 @@ TEST(MoCatalog, LeavesWhatIsNotTranslatedToTheCaller) {
 }
 
 TEST(MoCatalog, ReadsTheProgramsOwnCatalog) {
-  const std::optional<MoCatalog> catalog =
-      MoCatalog::Read(Bytes(TST2TXT_UK_MO));
+  const std::string bytes = Bytes(TST2TXT_UK_MO);
+  const std::optional<MoCatalog> catalog = MoCatalog::Read(bytes);
   ASSERT_TRUE(catalog);
   EXPECT_STREQ(catalog->Find("no FILE given"), "не вказано жодного ФАЙЛУ");
 }
