@@ -11,6 +11,7 @@
 
 #include "file_system.h"
 #include "in_out_error.h"
+#include "translation.h"
 #include "tst2txt.h"
 
 namespace {
@@ -105,6 +106,7 @@ class PosixCommandSystem : public RealCommandSystem {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartTranslation();
   const bool in_closed = HoldIfClosed(STDIN_FILENO);
   const bool out_closed = HoldIfClosed(STDOUT_FILENO);
   const bool err_closed = HoldIfClosed(STDERR_FILENO);

@@ -12,6 +12,7 @@
 #include "charset.h"
 #include "file_system.h"
 #include "in_out_error.h"
+#include "translation.h"
 #include "tst2txt.h"
 #include "utf8_output.h"
 #include "wide_text.h"
@@ -221,6 +222,7 @@ class WindowsCommandSystem : public RealCommandSystem {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  StartTranslation();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     // The help, asked for the way Windows programs are asked.

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "translation.h"
+
 namespace {
 
 // ":" first: a missing argument is told apart from an unknown option.
@@ -26,14 +28,17 @@ const option kLongOptions[] = {
 std::string UsageErrorFor(int result, const std::string& argument) {
   const bool long_option = argument.rfind("--", 0) == 0;
   const std::string letter(1, static_cast<char>(optopt));
-  if (result == 'e') return "--encoding (-e) needs a CHARSET, not an empty one";
-  if (result == 'o') return "--output-dir (-o) needs a DIR, not an empty one";
+  if (result == 'e')
+    return _("--encoding (-e) needs a CHARSET, not an empty one");
+  if (result == 'o')
+    return _("--output-dir (-o) needs a DIR, not an empty one");
   if (result == ':') {
-    return long_option ? "option '" + argument + "' requires an argument"
-                       : "option requires an argument -- '" + letter + "'";
+    return long_option
+               ? Format(_("option '%s' requires an argument"), {argument})
+               : Format(_("option requires an argument -- '%s'"), {letter});
   }
-  return long_option ? "unrecognized option '" + argument + "'"
-                     : "invalid option -- '" + letter + "'";
+  return long_option ? Format(_("unrecognized option '%s'"), {argument})
+                     : Format(_("invalid option -- '%s'"), {letter});
 }
 
 bool SetOption(int letter, Options* options) {
@@ -56,21 +61,21 @@ bool SetOption(int letter, Options* options) {
 
 bool CheckFiles(const Options& options, std::string* error) {
   if (options.files.empty()) {
-    *error = "no FILE given";
+    *error = _("no FILE given");
     return false;
   }
   if (options.check && (options.to_stdout || !options.output_dir.empty())) {
-    *error = "--check writes no listing, so -c and -o have nothing to do";
+    *error = _("--check writes no listing, so -c and -o have nothing to do");
     return false;
   }
   for (const std::string& file : options.files) {
     if (file == "-" && !options.to_stdout && !options.check) {
-      *error = "'-' (standard input) needs -c or --check";
+      *error = _("'-' (standard input) needs -c or --check");
       return false;
     }
   }
   if (options.to_stdout && !options.output_dir.empty()) {
-    *error = "-c writes no listing file, so -o has nothing to place";
+    *error = _("-c writes no listing file, so -o has nothing to place");
     return false;
   }
   return true;
@@ -104,47 +109,76 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
   return CheckFiles(*options, error);
 }
 
-// The help keeps its lines as the user sees them. Each description with
-// an example under it takes two lines: help2man, which makes the man page
-// from this text, reads the line under a one-line description as more of it.
+std::string UsageErrorMessage(const std::string& error,
+                              const std::string& program) {
+  return error + "\n" +
+         Format(_("Try '%s --help' for more information."), {program});
+}
+
+std::string VersionLine() {
+  const std::string version = "tst2txt " TST2TXT_VERSION;
+  if (*TST2TXT_COMMIT == '\0') return version + "\n";
+  // TRANSLATORS: the first %s is the program and its version, such as
+  // "tst2txt 1.2.0"; the second the commit it was built from, "0123abcd".
+  return Format(_("%s (commit %s)\n"), {version, TST2TXT_COMMIT});
+}
+
+// The help keeps its lines as the user sees them, in whole paragraphs and
+// option by option, each translated as one. Each description with an
+// example under it takes two lines: help2man, which makes the man page
+// from this text, reads the line under a one-line description as more of
+// it. The first line starts with "Usage:" as the language says it, which
+// help2man looks for in its own catalogue.
 // clang-format off
 std::string Usage(const std::string& program, const std::string& pager) {
-  return "Usage: " + program + " [OPTION]... FILE...\n"
-         "Write the titles and numbered questions of each test FILE (.tst) to a\n"
-         "listing beside it: the name up to its first \".\", then \".txt\".\n"
-         "Prints the path of each listing written.\n"
-         "\n"
-         "  -c, --stdout            write the listings to standard output, create no\n"
+  const char* const kOptions[] = {
+      // TRANSLATORS: the options' names stay. Every description starts
+      // at one column (27 here) and its lines end by column 80; the
+      // example under it, with "%s" for the program, is a line of its own
+      // indented two more.
+      N_("  -c, --stdout            write the listings to standard output, create no\n"
          "                          file; FILE - reads standard input\n"
-         "                            " + program + " -c quiz.tst | " + pager + "\n"
-         "  -e, --encoding=CHARSET  the test files are in CHARSET; write the listings\n"
+         "                            %s -c quiz.tst | %s\n"),
+      N_("  -e, --encoding=CHARSET  the test files are in CHARSET; write the listings\n"
          "                          in UTF-8 (bytes are copied as they are without it)\n"
-         "                            " + program + " -e windows-1251 quiz.tst\n"
-         "  -o, --output-dir=DIR    write the listings into DIR, which must exist;\n"
+         "                            %s -e windows-1251 quiz.tst\n"),
+      N_("  -o, --output-dir=DIR    write the listings into DIR, which must exist;\n"
          "                          with -r, each at its file's place under DIR\n"
-         "                            " + program + " -o listings *.tst\n"
-         "  -r, --recursive         a folder FILE: every .tst file in it and below,\n"
+         "                            %s -o listings *.tst\n"),
+      N_("  -r, --recursive         a folder FILE: every .tst file in it and below,\n"
          "                          in any letter case; links to folders are skipped\n"
-         "                            " + program + " -r tests/\n"
-         "  -q, --quiet             print nothing on success; failures and warnings\n"
+         "                            %s -r tests/\n"),
+      N_("  -q, --quiet             print nothing on success; failures and warnings\n"
          "                          still go to standard error\n"
-         "                            " + program + " -q quiz.tst\n"
-         "      --check             write no listing: tell what the rules leave out\n"
+         "                            %s -q quiz.tst\n"),
+      N_("      --check             write no listing: tell what the rules leave out\n"
          "                          of each FILE, every line of it that they do\n"
-         "                            " + program + " --check -r tests/\n"
-         "  -w, --no-warnings       print no warnings while converting (those that\n"
+         "                            %s --check -r tests/\n"),
+      N_("  -w, --no-warnings       print no warnings while converting (those that\n"
          "                          cost nothing to find: see --check for all)\n"
-         "                            " + program + " -w quiz.tst\n"
-         "  -h, --help              show this help and exit\n"
-         "  -V, --version           show the version and exit\n"
-         "\n"
-         "A test file that another program keeps writing to is read up to the\n"
-         "size it had when it was opened.\n"
-         "\n"
-         "Warnings and notes go to standard error as FILE:LINE: warning: TEXT [name].\n"
-         "\n"
-         "Exit status: 0 if every FILE was converted, 1 if any failed,\n"
-         "2 for a usage error. With --check: 0 if no FILE has a warning, 1 if\n"
-         "any has or could not be read, 2 for a usage error.\n";
+         "                            %s -w quiz.tst\n"),
+      N_("  -h, --help              show this help and exit\n"),
+      N_("  -V, --version           show the version and exit\n"),
+  };
+  std::string help =
+      Format(_("Usage: %s [OPTION]... FILE...\n"), {program}) +
+      _("Write the titles and numbered questions of each test FILE (.tst) to a\n"
+        "listing beside it: the name up to its first \".\", then \".txt\".\n"
+        "Prints the path of each listing written.\n") +
+      "\n";
+  for (const char* option : kOptions)
+    help += Format(Translate(option), {program, pager});
+  help += "\n";
+  help += _("A test file that another program keeps writing to is read up to the\n"
+            "size it had when it was opened.\n");
+  help += "\n";
+  // TRANSLATORS: "FILE:LINE: warning: TEXT [name]" is the frame of every
+  // warning, which editors and scripts parse: "warning:" stays in English.
+  help += _("Warnings and notes go to standard error as FILE:LINE: warning: TEXT [name].\n");
+  help += "\n";
+  help += _("Exit status: 0 if every FILE was converted, 1 if any failed,\n"
+            "2 for a usage error. With --check: 0 if no FILE has a warning, 1 if\n"
+            "any has or could not be read, 2 for a usage error.\n");
+  return help;
 }
 // clang-format on

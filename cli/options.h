@@ -26,3 +26,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
 // The help, naming the program as it was started, with `pager` in the
 // example of -c: the one that the system has.
 std::string Usage(const std::string& program, const std::string& pager);
+
+// A usage error as it is told: `error`, then where to read more.
+std::string UsageErrorMessage(const std::string& error,
+                              const std::string& program);
+
+// What --version prints: "tst2txt 1.2.0 (commit 0123456789ab)\n", with
+// the commit (when built from a git checkout) in the user's language.
+std::string VersionLine();

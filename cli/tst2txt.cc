@@ -395,14 +395,13 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
     }
   }
   if (!parsed) {
-    invocation.Complain(usage_error + "\nTry '" + program +
-                        " --help' for more information.");
+    invocation.Complain(UsageErrorMessage(usage_error, program));
     return kUsageError;
   }
   if (options.help) {
     invocation.Print(Usage(program, system.Pager()));
   } else if (options.version) {
-    invocation.Print("tst2txt " TST2TXT_VERSION TST2TXT_COMMIT_NOTE "\n");
+    invocation.Print(VersionLine());
   } else {
     return invocation.ConvertAll();
   }

@@ -4,7 +4,8 @@
 # program has Debian's hardening (full RELRO, fortified calls); dpkg -i
 # installs it into a fresh Debian 12 root (debootstrap'ed once, then
 # copied anew for each run), with the libraries it depends on and nothing
-# more; there tst2txt --version names the build, man -w finds the page,
+# more; there tst2txt --version names the build, it speaks Ukrainian with
+# its catalogue, man -w finds the page and man -L uk the Ukrainian one,
 # bash completion is in place and the example converts; dpkg -r then leaves
 # the root as it was before, file for file.
 #   deb_test.sh PACKAGE.deb VERSION-LINE EXAMPLE.tst EXPECTED-LISTING
@@ -89,6 +90,11 @@ check() {
 check "version" "$version_line" -- tst2txt --version
 check "man -w" /usr/share/man/man1/tst2txt.1.gz -- man -w tst2txt
 check "man page" "TST2TXT(1)" -- sh -c 'MANWIDTH=80 man tst2txt 2>&1 | head -n1 | cut -d" " -f1'
+check "Ukrainian" "Використання: tst2txt [ПАРАМЕТР]... ФАЙЛ..." -- \
+  sh -c 'LANGUAGE=uk LC_ALL=C.UTF-8 tst2txt --help | head -n1'
+check "catalogue" /usr/share/locale/uk/LC_MESSAGES/tst2txt.mo -- \
+  sh -c 'ls /usr/share/locale/uk/LC_MESSAGES/tst2txt.mo'
+check "man -L uk -w" /usr/share/man/uk/man1/tst2txt.1.gz -- man -L uk -w tst2txt
 check "bash completion" /usr/share/bash-completion/completions/tst2txt -- \
   sh -c 'ls /usr/share/bash-completion/completions/tst2txt'
 check "command on the PATH" /usr/bin/tst2txt -- sh -c 'command -v tst2txt'

@@ -15,7 +15,9 @@ share/doc/tst2txt/CHANGELOG.md.gz
 share/doc/tst2txt/README.md
 share/doc/tst2txt/changelog.gz
 share/doc/tst2txt/copyright
-share/man/man1/tst2txt.1.gz'
+share/locale/uk/LC_MESSAGES/tst2txt.mo
+share/man/man1/tst2txt.1.gz
+share/man/uk/man1/tst2txt.1.gz'
 got=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $got == "$want" ]] && pass || fail "installed files: $got"
 "$work/prefix/bin/tst2txt" --version > /dev/null && pass || fail "the installed program"

@@ -2,8 +2,8 @@
 # The Linux tar.gz as a user installs it: the README's own commands, run
 # as they are written there (VERSION filled in), unpack it into ~/.local of
 # a fresh home; a shell whose PATH has ~/.local/bin, as ~/.profile gives
-# it, then runs tst2txt from there, man finds its page and bash completion
-# its completion, and the example converts. The program has Debian's
+# it, then runs tst2txt from there, in English and Ukrainian, man finds its
+# pages and bash completion its completion, and the example converts. The program has Debian's
 # hardening, as the .deb's does.
 #   tar_test.sh README.md TAR.GZ VERSION VERSION-LINE EXAMPLE.tst EXPECTED-LISTING
 set -u
@@ -49,6 +49,10 @@ check "command on the PATH" "$home/.local/bin/tst2txt" -- sh -c 'command -v tst2
 check "version" "$version_line" -- tst2txt --version
 check "man -w" "$home/.local/share/man/man1/tst2txt.1.gz" -- man -w tst2txt
 check "man page" "TST2TXT(1)" -- sh -c 'MANWIDTH=80 man tst2txt 2>&1 | head -n1 | cut -d" " -f1'
+# In Ukrainian, with the catalogue and the page it carries.
+check "Ukrainian" "Використання: tst2txt [ПАРАМЕТР]... ФАЙЛ..." -- \
+  sh -c 'LANGUAGE=uk tst2txt --help | head -n1'
+check "man -L uk -w" "$home/.local/share/man/uk/man1/tst2txt.1.gz" -- man -L uk -w tst2txt
 check "bash completion" "complete -F _tst2txt tst2txt" -- bash -c \
   'source /usr/share/bash-completion/bash_completion && __load_completion tst2txt && complete -p tst2txt'
 

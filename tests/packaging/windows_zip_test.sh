@@ -15,7 +15,7 @@ mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked" || { echo "unzip failed"; exit 1; }
 top=$work/unpacked/tst2txt-$version-windows-x86
 
-want=$'README.txt\nTst2Txt.exe\nexamples/quiz.tst\ntst2txt-cli.exe'
+want=$'README-uk.txt\nREADME.txt\nTst2Txt.exe\nexamples/quiz.tst\ntst2txt-cli.exe'
 got=$(cd "$top" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $got == "$want" ]] && pass || fail "files in the zip: $(printf %q "$got")"
 
@@ -30,12 +30,17 @@ strings -el "$top/Tst2Txt.exe" | grep -qxF "$version" && pass ||
   fail "Tst2Txt.exe's version resource does not say $version"
 grep -q "^Version $version."$'\r'"$" "$top/README.txt" && pass ||
   fail "README.txt does not give the version, in CR LF lines"
+grep -q "^Версія $version."$'\r'"$" "$top/README-uk.txt" && pass ||
+  fail "README-uk.txt does not give the version, in CR LF lines"
 
 cp "$top/examples/quiz.tst" "$work/quiz.orig"
 out=$(cd "$top" && "$wine_run" "$wine" tst2txt-cli.exe 'examples\quiz.tst' 2>&1)
 [[ $out == $'examples\\quiz.txt\r' ]] && pass || fail "tst2txt-cli.exe printed $(printf %q "$out")"
 cmp -s "$top/examples/quiz.txt" "$expected" && pass || fail "the example's listing differs"
 cmp -s "$top/examples/quiz.tst" "$work/quiz.orig" && pass || fail "the example changed"
+out=$(cd "$top" && LANGUAGE=uk "$wine_run" "$wine" tst2txt-cli.exe --help 2>&1 | head -n1)
+[[ $out == $'Використання: tst2txt-cli [ПАРАМЕТР]... ФАЙЛ...\r' ]] && pass ||
+  fail "tst2txt-cli.exe --help in Ukrainian printed $(printf %q "$out")"
 out=$(cd "$top" && "$wine_run" "$wine" tst2txt-cli.exe --version 2>&1)
 [[ $out == "$version_line"$'\r' ]] && pass || fail "tst2txt-cli.exe --version printed $(printf %q "$out")"
 

@@ -1,0 +1,43 @@
+#include "translation.h"
+
+#include <vector>
+
+std::string Format(std::string_view pattern,
+                   std::initializer_list<std::string_view> args) {
+  const std::vector<std::string_view> values(args);
+  std::string text;
+  std::size_t next = 0;  // the argument a plain %s takes
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    const char c = pattern[at];
+    if (c != '%' || at + 1 == pattern.size()) {
+      text += c;
+      continue;
+    }
+    if (pattern[at + 1] == '%') {
+      text += '%';
+      ++at;
+      continue;
+    }
+    // %s, or %N$s with N from 1.
+    std::size_t end = at + 1, index = next;
+    if (pattern[end] >= '1' && pattern[end] <= '9') {
+      std::size_t number = 0;
+      while (end < pattern.size() && pattern[end] >= '0' && pattern[end] <= '9')
+        number = number * 10 + (pattern[end++] - '0');
+      if (end < pattern.size() && pattern[end] == '$') {
+        ++end;
+        index = number - 1;
+      } else {
+        end = pattern.size();  // not a placeholder: kept below
+      }
+    }
+    if (end < pattern.size() && pattern[end] == 's' && index < values.size()) {
+      text += values[index];
+      next = index + 1;
+      at = end;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}

@@ -1,0 +1,37 @@
+// Texts for people in the user's language, from the gettext catalogue
+// "tst2txt" (po/). A text is marked where it is written, and xgettext finds
+// it there by these names (scripts/update-po):
+//   _("text")                        translated here
+//   N_("text")                       marked only, translated where used
+//   TranslatePlural("one", "many", n) the form for the number n
+// A message is one whole sentence with placeholders filled by Format,
+// never pieces glued in code: another language orders its words otherwise.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Chooses the language and finds its catalogue; once, before any text is
+// translated. Linux: the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), the
+// catalogue in share/locale beside the program's bin/. Windows: the first
+// of LANGUAGE, LC_ALL, LC_MESSAGES that is set, else the user's interface
+// language; the catalogues are the program's resources. Without one for
+// the language, or without this call, every text stays English.
+void StartTranslation();
+
+// `text` in the chosen language, or `text` itself.
+const char* Translate(const char* text);
+
+// The translation of `one` (for n == 1 in English) or `many` that the
+// language uses for the number `n`.
+const char* TranslatePlural(const char* one, const char* many, unsigned long n);
+
+#define _(text) Translate(text)
+#define N_(text) text
+
+// `pattern` with each "%s" replaced by the next of `args`, "%N$s" by the
+// Nth and "%%" by "%": a translation may put its placeholders in another
+// order ("%2$s ... %1$s"). A placeholder with no argument is left as it is.
+std::string Format(std::string_view pattern,
+                   std::initializer_list<std::string_view> args);
