@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
+
 bool IsFolder(const std::string& path);
 
 // Why `path` is no folder to write into: "no such folder", "not a
@@ -35,11 +37,12 @@ struct TestFilesFound {
 TestFilesFound TestFilesUnder(const std::string& folder);
 
 // `listing` (a name beside `test_file`, which lies in or below `root`)
-// moved into `into` at the same relative place; with no `root`, straight
-// into `into`. The folders on the way are made when `make_folders` is set.
-std::string ListingPlacedIn(const std::string& into, const std::string& root,
+// moved into `into` at the same relative place, the folders on the way
+// to be made there (OutputPlace::below); with no `root`, straight into
+// `into`.
+OutputPlace ListingPlacedIn(const std::string& into, const std::string& root,
                             const std::string& test_file,
-                            const std::string& listing, bool make_folders);
+                            const std::string& listing);
 
 // The same key for two spellings of one path ("a.txt", "./a.txt",
 // "x/../a.txt"), as far as the text of the paths tells. A relative path is

@@ -123,6 +123,9 @@ class Invocation {
         all_converted_ = false;
       } else if (error.ErrorCode() == kAccessDenied && IsFolder(job.file)) {
         Fail(job.file, "is a folder; -r converts the .tst files in it");
+      } else if (!error.path().empty()) {
+        Fail(error.path(), WithFinalPeriod(error.what()) + " (listing of " +
+                               QuotedName(job.file) + ")");
       } else {
         Fail(job.file, WithFinalPeriod(error.what()));
       }
@@ -218,7 +221,8 @@ class Invocation {
       Complain(QuotedName(job.file) + ": warning: specified more than once");
       return;
     }
-    const std::string listing = ListingPathFor(job);
+    const OutputPlace where = ListingPlaceFor(job);
+    const std::string& listing = where.path;
     // Two test files named alike (a.part1.tst, a.part2.tst) share a
     // listing name: the second would silently replace the first's.
     const std::string place = place_keys_.KeyOf(listing);
@@ -240,7 +244,7 @@ class Invocation {
       return;
     }
     FindingLog findings;
-    ConvertTestFile(job.file, listing, files(), Wanted(&findings));
+    ConvertTestFile(job.file, where, files(), Wanted(&findings));
     TellAll(job.file, findings);
     written_.emplace(place, Written{job.file, listing});
     if (transcoding_ && transcoding_->LastOutputReplaced())
@@ -248,11 +252,10 @@ class Invocation {
     if (!options_.quiet) Print(QuotedName(listing) + "\n");
   }
 
-  std::string ListingPathFor(const Job& job) const {
+  OutputPlace ListingPlaceFor(const Job& job) const {
     const std::string beside = OutputNameFor(job.file);
-    if (options_.output_dir.empty()) return beside;
-    return ListingPlacedIn(options_.output_dir, job.root, job.file, beside,
-                           /*make_folders=*/!job.root.empty());
+    if (options_.output_dir.empty()) return {beside, {}, {}};
+    return ListingPlacedIn(options_.output_dir, job.root, job.file, beside);
   }
 
   const std::string& program_;

@@ -304,19 +304,28 @@ void WriteListing(InputFile& test_file, OutputFile& listing_file,
   }
 }
 
+namespace {
+
+void Convert(InputFile& input, std::unique_ptr<OutputFile> output,
+             FindingLog* findings) {
+  WriteListing(input, *output, kDefaultBufferSize, findings);
+  output->Close();
+  input.Close();
+}
+
+}  // namespace
+
 std::string ConvertTestFile(const std::string& path, FileSystem& files) {
   std::string output_path = OutputNameFor(path);
-  ConvertTestFile(path, output_path, files);
+  std::unique_ptr<InputFile> input = files.OpenInput(path);
+  Convert(*input, files.CreateOutput(output_path, *input), nullptr);
   return output_path;
 }
 
-void ConvertTestFile(const std::string& path, const std::string& listing_path,
+void ConvertTestFile(const std::string& path, const OutputPlace& listing,
                      FileSystem& files, FindingLog* findings) {
   std::unique_ptr<InputFile> input = files.OpenInput(path);
-  std::unique_ptr<OutputFile> output = files.CreateOutput(listing_path, *input);
-  WriteListing(*input, *output, kDefaultBufferSize, findings);
-  output->Close();
-  input->Close();
+  Convert(*input, files.ReplaceOutput(listing, *input), findings);
 }
 
 std::string ConvertTestFile(const std::string& path) {

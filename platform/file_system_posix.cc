@@ -7,11 +7,15 @@
 // the output is emptied.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -65,6 +69,10 @@ class Descriptor {
   Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -119,14 +127,17 @@ void Lock(int fd, int operation) {
 
 // Reads a regular file up to the size it had when it was opened: a file
 // that another program keeps appending to would otherwise be read until
-// the disk is full. Windows keeps such writers out with its share modes.
-// A FIFO is read as it comes, to its writer's end.
+// the disk is full. One that ends before that size was cut meanwhile, and
+// fails (kFileChanged) rather than give a cut listing. Windows keeps such
+// writers out with its share modes. A FIFO is read as it comes, to its
+// writer's end, and so is a file whose size reads 0 (/proc/self/status
+// holds bytes all the same).
 class PosixInputFile : public InputFile {
  public:
   // Takes the descriptor over, and what fstat says of it.
   explicit PosixInputFile(Descriptor fd) : fd_(std::move(fd)) {
     if (::fstat(fd_.get(), &info_) != 0) ThrowErrno();
-    if (S_ISREG(info_.st_mode))
+    if (S_ISREG(info_.st_mode) && info_.st_size > 0)
       left_ = static_cast<std::uint64_t>(info_.st_size);
   }
 
@@ -134,7 +145,9 @@ class PosixInputFile : public InputFile {
     if (left_ < capacity) capacity = static_cast<std::size_t>(left_);
     if (capacity == 0) return 0;
     const std::size_t got = ReadSome(fd_.get(), buffer, capacity);
-    left_ = got == 0 ? 0 : left_ - got;
+    if (left_ == kNoLimit) return got;
+    if (got == 0) throw EInOutError(kFileChanged);
+    left_ -= got;
     return got;
   }
   void Close() override { fd_.Close(); }
@@ -147,7 +160,8 @@ class PosixInputFile : public InputFile {
  private:
   Descriptor fd_;
   struct stat info_ = {};
-  std::uint64_t left_ = UINT64_MAX;  // no limit but the end, on a pipe
+  static constexpr std::uint64_t kNoLimit = UINT64_MAX;
+  std::uint64_t left_ = kNoLimit;  // no limit but the end, on a pipe
 };
 
 class PosixOutputFile : public OutputFile {
@@ -184,17 +198,186 @@ void RefuseAllButFiles(const struct stat& info) {
 // Whether `output` is the very file that `being_read` reads.
 bool IsBeingRead(const struct stat& output, const InputFile& being_read);
 
-// A symbolic link at the listing's name is never written through: in a
-// shared folder anyone may plant one there, pointing at any file of the
-// user's. A link to the test file itself is the same-file case, as a hard
-// link is. Throws unless `path` is no link after all (a loop in the
-// folders on its way), leaving that error to the caller.
-void RefuseLink(const std::string& path, const InputFile& being_read) {
+// A symbolic link at the listing's name (`name` in `folder`, a descriptor
+// or AT_FDCWD) is never written through: in a shared folder anyone may
+// plant one there, pointing at any file of the user's. A link to the test
+// file itself is the same-file case, as a hard link is. Throws unless the
+// name is no link after all (a loop in the folders on its way), leaving
+// that error to the caller.
+void RefuseLink(int folder, const std::string& name,
+                const InputFile& being_read) {
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return;
-  if (::stat(path.c_str(), &info) == 0 && IsBeingRead(info, being_read))
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISLNK(info.st_mode))
+    return;
+  if (::fstatat(folder, name.c_str(), &info, 0) == 0 &&
+      IsBeingRead(info, being_read))
     throw EInOutError(kSharingViolation);
   throw EInOutError(kAccessDenied);
+}
+
+// The new file that a ReplacingOutputFile writes, where the handler of a
+// signal that stops the process can remove it: `name` in the folder `dir`
+// (a descriptor, or AT_FDCWD), while `set`. One at a time, as the command
+// line writes its listings; the handler may call only async-signal-safe
+// functions, so all it needs is here, in static storage.
+struct PendingFile {
+  volatile sig_atomic_t set;
+  volatile sig_atomic_t dir;
+  char name[PATH_MAX];
+};
+PendingFile pending;
+
+extern "C" void RemovePendingFileAndStop(int signal) {
+  if (pending.set) ::unlinkat(pending.dir, pending.name, 0);
+  // The action is the default again (SA_RESETHAND): the process stops as
+  // the signal would have stopped it, once this handler returns.
+  ::raise(signal);
+}
+
+// On the first use: a signal that stops the process removes the pending
+// file first. A signal that was ignored (nohup) stays ignored.
+void RemovePendingFileOnSignals() {
+  static const bool installed = [] {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction action = {};
+      if (::sigaction(signal, nullptr, &action) != 0 ||
+          action.sa_handler != SIG_DFL)
+        continue;
+      action.sa_handler = RemovePendingFileAndStop;
+      action.sa_flags = SA_RESETHAND | SA_RESTART;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+// The name of the new file beside the listing: hidden, and the process's
+// own, so that two runs at once never write one file. `prefix` is the
+// listing's folder as a path ("" or ending in '/') when `dir` is AT_FDCWD.
+// Sets `pending` before the file is made, so that a signal between the
+// two cannot leave it behind; the name is free of anything else's (stale
+// files of a process long gone are passed over).
+Descriptor MakePendingFile(int dir, const std::string& prefix) {
+  RemovePendingFileOnSignals();
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    pending.set = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const int length = std::snprintf(pending.name, sizeof pending.name,
+                                     "%s.tst2txt-%ld-%u.tmp", prefix.c_str(),
+                                     static_cast<long>(::getpid()), attempt);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof pending.name)
+      throw EInOutError(kPathNotFound);
+    pending.dir = dir;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pending.set = 1;
+    Descriptor made(::openat(dir, pending.name,
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (made.get() >= 0) return made;
+    pending.set = 0;
+    if (errno != EEXIST) ThrowErrno();
+  }
+  throw EInOutError(80);  // ERROR_FILE_EXISTS
+}
+
+// As an editor that replaces a file does: the new one is the old one's
+// owner's, with its permission bits, as far as the system allows (root
+// may give a file to anyone, a user only to a group of theirs). A file of
+// the caller's own with the usual bits costs no call.
+void TakeOwnerAndMode(int fd, const struct stat& old) {
+  static const mode_t kUmask = [] {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+  }();
+  const bool owner_differs =
+      old.st_uid != ::geteuid() || old.st_gid != ::getegid();
+  if (owner_differs && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  // After fchown, which clears the set-user-ID bits.
+  const mode_t bits = old.st_mode & 07777;
+  if (owner_differs || bits != (0666 & ~kUmask)) (void)!::fchmod(fd, bits);
+}
+
+// A listing written whole under a name of its own (MakePendingFile) and
+// renamed over `name` by Close(); removed when destroyed unclosed.
+class ReplacingOutputFile : public OutputFile {
+ public:
+  // `dir` is the listing's folder (AT_FDCWD for the current one, where
+  // `name` and `prefix` are paths from it).
+  ReplacingOutputFile(Descriptor dir, int at, const std::string& prefix,
+                      std::string name)
+      : dir_(std::move(dir)),
+        at_(at),
+        fd_(MakePendingFile(at, prefix)),
+        temporary_(pending.name),
+        name_(std::move(name)) {}
+  ~ReplacingOutputFile() override {
+    if (committed_) return;
+    ::unlinkat(at_, temporary_.c_str(), 0);
+    pending.set = 0;
+  }
+
+  int fd() const { return fd_.get(); }
+
+  void Write(const char* data, std::size_t size) override {
+    WriteAll(fd_.get(), data, size);
+  }
+  void Close() override {
+    fd_.Close();
+    if (::renameat(at_, temporary_.c_str(), at_, name_.c_str()) != 0)
+      ThrowErrno();
+    committed_ = true;
+    pending.set = 0;
+  }
+
+ private:
+  Descriptor dir_;
+  int at_;
+  Descriptor fd_;
+  std::string temporary_;
+  std::string name_;
+  bool committed_ = false;
+};
+
+// Folders are opened only to work in (O_PATH: a folder that may be
+// searched but not read is fine) and never as the link at their name.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// The folder that `below` (a path inside `folder`) ends in, each folder
+// on the way made when missing and entered from the one above without
+// following a link. A link there fails with code 5 and its path.
+Descriptor EnterFolders(const std::string& folder, const std::string& below) {
+  Descriptor at(::open(folder.c_str(), kFolderFlags));
+  if (at.get() < 0) throw EInOutError(CodeForErrno(errno)).WithPath(folder);
+  std::string walked = folder;
+  for (std::size_t start = 0, end;
+       (end = below.find('/', start)) != std::string::npos; start = end + 1) {
+    const std::string part = below.substr(start, end - start);
+    if (part.empty() || part == ".") continue;
+    if (walked.back() != '/') walked += '/';
+    walked += part;
+    if (::mkdirat(at.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
+      throw EInOutError(CodeForErrno(errno)).WithPath(walked);
+    Descriptor next(
+        ::openat(at.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
+    if (next.get() < 0) {
+      int code = CodeForErrno(errno);
+      struct stat info;
+      if (::fstatat(at.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(info.st_mode))
+        code = kAccessDenied;
+      throw EInOutError(code).WithPath(walked);
+    }
+    at = std::move(next);
+  }
+  return at;
 }
 
 class PosixFileSystem : public FileSystem {
@@ -231,12 +414,47 @@ class PosixFileSystem : public FileSystem {
     return OpenExistingOutput(path, being_read);
   }
 
+  // The listing is made under a name of its own, so that the old one stays
+  // whole until the new one is; checked first by its name, since nothing
+  // is ever opened at it: the rename replaces a link or file swapped in
+  // meanwhile without writing through it.
+  std::unique_ptr<OutputFile> ReplaceOutput(
+      const OutputPlace& place, const InputFile& being_read) override {
+    Descriptor dir(-1);
+    int at = AT_FDCWD;
+    std::string prefix, name;
+    if (place.below.empty()) {
+      name = place.path;
+      prefix = name.substr(0, name.rfind('/') + 1);
+    } else {
+      dir = EnterFolders(place.folder, place.below);
+      at = dir.get();
+      name = place.below.substr(place.below.rfind('/') + 1);
+    }
+    struct stat old;
+    const bool existed =
+        ::fstatat(at, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!existed && errno != ENOENT) ThrowErrno();
+    if (existed) {
+      if (S_ISLNK(old.st_mode)) RefuseLink(at, name, being_read);
+      RefuseAllButFiles(old);
+      if (IsBeingRead(old, being_read)) throw EInOutError(kSharingViolation);
+      // A listing its owner made read-only stays as it is, as it would if
+      // it were written in place.
+      if (::faccessat(at, name.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
+    }
+    auto output =
+        std::make_unique<ReplacingOutputFile>(std::move(dir), at, prefix, name);
+    if (existed) TakeOwnerAndMode(output->fd(), old);
+    return output;
+  }
+
  private:
   static std::unique_ptr<OutputFile> OpenExistingOutput(
       const std::string& path, const InputFile& being_read) {
     struct stat info;
     if (::lstat(path.c_str(), &info) == 0) {
-      if (S_ISLNK(info.st_mode)) RefuseLink(path, being_read);
+      if (S_ISLNK(info.st_mode)) RefuseLink(AT_FDCWD, path, being_read);
       RefuseAllButFiles(info);
     }
     // Open without truncating: if this is the file being read (the same
@@ -248,7 +466,7 @@ class PosixFileSystem : public FileSystem {
                O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666));
     if (opened.get() < 0) {
       const int error = errno;
-      if (error == ELOOP) RefuseLink(path, being_read);
+      if (error == ELOOP) RefuseLink(AT_FDCWD, path, being_read);
       throw EInOutError(CodeForErrno(error));
     }
     auto output = std::make_unique<PosixOutputFile>(std::move(opened));

@@ -32,13 +32,15 @@ const std::string& kListing = kSmallListing;
 
 // Root reads and writes whatever the permission bits say, so a case that
 // needs "access denied" converts as an unprivileged user, in a child.
-int CodeOfConvertingUnprivileged(const std::string& path) {
-  if (::geteuid() != 0) return CodeOfConverting(path);
+constexpr uid_t kNobody = 65534;
+
+int CodeOfConvertingUnprivileged(const std::string& path,
+                                 Writing writing = Writing::kInPlace) {
+  if (::geteuid() != 0) return CodeOfConverting(path, writing);
   const pid_t child = ::fork();
   if (child == 0) {
-    constexpr uid_t kNobody = 65534;
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
-    ::_exit(CodeOfConverting(path) & 0xFF);
+    ::_exit(CodeOfConverting(path, writing) & 0xFF);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -107,16 +109,23 @@ TEST_F(PosixFileSystemTest, OutputFolderNotWritable) {
   ExpectUnchanged(input);
 }
 
+// Replaced whole too: a rename over it would need only the folder's
+// permission, but the listing's owner made it read-only.
 TEST_F(PosixFileSystemTest, ReadOnlyExistingListing) {
   const std::string input = Input();
   const std::string listing = dir_ / "quiz.txt";
-  WriteFileBytes(listing, "old");
-  ::chmod(dir_.path().c_str(), 0777);
-  ::chmod(input.c_str(), 0644);
-  ::chmod(listing.c_str(), 0444);
-  EXPECT_EQ(CodeOfConvertingUnprivileged(input), 5);
-  EXPECT_EQ(ReadFileBytes(listing), "old");
-  ExpectUnchanged(input);
+  for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+    WriteFileBytes(listing, "old");
+    ::chmod(dir_.path().c_str(), 0777);
+    ::chmod(input.c_str(), 0644);
+    ::chmod(listing.c_str(), 0444);
+    EXPECT_EQ(CodeOfConvertingUnprivileged(input, writing), 5);
+    EXPECT_EQ(ReadFileBytes(listing), "old");
+    EXPECT_EQ(NamesIn(dir_ / ""),
+              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+    ExpectUnchanged(input);
+    ::chmod(listing.c_str(), 0644);
+  }
 }
 
 TEST(PosixSameFileTest, TheFileBeingReadIsNeverWrittenOver) {
@@ -151,11 +160,15 @@ TEST(PosixSameFileTest, TheFileBeingReadIsNeverWrittenOver) {
        }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.how);
-    TempDir dir;
-    const std::string input = c.setup(dir);
-    EXPECT_EQ(CodeOfConverting(input), 32);
-    EXPECT_EQ(ReadFileBytes(input), kTestFile);
+    for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+      SCOPED_TRACE(c.how);
+      TempDir dir;
+      const std::string input = c.setup(dir);
+      const std::vector<std::string> names = NamesIn(dir / "");
+      EXPECT_EQ(CodeOfConverting(input, writing), 32);
+      EXPECT_EQ(ReadFileBytes(input), kTestFile);
+      EXPECT_EQ(NamesIn(dir / ""), names);
+    }
   }
 }
 
@@ -174,13 +187,17 @@ TEST_F(PosixFileSystemTest, AnythingButAFileAtTheListingsNameIsRefused) {
       {"a folder", [&] { fs::create_directory(listing); }},
   };
   for (const auto& [what, make] : cases) {
-    SCOPED_TRACE(what);
-    fs::remove(listing);
-    make();
-    const auto type = fs::symlink_status(listing).type();
-    EXPECT_EQ(CodeOfConverting(input), 5);
-    EXPECT_EQ(fs::symlink_status(listing).type(), type);
-    ExpectUnchanged(input);
+    for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+      SCOPED_TRACE(what);
+      fs::remove(listing);
+      make();
+      const auto type = fs::symlink_status(listing).type();
+      EXPECT_EQ(CodeOfConverting(input, writing), 5);
+      EXPECT_EQ(fs::symlink_status(listing).type(), type);
+      EXPECT_EQ(NamesIn(dir_ / ""),
+                (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+      ExpectUnchanged(input);
+    }
   }
 }
 
@@ -212,14 +229,16 @@ TEST_F(PosixFileSystemTest, ASymbolicLinkAtTheListingsNameIsRefused) {
     const bool target_exists = fs::exists(target);
     const std::string before = target_exists ? ReadFileBytes(target) : "";
     fs::create_symlink(target, listing);
-    EXPECT_EQ(CodeOfConverting(input), 5);
-    EXPECT_TRUE(fs::is_symlink(listing));
-    EXPECT_EQ(fs::read_symlink(listing), target);
-    EXPECT_EQ(fs::exists(target), target_exists);
-    if (target_exists) {
-      EXPECT_EQ(ReadFileBytes(target), before);
+    for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+      EXPECT_EQ(CodeOfConverting(input, writing), 5);
+      EXPECT_TRUE(fs::is_symlink(listing));
+      EXPECT_EQ(fs::read_symlink(listing), target);
+      EXPECT_EQ(fs::exists(target), target_exists);
+      if (target_exists) {
+        EXPECT_EQ(ReadFileBytes(target), before);
+      }
+      ExpectUnchanged(input);
     }
-    ExpectUnchanged(input);
   }
 }
 
@@ -241,6 +260,123 @@ TEST_F(PosixFileSystemTest, WhatIsAppendedAfterTheOpenIsNotRead) {
   file->Close();
   EXPECT_EQ(read, kTestFile);
   EXPECT_EQ(ReadFileBytes(input), kTestFile + appended);
+}
+
+// A file whose size reads 0 may hold bytes all the same, as the files of
+// /proc do: it is read to its end.
+TEST(PosixInputTest, AFileOfSizeZeroIsReadToItsEnd) {
+  const std::string path = "/proc/self/status";
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  ASSERT_EQ(info.st_size, 0);
+  std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(path);
+  std::string read;
+  char buffer[512];
+  while (const std::size_t got = file->Read(buffer, sizeof buffer))
+    read.append(buffer, got);
+  file->Close();
+  EXPECT_NE(read.find("\nPid:"), std::string::npos) << read;
+}
+
+// The command line's way: the listing is written beside the old one and
+// takes its name only once whole. Until then, and if it never is, the old
+// one is as it was, and nothing is left beside it.
+TEST_F(PosixFileSystemTest, AReplacedListingKeepsTheOldUntilTheNewIsWhole) {
+  const std::string input = Input();
+  const std::string listing = dir_ / "quiz.txt";
+  const std::vector<std::string> names = {"quiz.tst", "quiz.txt"};
+  WriteFileBytes(listing, "old listing\r\n");
+  fs::create_hard_link(listing, dir_ / "other-name.txt");
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "given up");
+    std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
+    std::unique_ptr<OutputFile> output =
+        RealFileSystem().ReplaceOutput({listing, {}, {}}, *file);
+    output->Write("new\r\n", 5);
+    EXPECT_EQ(ReadFileBytes(listing), "old listing\r\n");
+    if (closed) output->Close();
+    output.reset();
+    EXPECT_EQ(ReadFileBytes(listing), closed ? "new\r\n" : "old listing\r\n");
+    EXPECT_EQ(
+        NamesIn(dir_ / ""),
+        (std::vector<std::string>{"other-name.txt", "quiz.tst", "quiz.txt"}));
+  }
+  // A hard link to the old listing is another file now, and keeps it.
+  EXPECT_EQ(ReadFileBytes(dir_ / "other-name.txt"), "old listing\r\n");
+  ExpectUnchanged(input);
+}
+
+// As an editor that replaces a file: root converting a user's folder
+// leaves the user's listings theirs, with their permission bits.
+TEST_F(PosixFileSystemTest, AReplacedListingKeepsItsOwnerAndMode) {
+  const std::string input = Input();
+  const std::string listing = dir_ / "quiz.txt";
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? kNobody : ::geteuid();
+  const gid_t group = root ? kNobody : ::getegid();
+  for (const mode_t mode : {0600, 0640, 0604}) {
+    SCOPED_TRACE(mode);
+    WriteFileBytes(listing, "old");
+    ASSERT_EQ(::chown(listing.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(listing.c_str(), mode), 0);
+    EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 0);
+    struct stat info;
+    ASSERT_EQ(::stat(listing.c_str(), &info), 0);
+    EXPECT_EQ(ReadFileBytes(listing), kListing);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+  }
+  ExpectUnchanged(input);
+}
+
+// -r -o DIR makes the folders under DIR: a link planted among them (in a
+// shared DIR anyone can) is refused, named, and nothing is written where
+// it points.
+TEST_F(PosixFileSystemTest, ALinkAmongTheFoldersMadeIsNeverFollowed) {
+  const std::string input = Input();
+  const std::string shared = dir_ / "shared";
+  const std::string victim = dir_ / "victim";
+  const struct {
+    const char* below;
+    const char* link;  // made in `shared`, to `victim`
+    const char* refused;
+  } cases[] = {
+      {"sub/quiz.txt", "sub", "sub"},
+      {"real/sub/quiz.txt", "real/sub", "real/sub"},
+      {"sub/deeper/quiz.txt", "sub", "sub"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.below);
+    fs::remove_all(shared);
+    fs::remove_all(victim);
+    fs::create_directories(victim);
+    fs::create_directories(fs::path(shared) / c.link);
+    fs::remove(fs::path(shared) / c.link);
+    fs::create_directory_symlink(victim, fs::path(shared) / c.link);
+    std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
+    try {
+      RealFileSystem().ReplaceOutput({shared + "/" + c.below, shared, c.below},
+                                     *file);
+      ADD_FAILURE() << "written through the link";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), 5);
+      EXPECT_EQ(error.path(), shared + "/" + c.refused);
+    }
+    EXPECT_TRUE(fs::is_empty(victim));
+    EXPECT_TRUE(fs::is_symlink(fs::path(shared) / c.link));
+  }
+  // With no link, the folders are made and the listing written there.
+  fs::remove_all(shared);
+  fs::create_directory(shared);
+  std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
+  std::unique_ptr<OutputFile> output = RealFileSystem().ReplaceOutput(
+      {shared + "/a/b/quiz.txt", shared, "a/b/quiz.txt"}, *file);
+  output->Write("x", 1);
+  output->Close();
+  EXPECT_EQ(ReadFileBytes(shared + "/a/b/quiz.txt"), "x");
+  EXPECT_EQ(NamesIn(shared + "/a/b"), std::vector<std::string>{"quiz.txt"});
+  ExpectUnchanged(input);
 }
 
 // Only a regular file's loads are read full: a FIFO's reads can wait

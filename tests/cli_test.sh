@@ -373,6 +373,72 @@ $name: b.tst: I/O error 32." ]; then
   else
     echo "FAIL -c into its own input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
   fi
+
+  # A run stopped halfway (Ctrl-C, a kill, a hang-up) leaves the listing
+  # that was there as it was, and nothing beside it. The test file is a
+  # FIFO, so the run is surely halfway: the new listing is being written
+  # (its file is there) and the rest of the test file is still to come.
+  # Started with the signals' default actions: a shell gives background
+  # jobs SIGINT ignored.
+  for signal in INT TERM HUP; do
+    fresh_folder
+    printf 'old listing\r\n' > big.txt && cp big.txt big.orig
+    mkfifo big.tst
+    env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst 2>"$work/err" &
+    pid=$!
+    exec 3>big.tst
+    for ((i = 0; i < 2000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
+    for ((i = 0; i < 200; i++)); do
+      [ "$(ls -A | wc -l)" -gt 7 ] && break
+      sleep 0.05
+    done
+    during=$(ls -A | tr '\n' ' ')
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    status=$?
+    exec 3>&-
+    if [ "$status" = $((128 + $(kill -l "$signal"))) ] && cmp -s big.txt big.orig &&
+       [ "$during" != "a.orig a.tst b.orig b.tst big.orig big.tst big.txt " ] &&
+       [ "$(ls -A | tr '\n' ' ')" = "a.orig a.tst b.orig b.tst big.orig big.tst big.txt " ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL SIG$signal halfway: status $status, $(od -c big.txt | head -2), $(ls -A | tr '\n' ' ')"
+      failures=$((failures + 1))
+    fi
+  done
+
+  # Two runs at once into one listing: each run's listing is whole, and the
+  # one that ends last is kept, never a mix of the two.
+  fresh_folder
+  mkdir one two out
+  for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=one %d\r\n[End]\r\n' "$i"; done > one/q.tst
+  sed 's/one/two/' one/q.tst > two/q.tst
+  "${tst2txt[@]}" -q -o out one/q.tst && mv out/q.txt one.txt
+  "${tst2txt[@]}" -q -o out two/q.tst && mv out/q.txt two.txt
+  mixed=0
+  for ((i = 0; i < 10; i++)); do
+    "${tst2txt[@]}" -q -o out one/q.tst & "${tst2txt[@]}" -q -o out two/q.tst
+    wait $! || mixed=1
+    cmp -s out/q.txt one.txt || cmp -s out/q.txt two.txt || mixed=1
+  done
+  if [ "$mixed" = 0 ] && [ "$(ls out)" = q.txt ]; then passes=$((passes + 1)); else
+    echo "FAIL two runs at once into one listing: $(ls out | tr '\n' ' ')"; failures=$((failures + 1)); fi
+
+  # -r -o DIR makes its folders under DIR without following a link there:
+  # in a shared DIR anyone could plant one, pointing anywhere.
+  fresh_folder
+  mkdir -p src/sub shared victim && cp a.tst src/sub/notes.tst && cp b.tst src/top.tst
+  ln -s ../victim shared/sub
+  "${tst2txt[@]}" -q -r -o shared src 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && [ -z "$(ls -A victim)" ] && [ -L shared/sub ] &&
+     cmp -s shared/top.txt <(printf %s "$listing_b") &&
+     [ "$(cat "$work/err")" = "$name: shared/sub: File access denied. (listing of src/sub/notes.tst)" ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL a link planted under -o DIR: status $status, $(ls -A victim), $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
 fi
 
 if [ "$windows" = yes ]; then
