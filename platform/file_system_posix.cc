@@ -13,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -254,46 +256,72 @@ void RemovePendingFileOnSignals() {
   (void)installed;
 }
 
-// The name of the new file beside the listing: hidden, and the process's
-// own, so that two runs at once never write one file. `prefix` is the
-// listing's folder as a path ("" or ending in '/') when `dir` is AT_FDCWD.
-// Sets `pending` before the file is made, so that a signal between the
-// two cannot leave it behind; the name is free of anything else's (stale
-// files of a process long gone are passed over).
-Descriptor MakePendingFile(int dir, const std::string& prefix) {
+// Names the new file beside the listing, by `make(name)`, which returns
+// false with errno set when it cannot. The name is hidden, and the
+// process's own, so that two runs at once never write one file; `prefix`
+// is the listing's folder as a path ("" or ending in '/') when `dir` is
+// AT_FDCWD. Sets `pending` before the file is named, so that a signal
+// between the two cannot leave it behind; a name already taken (a stale
+// file of a process long gone) is passed over.
+template <typename Make>
+void NamePendingFile(int dir, const std::string& prefix, Make make) {
   RemovePendingFileOnSignals();
+  // Asked once: a folder of small files feels every system call. A child
+  // forked later takes the parent's name, is told EEXIST and takes the next.
+  static const long kProcess = static_cast<long>(::getpid());
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     pending.set = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     const int length = std::snprintf(pending.name, sizeof pending.name,
                                      "%s.tst2txt-%ld-%u.tmp", prefix.c_str(),
-                                     static_cast<long>(::getpid()), attempt);
+                                     kProcess, attempt);
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof pending.name)
       throw EInOutError(kPathNotFound);
     pending.dir = dir;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     pending.set = 1;
-    Descriptor made(::openat(dir, pending.name,
-                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (made.get() >= 0) return made;
+    if (make(pending.name)) return;
     pending.set = 0;
     if (errno != EEXIST) ThrowErrno();
   }
   throw EInOutError(80);  // ERROR_FILE_EXISTS
 }
 
+// A file with no name yet in the listing's folder (O_TMPFILE), to be
+// linked at its name once whole; none (a negative descriptor) where the
+// system makes no such files, or cannot link them (no /proc).
+Descriptor MakeUnnamedFile(int dir, const std::string& prefix) {
+#ifdef O_TMPFILE
+  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+  if (!linkable) return Descriptor(-1);
+  const std::string folder = prefix.empty() ? "." : prefix;
+  Descriptor made(
+      ::openat(dir, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (made.get() >= 0 || errno == EOPNOTSUPP || errno == EISDIR ||
+      errno == EINVAL)
+    return made;
+  ThrowErrno();
+#else
+  (void)dir;
+  (void)prefix;
+  return Descriptor(-1);
+#endif
+}
+
 // As an editor that replaces a file does: the new one is the old one's
 // owner's, with its permission bits, as far as the system allows (root
 // may give a file to anyone, a user only to a group of theirs). A file of
-// the caller's own with the usual bits costs no call.
+// the caller's own with the usual bits costs no call: the process's ids
+// and umask are asked once, as the program never changes them.
 void TakeOwnerAndMode(int fd, const struct stat& old) {
   static const mode_t kUmask = [] {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
   }();
-  const bool owner_differs =
-      old.st_uid != ::geteuid() || old.st_gid != ::getegid();
+  static const uid_t kUser = ::geteuid();
+  static const gid_t kGroup = ::getegid();
+  const bool owner_differs = old.st_uid != kUser || old.st_gid != kGroup;
   if (owner_differs && ::fchown(fd, old.st_uid, old.st_gid) != 0)
     (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   // After fchown, which clears the set-user-ID bits.
@@ -301,31 +329,76 @@ void TakeOwnerAndMode(int fd, const struct stat& old) {
   if (owner_differs || bits != (0666 & ~kUmask)) (void)!::fchmod(fd, bits);
 }
 
-// A listing written whole under a name of its own (MakePendingFile) and
-// renamed over `name` by Close(); removed when destroyed unclosed.
+// A listing written whole and only then given its name. Where the name
+// is free, the file is made with none (MakeUnnamedFile) and linked there
+// once whole: a failure or a signal has nothing to remove, and a folder
+// of new listings costs no call more than files made at their names.
+// Over a listing, what is written is first compared with it: one that
+// comes out the same (a batch converted again) is kept, dated now, with
+// no new file at all; from the first byte that differs, the listing is
+// written under a name of its own (NamePendingFile), which Close() renames
+// over the old one and the destructor removes if it never does. A file
+// system frees and makes an inode for each listing replaced so, which
+// costs more than the writing.
 class ReplacingOutputFile : public OutputFile {
  public:
   // `dir` is the listing's folder (AT_FDCWD for the current one, where
-  // `name` and `prefix` are paths from it).
-  ReplacingOutputFile(Descriptor dir, int at, const std::string& prefix,
-                      std::string name)
+  // `name` and `prefix` are paths from it); `old` what is at the name, if
+  // anything.
+  ReplacingOutputFile(Descriptor dir, int at, std::string prefix,
+                      std::string name, const struct stat* old)
       : dir_(std::move(dir)),
         at_(at),
-        fd_(MakePendingFile(at, prefix)),
-        temporary_(pending.name),
-        name_(std::move(name)) {}
+        prefix_(std::move(prefix)),
+        name_(std::move(name)) {
+    if (old == nullptr) {
+      fd_ = MakeUnnamedFile(at_, prefix_);
+      if (fd_.get() < 0) MakeNamedFile();
+      return;
+    }
+    old_ = *old;
+    old_fd_ = Descriptor(
+        ::openat(at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (old_fd_.get() < 0) Diverge();
+  }
   ~ReplacingOutputFile() override {
-    if (committed_) return;
+    if (committed_ || temporary_.empty()) return;
     ::unlinkat(at_, temporary_.c_str(), 0);
     pending.set = 0;
   }
 
-  int fd() const { return fd_.get(); }
-
   void Write(const char* data, std::size_t size) override {
+    if (fd_.get() < 0) {
+      if (SameAsOld(data, size)) {
+        same_ += size;
+        return;
+      }
+      Diverge();
+    }
     WriteAll(fd_.get(), data, size);
   }
   void Close() override {
+    if (fd_.get() < 0) {
+      if (same_ == static_cast<std::uint64_t>(old_.st_size)) {
+        committed_ = true;
+        (void)::futimens(old_fd_.get(), nullptr);
+        return;
+      }
+      Diverge();
+    }
+    if (temporary_.empty()) {
+      if (Link(name_.c_str())) {
+        committed_ = true;
+        fd_.Close();
+        return;
+      }
+      // Another run made a listing there meanwhile: replaced as any is.
+      if (errno != EEXIST) ThrowErrno();
+      NamePendingFile(at_, prefix_, [this](const char* temporary) {
+        return Link(temporary);
+      });
+      temporary_ = pending.name;
+    }
     fd_.Close();
     if (::renameat(at_, temporary_.c_str(), at_, name_.c_str()) != 0)
       ThrowErrno();
@@ -334,12 +407,64 @@ class ReplacingOutputFile : public OutputFile {
   }
 
  private:
+  void MakeNamedFile() {
+    NamePendingFile(at_, prefix_, [this](const char* temporary) {
+      fd_ = Descriptor(::openat(at_, temporary,
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      return fd_.get() >= 0;
+    });
+    temporary_ = pending.name;
+  }
+
+  // Whether the old listing holds `data` where the new one is up to.
+  bool SameAsOld(const char* data, std::size_t size) {
+    if (same_ + size > static_cast<std::uint64_t>(old_.st_size)) return false;
+    for (std::size_t done = 0; done < size;) {
+      const std::size_t piece = std::min(size - done, sizeof compared_);
+      const ssize_t got = ::pread(old_fd_.get(), compared_, piece,
+                                  static_cast<off_t>(same_ + done));
+      if (got != static_cast<ssize_t>(piece) ||
+          std::memcmp(compared_, data + done, piece) != 0)
+        return false;
+      done += piece;
+    }
+    return true;
+  }
+
+  // The new listing differs from the old: it goes to a file of its own,
+  // the old one's owner's, and takes the bytes that were the same.
+  void Diverge() {
+    MakeNamedFile();
+    TakeOwnerAndMode(fd_.get(), old_);
+    for (std::uint64_t copied = 0; copied < same_;) {
+      const std::size_t piece = static_cast<std::size_t>(
+          std::min<std::uint64_t>(same_ - copied, sizeof compared_));
+      const ssize_t got =
+          ::pread(old_fd_.get(), compared_, piece, static_cast<off_t>(copied));
+      if (got <= 0) ThrowErrno();
+      WriteAll(fd_.get(), compared_, static_cast<std::size_t>(got));
+      copied += static_cast<std::uint64_t>(got);
+    }
+  }
+
+  // Gives the unnamed file the name `name` in the folder.
+  bool Link(const char* name) const {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_.get());
+    return ::linkat(AT_FDCWD, path, at_, name, AT_SYMLINK_FOLLOW) == 0;
+  }
+
   Descriptor dir_;
   int at_;
-  Descriptor fd_;
-  std::string temporary_;
+  std::string prefix_;
   std::string name_;
+  Descriptor fd_{-1};      // none while the new listing is the old so far
+  std::string temporary_;  // empty while the file has no name
   bool committed_ = false;
+  struct stat old_ = {};
+  Descriptor old_fd_{-1};
+  std::uint64_t same_ = 0;  // bytes written that the old listing holds
+  char compared_[16 * 1024];
 };
 
 // Folders are opened only to work in (O_PATH: a folder that may be
@@ -443,10 +568,8 @@ class PosixFileSystem : public FileSystem {
       // it were written in place.
       if (::faccessat(at, name.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
     }
-    auto output =
-        std::make_unique<ReplacingOutputFile>(std::move(dir), at, prefix, name);
-    if (existed) TakeOwnerAndMode(output->fd(), old);
-    return output;
+    return std::make_unique<ReplacingOutputFile>(
+        std::move(dir), at, std::move(prefix), name, existed ? &old : nullptr);
   }
 
  private:

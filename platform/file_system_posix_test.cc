@@ -278,32 +278,62 @@ TEST(PosixInputTest, AFileOfSizeZeroIsReadToItsEnd) {
   EXPECT_NE(read.find("\nPid:"), std::string::npos) << read;
 }
 
-// The command line's way: the listing is written beside the old one and
-// takes its name only once whole. Until then, and if it never is, the old
-// one is as it was, and nothing is left beside it.
-TEST_F(PosixFileSystemTest, AReplacedListingKeepsTheOldUntilTheNewIsWhole) {
+// A hard link to a listing that is replaced is another file from then on,
+// and keeps the old one.
+TEST_F(PosixFileSystemTest, AHardLinkToAReplacedListingKeepsTheOld) {
   const std::string input = Input();
-  const std::string listing = dir_ / "quiz.txt";
-  const std::vector<std::string> names = {"quiz.tst", "quiz.txt"};
-  WriteFileBytes(listing, "old listing\r\n");
-  fs::create_hard_link(listing, dir_ / "other-name.txt");
-  for (const bool closed : {false, true}) {
-    SCOPED_TRACE(closed ? "closed" : "given up");
-    std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
-    std::unique_ptr<OutputFile> output =
-        RealFileSystem().ReplaceOutput({listing, {}, {}}, *file);
-    output->Write("new\r\n", 5);
-    EXPECT_EQ(ReadFileBytes(listing), "old listing\r\n");
-    if (closed) output->Close();
-    output.reset();
-    EXPECT_EQ(ReadFileBytes(listing), closed ? "new\r\n" : "old listing\r\n");
-    EXPECT_EQ(
-        NamesIn(dir_ / ""),
-        (std::vector<std::string>{"other-name.txt", "quiz.tst", "quiz.txt"}));
-  }
-  // A hard link to the old listing is another file now, and keeps it.
+  WriteFileBytes(dir_ / "quiz.txt", "old listing\r\n");
+  fs::create_hard_link(dir_ / "quiz.txt", dir_ / "other-name.txt");
+  EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 0);
+  EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), kListing);
   EXPECT_EQ(ReadFileBytes(dir_ / "other-name.txt"), "old listing\r\n");
   ExpectUnchanged(input);
+}
+
+// A listing converted again over one that is the same is kept as it is,
+// dated now: no new file, so none of the cost of making one and freeing
+// the old. Any other is replaced, whole, wherever it starts to differ,
+// and however many writes the listing takes (its buffer holds 256 KiB).
+TEST_F(PosixFileSystemTest, AListingThatComesOutTheSameIsKept) {
+  std::string test_file, listing;
+  for (int i = 0; i < 20000; ++i) {
+    test_file += "QuestionLine=question " + std::to_string(i) + "\r\n[End]\r\n";
+    listing +=
+        std::to_string(i + 1) + ".  question " + std::to_string(i) + "\r\n";
+  }
+  const std::string input = dir_ / "quiz.tst";
+  const std::string output = dir_ / "quiz.txt";
+  WriteFileBytes(input, test_file);
+  const struct {
+    const char* what;
+    std::string old;
+    bool kept;
+  } cases[] = {
+      {"the same", listing, true},
+      {"a start of it", listing.substr(0, 300000), false},
+      {"longer", listing + "more\r\n", false},
+      {"different in the second write",
+       listing.substr(0, 300000) + "x" + listing.substr(300001), false},
+      {"different at the end", listing.substr(0, listing.size() - 1) + "x",
+       false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(output, c.old);
+    const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, output.c_str(), long_ago, 0), 0);
+    struct stat before, after;
+    ASSERT_EQ(::stat(output.c_str(), &before), 0);
+    EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 0);
+    ASSERT_EQ(::stat(output.c_str(), &after), 0);
+    EXPECT_EQ(ReadFileBytes(output), listing);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.kept);
+    EXPECT_GT(after.st_mtime, 1000);
+    EXPECT_EQ(NamesIn(dir_ / ""),
+              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+  }
+  EXPECT_EQ(ReadFileBytes(input), test_file);
 }
 
 // As an editor that replaces a file: root converting a user's folder

@@ -377,7 +377,8 @@ $name: b.tst: I/O error 32." ]; then
   # A run stopped halfway (Ctrl-C, a kill, a hang-up) leaves the listing
   # that was there as it was, and nothing beside it. The test file is a
   # FIFO, so the run is surely halfway: the new listing is being written
-  # (its file is there) and the rest of the test file is still to come.
+  # (its file is there, once more than a buffer of it is) and the rest of
+  # the test file is still to come.
   # Started with the signals' default actions: a shell gives background
   # jobs SIGINT ignored.
   for signal in INT TERM HUP; do
@@ -387,7 +388,7 @@ $name: b.tst: I/O error 32." ]; then
     env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst 2>"$work/err" &
     pid=$!
     exec 3>big.tst
-    for ((i = 0; i < 2000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
+    for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
     for ((i = 0; i < 200; i++)); do
       [ "$(ls -A | wc -l)" -gt 7 ] && break
       sleep 0.05
