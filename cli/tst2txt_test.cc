@@ -193,12 +193,13 @@ TEST(CommandTest, AReaderGoneAwayEndsTheListingsOnStandardOutputQuietly) {
 }
 
 // A listing that is there already is replaced only by a whole one: a
-// failure on the way, a full disk say, leaves it as it was (with -e too).
+// failure on the way, a full disk or a test file cut while it is read,
+// leaves it as it was (with -e too).
 TEST(CommandTest, AFailureHalfwayKeepsTheOldListing) {
   for (const auto& [operation, code] :
        {std::pair{FileOperation::kWrite, 101},
         std::pair{FileOperation::kCloseOutput, 101},
-        std::pair{FileOperation::kRead, 1117}}) {
+        std::pair{FileOperation::kRead, kFileChanged}}) {
     for (const char* encoding : {"", "-ewindows-1251"}) {
       SCOPED_TRACE(NameOf(operation));
       SCOPED_TRACE(encoding);
@@ -210,6 +211,9 @@ TEST(CommandTest, AFailureHalfwayKeepsTheOldListing) {
       const Outcome outcome = RunCommand(system, args);
       EXPECT_EQ(outcome.status, 1);
       EXPECT_EQ(outcome.out, "");
+      EXPECT_EQ(
+          outcome.err,
+          "tst2txt: a.tst: " + WithFinalPeriod(InOutErrorMessage(code)) + "\n");
       EXPECT_EQ(system.disk.files.at("a.txt"), "old listing");
       EXPECT_EQ(system.disk.files.at("a.tst"), kA);
       EXPECT_EQ(system.disk.open_files(), 0);

@@ -290,6 +290,23 @@ TEST_F(PosixFileSystemTest, AHardLinkToAReplacedListingKeepsTheOld) {
   ExpectUnchanged(input);
 }
 
+// Two runs at once: a listing that another run made at a name that was
+// free when this one began is replaced whole by this one's, never joined.
+TEST_F(PosixFileSystemTest, AListingMadeMeanwhileIsReplacedWhole) {
+  const std::string input = Input();
+  const std::string listing = dir_ / "quiz.txt";
+  std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
+  std::unique_ptr<OutputFile> output =
+      RealFileSystem().ReplaceOutput({listing, {}, {}}, *file);
+  output->Write("new\r\n", 5);
+  WriteFileBytes(listing, "the other run's listing\r\n");
+  output->Close();
+  EXPECT_EQ(ReadFileBytes(listing), "new\r\n");
+  EXPECT_EQ(NamesIn(dir_ / ""),
+            (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+  ExpectUnchanged(input);
+}
+
 // A listing converted again over one that is the same is kept as it is,
 // dated now: no new file, so none of the cost of making one and freeing
 // the old. Any other is replaced, whole, wherever it starts to differ,
