@@ -381,16 +381,25 @@ $name: b.tst: I/O error 32." ]; then
   # the test file is still to come.
   # Started with the signals' default actions: a shell gives background
   # jobs SIGINT ignored.
-  for signal in INT TERM HUP; do
+  # With no listing there, none is left, whole or cut: the new one has no
+  # name until it is whole. Halfway for sure once all of the test file but
+  # the pipe's buffer is read, and the listing's buffer was written.
+  for case in "INT old" "TERM old" "HUP old" "TERM none"; do
+    signal=${case% *}
     fresh_folder
-    printf 'old listing\r\n' > big.txt && cp big.txt big.orig
+    if [ "${case#* }" = old ]; then
+      printf 'old listing\r\n' > big.txt && cp big.txt big.orig
+      want="a.orig a.tst b.orig b.tst big.orig big.tst big.txt "
+    else
+      want="a.orig a.tst b.orig b.tst big.tst "
+    fi
     mkfifo big.tst
     env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst 2>"$work/err" &
     pid=$!
     exec 3>big.tst
     for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
     for ((i = 0; i < 200; i++)); do
-      [ "$(ls -A | wc -l)" -gt 7 ] && break
+      [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
       sleep 0.05
     done
     during=$(ls -A | tr '\n' ' ')
@@ -398,12 +407,12 @@ $name: b.tst: I/O error 32." ]; then
     wait "$pid"
     status=$?
     exec 3>&-
-    if [ "$status" = $((128 + $(kill -l "$signal"))) ] && cmp -s big.txt big.orig &&
-       [ "$during" != "a.orig a.tst b.orig b.tst big.orig big.tst big.txt " ] &&
-       [ "$(ls -A | tr '\n' ' ')" = "a.orig a.tst b.orig b.tst big.orig big.tst big.txt " ]; then
+    if [ "$status" = $((128 + $(kill -l "$signal"))) ] && [ "$(ls -A | tr '\n' ' ')" = "$want" ] &&
+       { [ "$want" != "${during}" ] || [ "${case#* }" = none ]; } &&
+       { [ "${case#* }" = none ] || cmp -s big.txt big.orig; }; then
       passes=$((passes + 1))
     else
-      echo "FAIL SIG$signal halfway: status $status, $(od -c big.txt | head -2), $(ls -A | tr '\n' ' ')"
+      echo "FAIL SIG$signal halfway, $case: status $status, $(ls -A | tr '\n' ' ')"
       failures=$((failures + 1))
     fi
   done
