@@ -231,7 +231,57 @@ else
   echo "FAIL -e utf-8 with a stray byte: $out $(cat "$work/err")"; failures=$((failures + 1))
 fi
 
+# A run stopped halfway (Ctrl-C, a kill, a hang-up) leaves the listing
+# that was there as it was, and nothing beside it; with no listing there,
+# none is left, whole or cut. The test file is a FIFO, so the run is
+# surely halfway once all of it but the pipe's buffer is read: the new
+# listing is being written (more than its buffer of it) and the rest is
+# still to come. Started with the signals' default actions, as a shell
+# gives background jobs SIGINT ignored; standard output into a file, so
+# that Wine's own process takes the signal (Ctrl-C on Windows).
+#   check_stopped_halfway "SIGNAL old|none"...
+check_stopped_halfway() {
+  local case signal want during status i
+  for case in "$@"; do
+    signal=${case% *}
+    fresh_folder
+    if [ "${case#* }" = old ]; then
+      printf 'old listing\r\n' > big.txt && cp big.txt big.orig
+      want="a.orig a.tst b.orig b.tst big.orig big.tst big.txt "
+    else
+      want="a.orig a.tst b.orig b.tst big.tst "
+    fi
+    mkfifo big.tst
+    env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst >"$work/out" 2>"$work/err" &
+    local pid=$!
+    exec 3>big.tst
+    for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
+    # A listing's own file shows once it is written to, where it has one.
+    for ((i = 0; i < 200; i++)); do
+      [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
+      sleep 0.05
+    done
+    during=$(ls -A | tr '\n' ' ')
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    status=$?
+    exec 3>&-
+    # Wine ends a process on Ctrl-C with its own status.
+    if { [ "$windows" = yes ] || [ "$status" = $((128 + $(kill -l "$signal"))) ]; } &&
+       [ "$(ls -A | tr '\n' ' ')" = "$want" ] && [ ! -s "$work/out" ] &&
+       { [ "$want" != "$during" ] || [ "${case#* }" = none ]; } &&
+       { [ "${case#* }" = none ] || cmp -s big.txt big.orig; }; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL SIG$signal halfway, $case: status $status, $(ls -A | tr '\n' ' ')"
+      failures=$((failures + 1))
+    fi
+  done
+}
+
 if [ "$windows" = no ]; then
+  check_stopped_halfway "INT old" "TERM old" "HUP old" "TERM none"
+
   # What is printed must not be lost silently.
   for args in "a.tst" "--help" "--version"; do
     fresh_folder
@@ -374,49 +424,6 @@ $name: b.tst: I/O error 32." ]; then
     echo "FAIL -c into its own input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
   fi
 
-  # A run stopped halfway (Ctrl-C, a kill, a hang-up) leaves the listing
-  # that was there as it was, and nothing beside it. The test file is a
-  # FIFO, so the run is surely halfway: the new listing is being written
-  # (its file is there, once more than a buffer of it is) and the rest of
-  # the test file is still to come.
-  # Started with the signals' default actions: a shell gives background
-  # jobs SIGINT ignored.
-  # With no listing there, none is left, whole or cut: the new one has no
-  # name until it is whole. Halfway for sure once all of the test file but
-  # the pipe's buffer is read, and the listing's buffer was written.
-  for case in "INT old" "TERM old" "HUP old" "TERM none"; do
-    signal=${case% *}
-    fresh_folder
-    if [ "${case#* }" = old ]; then
-      printf 'old listing\r\n' > big.txt && cp big.txt big.orig
-      want="a.orig a.tst b.orig b.tst big.orig big.tst big.txt "
-    else
-      want="a.orig a.tst b.orig b.tst big.tst "
-    fi
-    mkfifo big.tst
-    env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst 2>"$work/err" &
-    pid=$!
-    exec 3>big.tst
-    for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
-    for ((i = 0; i < 200; i++)); do
-      [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
-      sleep 0.05
-    done
-    during=$(ls -A | tr '\n' ' ')
-    kill -s "$signal" "$pid"
-    wait "$pid"
-    status=$?
-    exec 3>&-
-    if [ "$status" = $((128 + $(kill -l "$signal"))) ] && [ "$(ls -A | tr '\n' ' ')" = "$want" ] &&
-       { [ "$want" != "${during}" ] || [ "${case#* }" = none ]; } &&
-       { [ "${case#* }" = none ] || cmp -s big.txt big.orig; }; then
-      passes=$((passes + 1))
-    else
-      echo "FAIL SIG$signal halfway, $case: status $status, $(ls -A | tr '\n' ' ')"
-      failures=$((failures + 1))
-    fi
-  done
-
   # Two runs at once into one listing: each run's listing is whole, and the
   # one that ends last is kept, never a mix of the two.
   fresh_folder
@@ -452,6 +459,8 @@ $name: b.tst: I/O error 32." ]; then
 fi
 
 if [ "$windows" = yes ]; then
+  check_stopped_halfway "INT old" "INT none"
+
   # cmd.exe leaves wildcards to the program.
   check "wildcard" 0 "a.txt${eol}b.txt$eol" "" -- '*.tst'
   check "single-character wildcard" 0 "b.txt$eol" "" -- 'b.ts?' 
