@@ -1,11 +1,7 @@
 // The character set that test files are written in, decoded into UTF-8 by
 // the system's own converters: iconv on POSIX systems, the code pages of
-// MultiByteToWideChar on Windows.
-//
-// The conversion rules work on bytes and add only ASCII bytes of their own,
-// so a listing can be decoded as a byte stream only in a charset where every
-// ASCII byte stands for that character by itself. Find refuses the others
-// (UTF-16, UTF-7, EBCDIC, ISO-2022, ...).
+// MultiByteToWideChar on Windows. Which ones, by which names, is the
+// table's (charset_table.h), the same on every system.
 #pragma once
 
 #include <cstddef>
@@ -43,9 +39,9 @@ class Charset {
   virtual ~Charset() = default;
 
   // The charset named `name` ("windows-1251", "cp866", "koi8-u", "utf-8",
-  // ..., as the system knows them). Returns nullptr, with the reason naming
-  // it in *error, for a name the system does not know or a charset the
-  // conversion cannot be decoded in.
+  // ..., as the table has them). Returns nullptr, with the reason naming
+  // it in *error, for a name the table does not know, a charset that the
+  // conversion cannot be decoded in, or one the system lacks.
   static std::unique_ptr<Charset> Find(const std::string& name,
                                        std::string* error);
 
@@ -53,7 +49,9 @@ class Charset {
   virtual std::unique_ptr<Decoder> NewDecoder() const = 0;
 };
 
-// The platform's half of Find: the system's charset of that name, before
-// the check that ASCII stands for itself in it.
-std::unique_ptr<Charset> FindSystemCharset(const std::string& name,
+struct CharsetEntry;
+
+// The platform's half of Find: the system's converter for a charset that
+// the table takes.
+std::unique_ptr<Charset> FindSystemCharset(const CharsetEntry& entry,
                                            std::string* error);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "charset.h"
+#include "charset_table.h"
 #include "in_out_error.h"
 
 namespace {
@@ -68,19 +69,15 @@ class IconvCharset : public Charset {
 
 }  // namespace
 
-std::unique_ptr<Charset> FindSystemCharset(const std::string& name,
+std::unique_ptr<Charset> FindSystemCharset(const CharsetEntry& entry,
                                            std::string* error) {
-  // iconv takes "" for the locale's charset and "//" for options of its
-  // own: neither names a charset.
-  const bool plain_name = !name.empty() && name.find('/') == std::string::npos;
-  const iconv_t converter =
-      plain_name ? iconv_open("UTF-8", name.c_str()) : kNoConverter;
+  const iconv_t converter = iconv_open("UTF-8", entry.iconv);
   if (converter == kNoConverter) {
-    *error = !plain_name || errno == EINVAL
-                 ? "unknown charset '" + name + "'"
-                 : "charset '" + name + "': " + std::strerror(errno);
+    // A C library built without that converter.
+    *error =
+        std::string("charset '") + entry.name + "': " + std::strerror(errno);
     return nullptr;
   }
   iconv_close(converter);
-  return std::make_unique<IconvCharset>(name);
+  return std::make_unique<IconvCharset>(entry.iconv);
 }

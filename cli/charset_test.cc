@@ -2,11 +2,15 @@
 // charsets by name, the decoding output, and the file system that gives
 // every listing one.
 #include "charset.h"
+#include "charset_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,32 +53,166 @@ Decoded DecodeInPieces(const Charset& charset, const std::string& bytes,
 
 // --- Charsets by name --------------------------------------------------
 
-TEST(CharsetFindTest, KnowsNamesInTheirUsualSpellings) {
-  for (const char* name :
-       {"windows-1251", "WINDOWS-1251", "cp1251", "cp866", "CP866", "koi8-u",
-        "KOI8-U", "utf-8", "UTF-8", "cp932"}) {
-    FindOrFail(name);
+struct NameCase {
+  const char* name;
+  const char* charset;  // the table's name for it
+};
+
+// The same names on every system, whatever else its converters know.
+TEST(CharsetFindTest, KnowsNamesAndAliasesInAnyLetterCase) {
+  for (const NameCase c : {
+           NameCase{"windows-1251", "windows-1251"},
+           {"WINDOWS-1251", "windows-1251"},
+           {"cp1251", "windows-1251"},
+           {"1251", "windows-1251"},
+           {"cp866", "cp866"},
+           {"IBM866", "cp866"},
+           {"koi8-u", "koi8-u"},
+           {"KOI8-U", "koi8-u"},
+           {"utf-8", "utf-8"},
+           {"UTF8", "utf-8"},
+           {"latin1", "iso-8859-1"},
+           {"ISO_8859-1", "iso-8859-1"},
+           {"ascii", "us-ascii"},
+           {"US-ASCII", "us-ascii"},
+           {"20127", "us-ascii"},
+       }) {
+    const CharsetEntry* entry = LookUpCharset(c.name);
+    ASSERT_NE(entry, nullptr) << c.name;
+    EXPECT_STREQ(entry->name, c.charset) << c.name;
+    FindOrFail(c.name);
   }
 }
 
 TEST(CharsetFindTest, RefusesUnknownNamesNamingThem) {
   for (const std::string name :
-       {"no-such-charset", "cp99999", "windows-", "", "utf-8//IGNORE"}) {
+       {"no-such-charset", "cp99999", "windows-", "", "utf-8//IGNORE", "utf-8 ",
+        "cp", "0", "-1251", "koi8"}) {
     std::string error;
     EXPECT_EQ(Charset::Find(name, &error), nullptr) << name;
-    EXPECT_NE(error.find("'" + name + "'"), std::string::npos) << error;
+    EXPECT_EQ(error, "unknown charset '" + name + "'");
   }
 }
 
-// The conversion rules find their markers, and put their own bytes, as
-// ASCII bytes: a charset where those stand for something else is refused.
-TEST(CharsetFindTest, RefusesCharsetsWhereAsciiIsNotItself) {
-  for (const std::string name :
-       {"utf-16", "UTF-16LE", "utf-32", "utf-7", "cp037" /* EBCDIC */}) {
+// Shown as file names are: quoted, on the message's line.
+TEST(CharsetFindTest, RefusesNamesWithControlCharactersQuotingThem) {
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"bad\ncs", "'bad'$'\\n''cs'"},
+      {"utf-8\n", "'utf-8'$'\\n'"},  // iconv alone would take it
+      {"\twindows-1251", "$'\\t''windows-1251'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(Charset::Find(c.name, &error), nullptr) << c.shown;
+    EXPECT_EQ(error, "unknown charset " + c.shown);
+  }
+}
+
+// The rules find their markers, cut lines and put their own bytes as
+// single ASCII bytes: a charset where those stand for something else, or
+// whose characters run longer (but UTF-8's), is refused by name, on every
+// system alike.
+TEST(CharsetFindTest, RefusesCharsetsTheRulesCannotWorkOnNamingThem) {
+  const std::string kAscii =
+      "not supported: ASCII characters are not single bytes of their own";
+  const std::string kMultiByte =
+      "not supported: the conversion works on single bytes";
+  for (const auto& [name, reason] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"utf-16", kAscii},
+           {"UTF-16", kAscii},
+           {"UTF-16LE", kAscii},
+           {"utf-32", kAscii},
+           {"utf-7", kAscii},
+           {"cp037" /* EBCDIC */, kAscii},
+           {"iso-2022-jp", kAscii},
+           {"1200", kAscii},
+           {"shift_jis", kMultiByte},
+           {"cp932", kMultiByte},
+           {"932", kMultiByte},
+           {"gbk", kMultiByte},
+           {"big5", kMultiByte},
+           {"euc-kr", kMultiByte},
+           {"EUC-JP", kMultiByte},
+           {"gb18030", kMultiByte},
+       }) {
     std::string error;
     EXPECT_EQ(Charset::Find(name, &error), nullptr) << name;
-    EXPECT_NE(error.find("'" + name + "'"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("charset '" + name + "' " + reason, 0), 0) << error;
   }
+}
+
+// Whether each ASCII byte, decoded alone, is that character alone.
+bool KeepsAscii(const Charset& charset) {
+  for (int byte = 0; byte < 0x80; ++byte) {
+    const char in = static_cast<char>(byte);
+    const char* from = &in;
+    char out[Decoder::kMinRoom];
+    char* to = out;
+    const std::unique_ptr<Decoder> decoder = charset.NewDecoder();
+    if (decoder->Decode(&from, &in + 1, &to, std::end(out)) !=
+            Decoder::Stop::kInputEnd ||
+        decoder->Finish(&to, std::end(out)) != Decoder::Stop::kInputEnd ||
+        to != out + 1 || out[0] != in)
+      return false;
+  }
+  return true;
+}
+
+// The table against this system's converters: each charset it takes is
+// there, and its ASCII bytes are themselves.
+TEST(CharsetTableTest, EveryCharsetTakenIsTheSystemsWithAsciiItself) {
+  for (const CharsetEntry& entry : CharsetTable()) {
+    const bool taken = entry.use == CharsetEntry::Use::kSingleByte ||
+                       entry.use == CharsetEntry::Use::kUtf8;
+    std::string error;
+    const std::unique_ptr<Charset> charset = Charset::Find(entry.name, &error);
+    EXPECT_EQ(charset != nullptr, taken) << entry.name << ": " << error;
+    if (charset) {
+      EXPECT_TRUE(KeepsAscii(*charset)) << entry.name;
+    }
+  }
+}
+
+// No name names two charsets.
+TEST(CharsetTableTest, EachNameFindsItsOwnEntry) {
+  for (const CharsetEntry& entry : CharsetTable()) {
+    EXPECT_EQ(LookUpCharset(entry.name), &entry) << entry.name;
+    std::istringstream aliases(entry.aliases);
+    for (std::string alias; aliases >> alias;)
+      EXPECT_EQ(LookUpCharset(alias), &entry) << alias;
+    if (entry.code_page != 0) {
+      EXPECT_EQ(LookUpCharset(std::to_string(entry.code_page)), &entry)
+          << entry.code_page;
+    }
+  }
+}
+
+// bash completion offers the names of the charsets taken, and no other.
+TEST(CharsetTableTest, CompletionOffersTheNamesTaken) {
+  std::ifstream file(TST2TXT_COMPLETION_FILE);
+  ASSERT_TRUE(file) << TST2TXT_COMPLETION_FILE;
+  const std::string kStart = "local charsets=\"";
+  std::set<std::string> offered;
+  for (std::string line; std::getline(file, line);) {
+    const std::size_t at = line.find(kStart);
+    if (at == std::string::npos) continue;
+    std::istringstream names(line.substr(at + kStart.size()));
+    for (std::string name; names >> name;) {
+      if (name.back() == '"') name.pop_back();
+      if (!name.empty()) offered.insert(name);
+    }
+  }
+  std::set<std::string> taken;
+  for (const CharsetEntry& entry : CharsetTable()) {
+    if (entry.use == CharsetEntry::Use::kSingleByte ||
+        entry.use == CharsetEntry::Use::kUtf8)
+      taken.insert(entry.name);
+  }
+  EXPECT_EQ(offered, taken);
 }
 
 // --- Decoding ----------------------------------------------------------
@@ -103,10 +241,19 @@ const std::vector<DecodeCase> kDecodeCases = {
      "Україна: Їжак, Єва, її.", false},
     {"Utf8OfEveryLength", "utf-8", "a Ж b € c 😀 d\r\n", "a Ж b € c 😀 d\r\n",
      false},
-    // The second byte of 本 is "{": a double-byte charset's trail byte may
-    // look like ASCII, and is decoded as part of its character.
-    {"Cp932TrailByteInAsciiRange", "cp932", "[\x93\xFA\x96{\x8C\xEA]",
-     "[日本語]", false},
+    // A byte from 0x80 up is no ASCII character: U+FFFD, not the byte
+    // with its high bit cleared ("\xD0" is no "P").
+    {"AsciiHighBytes", "us-ascii", "\xC3\xE5\xEE\xE3 a\x80\xFF",
+     kFffd + kFffd + kFffd + kFffd + " a" + kFffd + kFffd, true},
+    {"Latin1", "latin1", "Caf\xE9 \xA9\xFF", "Café ©ÿ", false},
+    // ISO 8859 defines 0x80 to 0x9F as the C1 controls; windows-1251
+    // leaves 0x98 undefined, windows-1252 0x81, 0x8D, 0x8F, 0x90, 0x9D.
+    {"Latin1C1Controls", "iso-8859-1", "\x80\x98\x9F",
+     "\xC2\x80\xC2\x98\xC2\x9F", false},
+    {"Windows1251Undefined", "windows-1251", "\xCF\x98\xE8", "П" + kFffd + "и",
+     true},
+    {"Windows1252Undefined", "windows-1252", "\x80\x81\x8D\x8F\x90\x9D\x9F",
+     "€" + kFffd + kFffd + kFffd + kFffd + kFffd + "Ÿ", true},
     {"Utf8StrayBytes", "utf-8",
      "a\xFF"
      "b\x80"
@@ -121,7 +268,6 @@ const std::vector<DecodeCase> kDecodeCases = {
     {"Utf8CutAtTheEnd", "utf-8", "ab\xD0", "ab" + kFffd, true},
     {"Utf8LongerCutAtTheEnd", "utf-8", "x\xF0\x9F\x98",
      "x" + kFffd + kFffd + kFffd, true},
-    {"Cp932LeadByteAtTheEnd", "cp932", "\x93\xFA\x96", "日" + kFffd, true},
     {"Empty", "koi8-u", "", "", false},
 };
 
@@ -294,13 +440,6 @@ const std::vector<TestFileCase> kTestFileCases = {
      "QuestionLine=\xF4\xA6\xA0\xAA\r\n[Question]\r\n"
      "QuestionLine=\xF2\xA2\xA0\r\n[End]\r\n",
      "Україна\r\n1.  Їжак\r\n2.  Єва\r\n"},
-    // A trail byte that looks like ASCII ("{" in 本) stays with its lead
-    // byte: the rules do not look at it, and neither does the decoding.
-    {"Cp932", "cp932",
-     "Title=\x93\xFA\x96{\x8C\xEA\r\n"
-     "QuestionLine=  \x93\xFA   \x96{\r\n"
-     "[Question]\r\n",
-     "日本語\r\n1.  日 本\r\n"},
 };
 
 class CharsetTestFileTest : public CharsetFilesTest,

@@ -1,36 +1,23 @@
-// Charsets as Windows' code pages: names looked up in MLang, the system's
-// table of Internet charset names, bytes decoded by MultiByteToWideChar.
+// Charsets as Windows' code pages, decoded by MultiByteToWideChar.
 //
 // MultiByteToWideChar keeps no state between calls, so a stream is handed
 // to it in whole characters only: every byte is one in a single-byte code
-// page, a lead byte (IsDBCSLeadByteEx) starts one of two in a double-byte
-// one, and UTF-8's lead byte tells its length. Other code pages, whose
-// characters run longer (GB18030) or depend on what came before, are
-// refused.
-#include <mlang.h>
-#include <oleauto.h>
+// page, and UTF-8's lead byte tells its length. A byte that the charset
+// does not define is marked as no character at all, so that it becomes
+// U+FFFD as iconv has it: Windows decodes some of them into others (ASCII's
+// 0xD0 into "P", windows-1251's 0x98 into the C1 control U+0098).
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <charconv>
-#include <optional>
-#include <string_view>
 
 #include "charset.h"
-#include "wide_text.h"
+#include "charset_table.h"
 
 namespace {
 
-// Declared in mlang.h, but in none of mingw-w64's import libraries.
-const IID kIidIMultiLanguage2 = {
-    0xdccfc164,
-    0x2b38,
-    0x11d2,
-    {0xb7, 0xec, 0x00, 0xc0, 0x4f, 0x8f, 0x5d, 0x9a}};
-
-// The bytes of the character that each byte starts.
+// The bytes of the character that each byte starts; 0 for a byte that is
+// no character of the charset.
 using CharacterLengths = std::array<unsigned char, 256>;
 
 class CodePageDecoder : public Decoder {
@@ -44,6 +31,7 @@ class CodePageDecoder : public Decoder {
       const std::size_t available = in_end - *in;
       const std::size_t room = out_end - *out;
       const std::size_t first = LengthAt(*in);
+      if (first == 0) return Stop::kInvalid;
       if (first > available) return Stop::kIncomplete;
       if (first * kUtf8PerByte > room) return Stop::kOutputFull;
       const std::size_t size = WholeCharacters(
@@ -83,8 +71,9 @@ class CodePageDecoder : public Decoder {
                               std::size_t limit) const {
     std::size_t size = LengthAt(bytes);
     while (size < available) {
-      const std::size_t next = size + LengthAt(bytes + size);
-      if (next > available || next > limit) break;
+      const std::size_t length = LengthAt(bytes + size);
+      const std::size_t next = size + length;
+      if (length == 0 || next > available || next > limit) break;
       size = next;
     }
     return size;
@@ -110,53 +99,6 @@ class CodePageCharset : public Charset {
   CharacterLengths lengths_;
 };
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char lower, char c) {
-                      return lower ==
-                             std::tolower(static_cast<unsigned char>(c));
-                    });
-}
-
-// The code page of a name that spells its number out: "1251", "cp1251",
-// "windows-1251".
-std::optional<UINT> SpelledOutCodePage(std::string_view name) {
-  for (std::string_view prefix : {"cp", "windows-"}) {
-    if (StartsWithIgnoringCase(name, prefix)) {
-      name.remove_prefix(prefix.size());
-      break;
-    }
-  }
-  UINT code_page = 0;
-  const auto [end, failure] =
-      std::from_chars(name.data(), name.data() + name.size(), code_page);
-  if (name.empty() || failure != std::errc() ||
-      end != name.data() + name.size())
-    return std::nullopt;
-  return code_page;
-}
-
-// The code page MLang gives the charset name ("koi8-u", "utf-8", ...).
-std::optional<UINT> MlangCodePage(const std::string& name) {
-  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  std::optional<UINT> code_page;
-  IMultiLanguage2* languages = nullptr;
-  if (SUCCEEDED(::CoCreateInstance(CLSID_CMultiLanguage, nullptr,
-                                   CLSCTX_INPROC_SERVER, kIidIMultiLanguage2,
-                                   reinterpret_cast<void**>(&languages)))) {
-    BSTR charset = ::SysAllocString(Utf8ToWide(name).c_str());
-    MIMECSETINFO info;
-    if (charset != nullptr &&
-        SUCCEEDED(languages->GetCharsetInfo(charset, &info)))
-      code_page = info.uiInternetEncoding;
-    ::SysFreeString(charset);
-    languages->Release();
-  }
-  if (SUCCEEDED(com)) ::CoUninitialize();
-  return code_page;
-}
-
 CharacterLengths Utf8Lengths() {
   CharacterLengths lengths;
   for (int byte = 0; byte < 256; ++byte) {
@@ -168,40 +110,36 @@ CharacterLengths Utf8Lengths() {
   return lengths;
 }
 
-// One byte a character, or two from a lead byte on.
-CharacterLengths CodePageLengths(UINT code_page) {
+// One byte a character, but for the bytes from 0x80 up that the code page
+// does not define, or decodes into ASCII or (unless it has them) into a C1
+// control.
+CharacterLengths SingleByteLengths(const CharsetEntry& entry) {
   CharacterLengths lengths;
-  for (int byte = 0; byte < 256; ++byte)
-    lengths[byte] =
-        ::IsDBCSLeadByteEx(code_page, static_cast<BYTE>(byte)) ? 2 : 1;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char in = static_cast<char>(byte);
+    wchar_t wide = 0;
+    const bool decoded =
+        byte < 0x80 ||
+        (::MultiByteToWideChar(entry.code_page, MB_ERR_INVALID_CHARS, &in, 1,
+                               &wide, 1) == 1 &&
+         wide >= 0x80 && (entry.c1_controls || wide > 0x9F));
+    lengths[byte] = decoded ? 1 : 0;
+  }
   return lengths;
 }
 
 }  // namespace
 
-std::unique_ptr<Charset> FindSystemCharset(const std::string& name,
+std::unique_ptr<Charset> FindSystemCharset(const CharsetEntry& entry,
                                            std::string* error) {
-  std::optional<UINT> code_page = SpelledOutCodePage(name);
-  const bool spelled_out = code_page.has_value();
-  if (!spelled_out) code_page = MlangCodePage(name);
-  if (!code_page || (spelled_out && !::IsValidCodePage(*code_page))) {
-    *error = "unknown charset '" + name + "'";
+  if (!::IsValidCodePage(entry.code_page)) {
+    // A Windows installed without that code page.
+    *error = std::string("charset '") + entry.name + "' (code page " +
+             std::to_string(entry.code_page) + ") is not installed";
     return nullptr;
   }
-  const std::string refused = "charset '" + name + "' (code page " +
-                              std::to_string(*code_page) + ") not supported: ";
-  CPINFO info;
-  if (!::IsValidCodePage(*code_page) || !::GetCPInfo(*code_page, &info)) {
-    // UTF-16 and UTF-32 have names, but no code page that decodes bytes.
-    *error = refused + "Windows does not decode it from bytes";
-    return nullptr;
-  }
-  if (*code_page == CP_UTF8)
-    return std::make_unique<CodePageCharset>(*code_page, Utf8Lengths());
-  if (info.MaxCharSize > 2) {
-    *error = refused + "its characters run to more than two bytes";
-    return nullptr;
-  }
-  return std::make_unique<CodePageCharset>(*code_page,
-                                           CodePageLengths(*code_page));
+  return std::make_unique<CodePageCharset>(entry.code_page,
+                                           entry.use == CharsetEntry::Use::kUtf8
+                                               ? Utf8Lengths()
+                                               : SingleByteLengths(entry));
 }

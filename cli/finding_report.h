@@ -8,8 +8,14 @@
 
 class Charset;
 
+// How the line that a finding quotes is shown, without -e: as UTF-8
+// where it is valid UTF-8 (for messages read as UTF-8), or as ASCII.
+enum class QuoteShown { kAscii, kUtf8 };
+
 // "FILE:LINE: warning: TEXT [name]\n" (or "note:"). The line that TEXT
-// quotes is decoded from `charset` when there is one, else shown as its
-// bytes, those beyond ASCII as \xNN; control characters are \xNN in both.
+// quotes is decoded from `charset` when there is one; else its bytes are
+// shown as they are where `shown` can show them, the others as \xNN.
+// Control characters (C0, DEL and C1) are \xNN in all.
 std::string FindingReport(const std::string& file, const Finding& finding,
-                          const Charset* charset);
+                          const Charset* charset,
+                          QuoteShown shown = QuoteShown::kAscii);

@@ -2,7 +2,12 @@
 // bytes, passed on as they are.
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
+
+#include <optional>
+#include <string_view>
 
 #include "file_system.h"
 #include "in_out_error.h"
@@ -32,7 +37,7 @@ bool HoldIfClosed(int fd) {
 class ClosedStream : public OutputFile {
  public:
   void Write(const char*, std::size_t) override {
-    throw EInOutError(kInvalidHandle, "Bad file descriptor");
+    throw EInOutError(kInvalidHandle);
   }
   void Close() override {}
 };
@@ -42,7 +47,7 @@ class ClosedStream : public OutputFile {
 class ClosedInput : public InputFile {
  public:
   std::size_t Read(char*, std::size_t) override {
-    throw EInOutError(kInvalidHandle, "Bad file descriptor");
+    throw EInOutError(kInvalidHandle);
   }
   void Close() override {}
 };
@@ -66,6 +71,18 @@ class PosixCommandSystem : public RealCommandSystem {
     if (out_closed_) return std::make_unique<ClosedStream>();
     return RealCommandSystem::OpenStandardOutput(being_read);
   }
+  // The locale's charset (LC_CTYPE, from the environment), looked up once
+  // without making it the program's own.
+  bool MessagesReadAsUtf8() override {
+    if (!utf8_messages_) {
+      const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t{});
+      const std::string_view codeset =
+          locale ? ::nl_langinfo_l(CODESET, locale) : "";
+      utf8_messages_ = codeset == "UTF-8" || codeset == "utf8";
+      if (locale) ::freelocale(locale);
+    }
+    return *utf8_messages_;
+  }
   // The shell has expanded any wildcards already.
   std::vector<std::string> Expand(const std::string& argument) override {
     return {argument};
@@ -80,6 +97,7 @@ class PosixCommandSystem : public RealCommandSystem {
 
   bool in_closed_;
   bool out_closed_;
+  std::optional<bool> utf8_messages_;
   std::unique_ptr<OutputFile> out_;
   std::unique_ptr<OutputFile> err_;
 };

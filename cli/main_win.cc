@@ -189,6 +189,12 @@ class WindowsCommandSystem : public RealCommandSystem {
     if (!HasWildcards(wide.substr(name_at))) return {argument};
     return FilesMatching(wide);
   }
+  // A console shows every character it is given as text; what goes
+  // elsewhere is read in the console's code page.
+  bool MessagesReadAsUtf8() override {
+    return IsConsole(::GetStdHandle(STD_ERROR_HANDLE)) ||
+           ::GetConsoleOutputCP() == CP_UTF8;
+  }
   // Windows has no less.
   std::string Pager() const override { return "more"; }
 

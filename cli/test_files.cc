@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "file_system.h"
+#include "folder_listing.h"
 #include "in_out_error.h"
 
 namespace fs = std::filesystem;
@@ -22,8 +24,11 @@ std::string Utf8Of(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-bool IsTestFileName(const fs::path& path) {
-  std::string extension = Utf8Of(path.extension());
+// A name with something before its ".tst": ".tst" alone is a hidden file
+// with no extension.
+bool IsTestFileName(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string extension = name.substr(name.size() - 4);
   std::transform(
       extension.begin(), extension.end(), extension.begin(),
       [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
@@ -53,21 +58,39 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 
 TestFilesFound TestFilesUnder(const std::string& folder) {
   TestFilesFound found;
+  std::map<FolderIdentity, std::string> walked;  // and the path it was at
   // Folders still to read, taken from the back: a deep tree costs no stack.
   std::vector<fs::path> folders = {PathOf(folder)};
   while (!folders.empty()) {
     const fs::path next = std::move(folders.back());
     folders.pop_back();
-    std::error_code error;
-    fs::directory_iterator it(next, error), end;
-    for (; !error && it != end; it.increment(error)) {
-      std::error_code ignored;  // an entry gone meanwhile is passed over
-      if (it->is_symlink(ignored) ? false : it->is_directory(ignored))
-        folders.push_back(it->path());
-      else if (it->is_regular_file(ignored) && IsTestFileName(it->path()))
-        found.files.push_back(Utf8Of(it->path()));
+    const std::string path = Utf8Of(next);
+    FolderContents contents;
+    try {
+      contents = ReadFolder(path);
+    } catch (const EInOutError& error) {
+      found.unreadable.push_back({path, error.ErrorCode()});
+      continue;
     }
-    if (error) found.unreadable.push_back({Utf8Of(next), InOutCodeFor(error)});
+    if (contents.identity) {
+      const auto [first, fresh] = walked.emplace(*contents.identity, path);
+      if (!fresh) {
+        found.walked_again.push_back({path, first->second});
+        continue;
+      }
+    }
+    // In name order, so that of two paths to one folder the first in name
+    // order is the one walked, whatever order the folder lists them in.
+    std::sort(contents.entries.begin(), contents.entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) {
+                return a.name > b.name;
+              });
+    for (const FolderEntry& entry : contents.entries) {
+      if (entry.kind == EntryKind::kFolder)
+        folders.push_back(next / PathOf(entry.name));
+      else if (entry.kind == EntryKind::kFile && IsTestFileName(entry.name))
+        found.files.push_back(Utf8Of(next / PathOf(entry.name)));
+    }
   }
   std::sort(found.files.begin(), found.files.end());
   std::sort(found.unreadable.begin(), found.unreadable.end(),

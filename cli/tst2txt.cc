@@ -13,6 +13,7 @@
 #include "options.h"
 #include "output_name.h"
 #include "quoted_name.h"
+#include "standard_output_gone.h"
 #include "test_file_check.h"
 #include "test_files.h"
 #include "transcoding_file_system.h"
@@ -23,12 +24,6 @@ namespace {
 constexpr int kAllConverted = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
-
-// A reader that went away ends the invocation quietly, as for any filter: a
-// broken pipe, or on Windows a pipe being closed.
-bool IsBrokenPipe(int code) {
-  return code == kBrokenPipe || code == kPipeBeingClosed;
-}
 
 // One test file to convert: where it is, and under which FILE argument
 // (a folder's files are placed relative to it).
@@ -70,7 +65,9 @@ class Invocation {
     } catch (const EInOutError& error) {
       out_broken_ = true;
       all_converted_ = false;
-      if (!IsBrokenPipe(error.ErrorCode()))
+      if (IsBrokenPipe(error.ErrorCode()))
+        reader_gone_ = true;
+      else
         Complain("write error: " + WithFinalPeriod(error.what()));
     }
   }
@@ -95,6 +92,9 @@ class Invocation {
           TestFilesFound found = TestFilesUnder(file);
           for (const UnreadableFolder& folder : found.unreadable)
             Fail(folder.path, WithFinalPeriod(InOutErrorMessage(folder.code)));
+          for (const FolderWalkedAgain& again : found.walked_again)
+            Complain(QuotedName(again.path) + ": warning: the same folder as " +
+                     QuotedName(again.first) + ", walked once");
           for (std::string& inside : found.files)
             jobs.push_back({std::move(inside), file});
         } else {
@@ -116,12 +116,15 @@ class Invocation {
       } else {
         ConvertToListing(job);
       }
+    } catch (const StandardOutputGone& gone) {
+      // Whatever is left would go to no one.
+      reader_gone_ = true;
+      all_converted_ = false;
+      if (!IsBrokenPipe(gone.code))
+        Complain("write error: " +
+                 WithFinalPeriod(InOutErrorMessage(gone.code)));
     } catch (const EInOutError& error) {
-      if (options_.to_stdout && IsBrokenPipe(error.ErrorCode())) {
-        // Whatever is left would go to no one.
-        reader_gone_ = true;
-        all_converted_ = false;
-      } else if (error.ErrorCode() == kAccessDenied && IsFolder(job.file)) {
+      if (error.ErrorCode() == kAccessDenied && IsFolder(job.file)) {
         Fail(job.file, "is a folder; -r converts the .tst files in it");
       } else if (!error.path().empty()) {
         Fail(error.path(), WithFinalPeriod(error.what()) + " (listing of " +
@@ -167,7 +170,9 @@ class Invocation {
   }
 
   void Tell(const std::string& file, const Finding& finding) {
-    Say(FindingReport(file, finding, charset_.get()));
+    Say(FindingReport(
+        file, finding, charset_.get(),
+        system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii));
   }
 
   // A line on standard error as it is.
@@ -191,6 +196,7 @@ class Invocation {
       utf8 = decoding.get();
       output = std::move(decoding);
     }
+    output = std::make_unique<ListingOnStandardOutput>(std::move(output));
     FindingLog findings;
     WriteListing(*input, *output, kDefaultBufferSize, Wanted(&findings));
     output->Close();
@@ -271,8 +277,8 @@ class Invocation {
   std::map<std::string, Written> written_;  // by the listing's place
   bool all_converted_ = true;
   bool out_broken_ = false;
-  bool reader_gone_ = false;
-  bool warned_ = false;  // --check found a warning  // -c's reader went away
+  bool reader_gone_ = false;  // standard output is gone: nothing more to do
+  bool warned_ = false;       // --check found a warning
 };
 
 }  // namespace

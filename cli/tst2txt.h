@@ -42,6 +42,10 @@ class CommandSystem {
       std::unique_ptr<OutputFile> standard_output, bool /*utf8*/) {
     return standard_output;
   }
+  // Whether err() is read as UTF-8 (a UTF-8 locale; a Windows console,
+  // which shows every character): a finding then quotes what is valid
+  // UTF-8 of a test file's line as text, without -e.
+  virtual bool MessagesReadAsUtf8() { return false; }
   // The pager that the help's example of -c pipes into.
   virtual std::string Pager() const { return "less"; }
 };

@@ -46,6 +46,7 @@ class FakeCommandSystem : public CommandSystem {
   std::string standard_output_file;
   // What each FILE argument expands to; itself when not listed.
   std::map<std::string, std::vector<std::string>> expansions;
+  bool messages_read_as_utf8 = false;
 
   FileSystem& files() override { return disk; }
   OutputFile& out() override { return out_text; }
@@ -67,6 +68,7 @@ class FakeCommandSystem : public CommandSystem {
     };
     return normal(a) == normal(b) && disk.files.count(normal(a)) != 0;
   }
+  bool MessagesReadAsUtf8() override { return messages_read_as_utf8; }
   std::vector<std::string> Expand(const std::string& argument) override {
     const auto it = expansions.find(argument);
     if (it == expansions.end()) return {argument};
@@ -162,6 +164,7 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
       {{"--version"}, 6, "tst2txt: write error: I/O error 6.\n"},
       {{"a.tst"}, 109, ""},   // a broken pipe
       {{"--help"}, 232, ""},  // Windows: the pipe is being closed
+      {{"a.tst"}, 233, ""},   // Windows: the pipe has no reader
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " failing with " + std::to_string(c.code));
@@ -174,21 +177,50 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
   }
 }
 
-// With -c, a reader that went away (`| head -1`, SIGPIPE ignored) ends the
-// run without a word: the files after it would be read for no one.
-TEST(CommandTest, AReaderGoneAwayEndsTheListingsOnStandardOutputQuietly) {
-  for (const int code : {109, 232}) {
-    SCOPED_TRACE(code);
+// A reader that went away (`| head -1`, SIGPIPE ignored) ends the run
+// without a word: the files after it would be converted for no one. So
+// does a closed standard output under -c, said once as a write error. A
+// full disk fails the file whose listing it cut, and the run goes on.
+TEST(CommandTest, StandardOutputGoneEndsTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    bool listing;  // -c: the listing fails, else the path printed after it
+    std::string err;
+    int inputs_opened;
+  };
+  const Case cases[] = {
+      {{"-c", "a.tst", "b.tst"}, 109, true, "", 1},
+      {{"-c", "a.tst", "b.tst"}, 232, true, "", 1},
+      {{"-c", "a.tst", "b.tst"}, 233, true, "", 1},
+      {{"a.tst", "b.tst"}, 109, false, "", 1},
+      {{"a.tst", "b.tst"}, 233, false, "", 1},
+      {{"-c", "a.tst", "b.tst"},
+       kInvalidHandle,
+       true,
+       "tst2txt: write error: I/O error 6.\n",
+       1},
+      {{"-c", "a.tst", "b.tst"},
+       kDiskFull,
+       true,
+       "tst2txt: a.tst: Disk full.\ntst2txt: b.tst: Disk full.\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " failing with " + std::to_string(c.code));
     FakeCommandSystem system;
     system.disk.files = {{"a.tst", kA}, {"b.tst", kB}};
-    system.standard_output_fails_with = code;
-    const Outcome outcome = RunCommand(system, {"-c", "a.tst", "b.tst"});
+    if (c.listing)
+      system.standard_output_fails_with = c.code;
+    else
+      system.out_text.fail_with = c.code;
+    const Outcome outcome = RunCommand(system, c.args);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, c.err);
     EXPECT_EQ(system.disk.open_files(), 0);
     EXPECT_EQ(std::count(system.disk.log().begin(), system.disk.log().end(),
                          FileOperation::kOpenInput),
-              1);
+              c.inputs_opened);
   }
 }
 
@@ -314,6 +346,20 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
        "q.tst:1: warning: this file is "
        "UTF-16, in which no marker matches, so the listing is empty; save "
        "it as ANSI (Windows-1251) or UTF-8 [utf-16]\n"},
+      // Its CR LF is no CR LF to the rules: the encoding is the one cause.
+      {std::string("\xFF\xFET\0\r\0\n\0", 8),
+       "q.tst:1: warning: this file is "
+       "UTF-16, in which no marker matches, so the listing is empty; save "
+       "it as ANSI (Windows-1251) or UTF-8 [utf-16]\n"},
+      {std::string("\xFF\xFE\0\0T\0\0\0\r\0\0\0\n\0\0\0", 16),
+       "q.tst:1: warning: this file is "
+       "UTF-32, in which no marker matches, so the listing is empty; save "
+       "it as ANSI (Windows-1251) or UTF-8 [utf-32]\n"},
+      {"\xEF\xBB\xBFTitle=x\r\n",
+       "q.tst:1: warning: this file starts with a UTF-8 byte-order mark, "
+       "three bytes that the rules take as text of this line: a marker at "
+       "its start is not at the start, and \"Title=x\" gives \"le=x\"; save "
+       "the file as UTF-8 without a byte-order mark [utf-8-bom]\n"},
       {"Title=A [End]\r\n",
        "q.tst:1: warning: \"Title=A [End]\": only one "
        "rule takes a line, and this line's \"[End]\" is not acted on; put "
@@ -371,6 +417,75 @@ TEST(CheckTest, AConversionWarnsOnItsWayUnlessTold) {
                                     ? system.disk.files.at("q.txt")
                                     : system.standard_output.bytes();
     EXPECT_EQ(listing, "T\r\n");
+  }
+}
+
+// What a file's first bytes show costs a conversion nothing to tell, as
+// --check does: a UTF-8 byte-order mark ("Title=x" gives "le=x"), and a
+// UTF-16 or UTF-32 file, once, with nothing else (its "\r\0\n\0" is
+// no CR LF to the rules).
+TEST(CheckTest, AConversionTellsWhatTheFirstBytesShow) {
+  const struct {
+    std::string test_file;
+    std::string name;
+    std::string listing;
+  } cases[] = {
+      {"\xEF\xBB\xBFTitle=x\r\nQuestionLine=q\r\n[End]\r\n", "utf-8-bom",
+       "le=x\r\n1.  q\r\n"},
+      {std::string("\xFF\xFEQ\0\r\0\n\0\x1A\x04", 10), "utf-16", ""},
+      {std::string("Q\0\0\0\r\0\0\0\n\0\0\0", 12), "utf-32", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeCommandSystem system;
+    system.disk.files = {{"q.tst", c.test_file}};
+    const Outcome outcome = RunCommand(system, {"q.tst"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err.rfind("q.tst:1: warning: ", 0), 0) << outcome.err;
+    EXPECT_EQ(outcome.err.find("\n"), outcome.err.size() - 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(" [" + c.name + "]\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(system.disk.files.at("q.txt"), c.listing);
+    EXPECT_EQ(system.disk.files.at("q.tst"), c.test_file);
+  }
+}
+
+// Messages read as UTF-8 (a UTF-8 locale) quote a line's valid UTF-8 as
+// text, and only what is not as \xNN: bytes that are no UTF-8, control
+// characters (C1 too, U+009B would start a terminal's command), and not a
+// character that the quote's end cuts, which "..." tells of.
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+TEST(CheckTest, QuotesValidUtf8AsTextWhereMessagesAreUtf8) {
+  const std::string kQuote = "\"[question] \xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7";
+  const struct {
+    bool utf8;
+    std::string line;
+    std::string quote;
+  } cases[] = {
+      {true, "[question] Квіз", kQuote + "\""},
+      {false, "[question] Квіз",
+       "\"[question] \\xD0\\x9A\\xD0\\xB2\\xD1\\x96\\xD0\\xB7\""},
+      {true, "[question] Квіз\xFF\xD0\t\xC2\x9B",
+       kQuote + "\\xFF\\xD0\\x09\\xC2\\x9B\""},
+      {true, "[question] \xCA\xE2\xB3\xE7",  // Windows-1251, not UTF-8
+       "\"[question] \\xCA\\xE2\\xB3\\xE7\""},
+      // The 25th "Ї" straddles the quote's 60th byte.
+      {true, "[question] " + Repeated("Ї", 30),
+       "\"[question] " + Repeated("Ї", 24) + "...\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakeCommandSystem system;
+    system.messages_read_as_utf8 = c.utf8;
+    system.disk.files = {{"q.tst", c.line + "\r\n"}};
+    const Outcome outcome = RunCommand(system, {"--check", "q.tst"});
+    EXPECT_EQ(outcome.err.rfind("q.tst:1: warning: " + c.quote, 0), 0)
+        << outcome.err;
   }
 }
 

@@ -42,15 +42,6 @@ ScanLevel DetectScanLevel() {
   return ScanLevel::kPlain;
 }
 
-// Whether the SSE2 scans can run: known at compile time on x86-64.
-bool HasSse2() {
-#if defined(__SSE2__)
-  return true;
-#else
-  return BestScanLevel() >= ScanLevel::kSse2;
-#endif
-}
-
 // Unused where WebAssembly's vectors take its place.
 [[maybe_unused]] void ScanBlocksPlain(const char* data, std::size_t count,
                                       BlockBits* bits) {
@@ -75,6 +66,15 @@ std::uint64_t CountLineEnds(const BlockBits* bits, std::size_t count) {
 
 #if defined(TST2TXT_X86)
 constexpr std::size_t kBlock = 16;
+
+// Whether the SSE2 scans can run: known at compile time on x86-64.
+bool HasSse2() {
+#if defined(__SSE2__)
+  return true;
+#else
+  return BestScanLevel() >= ScanLevel::kSse2;
+#endif
+}
 
 TST2TXT_SSE2 __m128i Load(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,12 +82,19 @@ class FindingsOnTheWay {
   }
 
   void AtEnd(const LineReader& reader, std::uint64_t line_ends) {
+    static_assert(LineReader::kFirstBytes >= kEncodingBytes);
+    const std::optional<FindingKind> encoding =
+        EncodingOf(reader.first_bytes());
+    if (encoding && TellsAlone(*encoding)) {
+      log_->Clear();
+      Add(FindingOn(1, *encoding));
+      return;
+    }
     if (listing_.ItemHasText())
       Add(FindingOn(question_begun_at_, FindingKind::kUnclosedQuestion));
     if (reader.text_after_ctrl_z())
       Add(FindingOn(line_ends + 1, FindingKind::kCtrlZ));
-    if (StartsAsUtf16(reader.first_bytes()))
-      Add(FindingOn(1, FindingKind::kUtf16));
+    if (encoding) Add(FindingOn(1, *encoding));
     log_->Sort();
   }
 

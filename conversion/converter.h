@@ -30,8 +30,9 @@ void ConvertTestFile(const std::string& path, const OutputPlace& listing,
 // buffers of `buffer_size` bytes. Leaves both open. With `findings`, logs
 // there, in line order, the findings that cost the conversion nothing:
 // every unclosed question, title in a question, text after a Ctrl-Z and
-// UTF-16 that TestFileCheck would find, and LF line ends when the first
-// line (as far as the first load) shows them.
+// encoding (UTF-16, UTF-32, a UTF-8 byte-order mark) that TestFileCheck
+// would find, and LF line ends when the first line (as far as the first
+// load) shows them; a UTF-16 or UTF-32 file gets that finding alone.
 void WriteListing(InputFile& test_file, OutputFile& listing_file,
                   std::size_t buffer_size = kDefaultBufferSize,
                   FindingLog* findings = nullptr);

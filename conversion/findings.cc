@@ -29,6 +29,8 @@ std::string_view NameOf(FindingKind kind) {
     case FindingKind::kMarkerCase: return "marker-case";
     case FindingKind::kCtrlZ: return "ctrl-z";
     case FindingKind::kUtf16: return "utf-16";
+    case FindingKind::kUtf32: return "utf-32";
+    case FindingKind::kUtf8Bom: return "utf-8-bom";
     case FindingKind::kTwoMarkers: return "two-markers";
     case FindingKind::kEmptyItem: return "empty-item";
   }
@@ -64,6 +66,14 @@ std::string TextOf(const Finding& finding, const std::string& shown) {
     case FindingKind::kUtf16:
       return "this file is UTF-16, in which no marker matches, so the "
              "listing is empty; save it as ANSI (Windows-1251) or UTF-8";
+    case FindingKind::kUtf32:
+      return "this file is UTF-32, in which no marker matches, so the "
+             "listing is empty; save it as ANSI (Windows-1251) or UTF-8";
+    case FindingKind::kUtf8Bom:
+      return "this file starts with a UTF-8 byte-order mark, three bytes "
+             "that the rules take as text of this line: a marker at its "
+             "start is not at the start, and \"Title=x\" gives \"le=x\"; "
+             "save the file as UTF-8 without a byte-order mark";
     case FindingKind::kTwoMarkers:
       return Quoted(finding, shown) +
              ": only one rule takes a line, and "
@@ -82,10 +92,19 @@ bool ToldBefore(const Finding& a, const Finding& b) {
   return a.line != b.line ? a.line < b.line : a.kind < b.kind;
 }
 
-bool StartsAsUtf16(std::string_view first_two) {
-  return first_two == "\xFF\xFE" || first_two == "\xFE\xFF" ||
-         (first_two.size() == 2 &&
-          (first_two[0] == '\0') != (first_two[1] == '\0'));
+std::optional<FindingKind> EncodingOf(std::string_view first) {
+  const auto nul = [first](std::size_t at) { return first[at] == '\0'; };
+  using std::string_view_literals::operator""sv;
+  if (first.size() >= 4 && (first.starts_with("\xFF\xFE\0\0"sv) ||
+                            first.starts_with("\0\0\xFE\xFF"sv) ||
+                            (!nul(0) && nul(1) && nul(2) && nul(3)) ||
+                            (nul(0) && nul(1) && nul(2) && !nul(3))))
+    return FindingKind::kUtf32;
+  if (first.size() >= 2 && (first.starts_with("\xFF\xFE") ||
+                            first.starts_with("\xFE\xFF") || nul(0) != nul(1)))
+    return FindingKind::kUtf16;
+  if (first.starts_with(kUtf8ByteOrderMark)) return FindingKind::kUtf8Bom;
+  return std::nullopt;
 }
 
 void FindingLog::Sort() {

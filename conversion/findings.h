@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ enum class FindingKind {
   kMarkerCase,        // a marker in other letters, which no rule matches
   kCtrlZ,             // a Ctrl-Z ends the input with text after it
   kUtf16,             // a UTF-16 file, whose markers no rule matches
+  kUtf32,             // the same for UTF-32
+  kUtf8Bom,           // a UTF-8 byte-order mark, three bytes of line 1
   kTwoMarkers,        // only the first rule of A, B, C takes the line
   kEmptyItem,         // a title or question with no text, left out (a note)
 };
@@ -56,9 +59,23 @@ using FindingSink = std::function<void(const Finding&)>;
 // The order findings are told in: by line, and on one line by kind.
 bool ToldBefore(const Finding& a, const Finding& b);
 
-// Whether a file's first two bytes show UTF-16, as Notepad's "Unicode"
-// saves it: a byte-order mark, or a NUL beside the first character.
-bool StartsAsUtf16(std::string_view first_two);
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The most first bytes of a file that EncodingOf looks at.
+inline constexpr std::size_t kEncodingBytes = 4;
+
+// What a file's first kEncodingBytes bytes (fewer if it has fewer) show of
+// its encoding: kUtf32 (a byte-order mark, or three NULs beside the first
+// character), kUtf16 (as Notepad's "Unicode" saves it: a byte-order mark,
+// or a NUL beside the first character), kUtf8Bom, or none.
+std::optional<FindingKind> EncodingOf(std::string_view first_bytes);
+
+// Whether a file with the encoding `kind` gets that finding alone: in
+// UTF-16 and UTF-32 no marker matches and no line ends as the rules end
+// lines, and whatever else is found follows from that one cause.
+inline bool TellsAlone(FindingKind kind) {
+  return kind == FindingKind::kUtf16 || kind == FindingKind::kUtf32;
+}
 
 // Findings as a conversion gathers them on its way: the first few of each
 // kind, and how many of each there were in all, so that a file that loses
@@ -76,6 +93,11 @@ class FindingLog {
     return ++counts_[static_cast<std::size_t>(kind)] <= kept_of_each_kind_;
   }
   void Keep(Finding finding) { kept_.push_back(std::move(finding)); }
+  // Forgets every finding counted.
+  void Clear() {
+    kept_.clear();
+    counts_ = {};
+  }
   // Puts the kept findings in line order, and on one line in their kinds'.
   void Sort();
 

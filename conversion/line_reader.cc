@@ -42,8 +42,9 @@ LineReader::Load LineReader::ReadLoad(char* to) {
   do {
     const std::size_t more = input_.Read(to + got, capacity_ - got);
     if (more == 0) return {got, true};
-    if (first_bytes_.size() < 2)
-      first_bytes_.append(to + got, std::min(more, 2 - first_bytes_.size()));
+    if (first_bytes_.size() < kFirstBytes)
+      first_bytes_.append(to + got,
+                          std::min(more, kFirstBytes - first_bytes_.size()));
     // A Ctrl-Z is the end of the input: cut the load there and read no more.
     const std::size_t stop =
         got + FindByte(std::string_view(to + got, more), kCtrlZ);
@@ -65,8 +66,9 @@ void LineReader::LookPastCtrlZ(std::string_view rest) {
     more.resize(4096);
     const std::size_t got = input_.Read(more.data(), more.size());
     if (got == 0) return;
-    if (first_bytes_.size() < 2)
-      first_bytes_.append(more.data(), std::min(got, 2 - first_bytes_.size()));
+    if (first_bytes_.size() < kFirstBytes)
+      first_bytes_.append(more.data(),
+                          std::min(got, kFirstBytes - first_bytes_.size()));
     rest = std::string_view(more.data(), got);
   }
   text_after_ctrl_z_ = true;

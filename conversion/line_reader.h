@@ -49,7 +49,8 @@ class LineReader {
   // that threw, the reader is done with: the load that failed is lost.
   bool ReadRun(Run* run);
 
-  // The input's first two bytes, as read (fewer if it has fewer).
+  // The input's first kFirstBytes bytes, as read (fewer if it has fewer).
+  static constexpr std::size_t kFirstBytes = 4;
   std::string_view first_bytes() const { return first_bytes_; }
   // Whether a Ctrl-Z ended the input; with look_past_ctrl_z, whether
   // anything but line ends and Ctrl-Zs came after it.

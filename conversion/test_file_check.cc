@@ -88,7 +88,8 @@ void TestFileCheck::Add(std::string_view bytes) {
 }
 
 void TestFileCheck::Finish() {
-  finishing_ = true;               // all that is left is told at once, in order
+  finishing_ = true;  // all that is left is told at once, in order
+  if (!encoding_known_) KnowEncoding();
   if (line_.size != 0) EndLine();  // the last line, with no line end
   std::vector<Finding> found;
   if (item_has_text_)
@@ -159,7 +160,7 @@ void TestFileCheck::FindInLine(std::vector<Finding>* found) {
         dropped.other_line = item_begun_at_;
         found->push_back(dropped);
       }
-      if (!LeadsWith(line.head, *first))
+      if (!LeadsWith(Unmarked(line.head), *first))
         on_line(FindingKind::kMarkerNotAtStart, first);
       if (!line.title_text)
         found->push_back(At(FindingKind::kEmptyItem, first));
@@ -173,7 +174,7 @@ void TestFileCheck::FindInLine(std::vector<Finding>* found) {
       item_has_text_ = false;
       break;
     case Rule::kQuestionLine:
-      if (!LeadsWith(line.head, *first))
+      if (!LeadsWith(Unmarked(line.head), *first))
         on_line(FindingKind::kMarkerNotAtStart, first);
       if (item_begun_at_ == 0) item_begun_at_ = line_number_;
       item_has_text_ |= line.question_text;
@@ -193,14 +194,31 @@ Finding TestFileCheck::At(FindingKind kind, const Marker* marker) const {
   return finding;
 }
 
+// On line 1, a UTF-8 byte-order mark is what keeps a marker from the
+// start: it is told of as utf-8-bom, once.
+std::string_view TestFileCheck::Unmarked(std::string_view head) const {
+  if (line_number_ == 1 && head.starts_with(kUtf8ByteOrderMark))
+    head.remove_prefix(kUtf8ByteOrderMark.size());
+  return head;
+}
+
 void TestFileCheck::NoteFirstBytes(std::string_view bytes) {
-  if (first_bytes_.size() >= 2) return;
-  first_bytes_.append(bytes.substr(0, 2 - first_bytes_.size()));
-  if (first_bytes_.size() == 2 && StartsAsUtf16(first_bytes_))
-    held_.push_back(FindingOn(1, FindingKind::kUtf16));
+  if (encoding_known_) return;
+  first_bytes_.append(bytes.substr(0, kEncodingBytes - first_bytes_.size()));
+  if (first_bytes_.size() == kEncodingBytes) KnowEncoding();
+}
+
+void TestFileCheck::KnowEncoding() {
+  encoding_known_ = true;
+  const std::optional<FindingKind> encoding = EncodingOf(first_bytes_);
+  if (!encoding) return;
+  told_alone_ = TellsAlone(*encoding);
+  if (told_alone_) held_.clear();
+  held_.push_back(FindingOn(1, *encoding));
 }
 
 void TestFileCheck::Tell(std::vector<Finding> found) {
+  if (told_alone_) return;
   std::sort(found.begin(), found.end(), ToldBefore);
   for (Finding& finding : found) {
     if (Holding() || !held_.empty()) {

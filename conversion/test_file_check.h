@@ -43,10 +43,12 @@ class TestFileCheck {
   void EndLine();
   void FindInLine(std::vector<Finding>* found);
   Finding At(FindingKind kind, const Marker* marker = nullptr) const;
+  std::string_view Unmarked(std::string_view head) const;
   void NoteFirstBytes(std::string_view bytes);
+  void KnowEncoding();
   void Tell(std::vector<Finding> found);
   bool Holding() const {
-    return finishing_ || item_begun_at_ != 0 || first_bytes_.size() < 2;
+    return finishing_ || item_begun_at_ != 0 || !encoding_known_;
   }
   void Flush();
 
@@ -55,7 +57,9 @@ class TestFileCheck {
   std::uint64_t line_number_ = 1;
   bool lf_may_follow_ = false;  // the last byte was a CR
   bool lf_told_ = false;
-  std::string first_bytes_;  // of the file, up to two
+  std::string first_bytes_;      // of the file, up to kEncodingBytes
+  bool encoding_known_ = false;  // from first_bytes_, once all are read
+  bool told_alone_ = false;      // the encoding's finding, and no other
   // A question being gathered: the line it began on (0: none), and
   // whether it has text yet.
   std::uint64_t item_begun_at_ = 0;

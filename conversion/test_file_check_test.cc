@@ -43,6 +43,19 @@ const std::string kInputs[] = {
     std::string("T\0i\0", 4),
     std::string("\r\0", 2),
     std::string("\x1A\0", 2),
+    // UTF-16 with CR LF and a "\x1A" in "К", UTF-32 of both byte orders
+    // and with a byte-order mark: the encoding, and nothing else.
+    std::string("\xFF\xFE\x1A\x04\r\0\n\0T\0i\0t\0l\0e\0=\0", 20),
+    std::string("T\0\0", 3),
+    std::string("\xFF\xFE\0\0T\0\0\0\r\0\0\0\n\0\0\0", 16),
+    std::string("T\0\0\0i\0\0\0", 8),
+    std::string("\0\0\0T\0\0\0i", 8),
+    // A UTF-8 byte-order mark: "Title=x" on line 1 gives "le=x".
+    "\xEF\xBB\xBFTitle=x\r\n\xEF\xBB\xBFTitle=y\r\nQuestionLine=a\r\n",
+    "\xEF\xBB\xBF QuestionLine=x\r\n[End]\r\n",
+    "\xEF\xBB\xBF",
+    "\xEF\xBB",
+    "\xEF\xBB\xBF\r\nQuestionLine=q\n",
     "Title=a [End]\r\n[Question] QuestionLine=b\r\nTitle=QuestionLine\r\n",
     "Title=\r\nTitle=   \r\n[Question]\r\nQuestionLine=  \r\n[End]\r\n",
     "QuestionLine=q\r\n x Title=[End]\r\n",

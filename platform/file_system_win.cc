@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "file_system.h"
@@ -224,13 +225,26 @@ void MakeFolders(const std::string& folder, const std::string& below) {
   }
 }
 
+// Whether `path` is a device's name in any folder, as CON, NUL, COM1 are
+// (and CON.tst before Windows 11): the system makes them "\\.\CON". A
+// path that names the device namespace itself is left to the open.
+bool NamesDevice(const std::wstring& path) {
+  wchar_t full[MAX_PATH];
+  const DWORD size = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+  return size > 0 && size < MAX_PATH && path.rfind(L"\\\\", 0) != 0 &&
+         std::wstring_view(full, size).rfind(L"\\\\.\\", 0) == 0;
+}
+
 class WindowsFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
+    const std::wstring wide = Widen(path);
+    // Refused before it is opened, since opening some devices does
+    // something, and CON would fail as "invalid handle" without a console.
+    if (NamesDevice(wide)) throw EInOutError(ERROR_ACCESS_DENIED);
     const HANDLE handle = ::CreateFileW(
-        Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-        nullptr);
+        wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
     auto input = std::make_unique<WindowsInputFile>(handle);
     // A device such as CON or NUL is not a test file: the console would wait

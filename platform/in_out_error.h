@@ -40,7 +40,8 @@ inline constexpr int kNotEnoughMemory = 8;
 inline constexpr int kGeneralFailure = 31;
 inline constexpr int kSharingViolation = 32;
 inline constexpr int kBrokenPipe = 109;
-inline constexpr int kPipeBeingClosed = 232;  // Windows' broken pipe on write
+inline constexpr int kPipeBeingClosed = 232;   // Windows' broken pipe on write
+inline constexpr int kPipeNotConnected = 233;  // Windows: no reader at all
 
 // The run-time codes that are not the operating system's.
 inline constexpr int kReadBeyondEndOfFile = 100;

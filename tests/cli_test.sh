@@ -157,11 +157,8 @@ mkdir -p tree/one/two outside
 cp a.tst tree/one/x.TST && cp b.tst tree/one/two/y.tst && cp a.tst outside/z.tst
 printf 'not a test file' > tree/one/notes.txt
 sep=/
-if [ "$windows" = yes ]; then
-  sep='\'
-else
-  ln -s ../outside tree/link  # Wine shows a link to a folder as a folder
-fi
+[ "$windows" = yes ] && sep='\'
+ln -s ../outside tree/link  # Wine shows it as a reparse point with no tag
 want="tree${sep}one${sep}two${sep}y.txt${eol}tree${sep}one${sep}x.txt"
 out=$("${tst2txt[@]}" -r tree 2>&1); out=${out%$'\r'}
 if [ "$out" = "$want" ] && [ ! -e outside/z.txt ]; then passes=$((passes + 1)); else
@@ -174,6 +171,32 @@ if "${tst2txt[@]}" -q -r -o out tree && cmp -s out/one/two/y.txt <(printf %s "$l
    cmp -s out/one/x.txt <(printf %s "$listing_a"); then passes=$((passes + 1)); else
   echo "FAIL -r -o DIR keeps the relative places"; failures=$((failures + 1)); fi
 check "a folder without -r, -c" 1 "" "$name: ..: is a folder; -r converts the .tst files in it" -- -c ..
+
+# Links that make a loop are not followed either, and the walk ends.
+fresh_folder
+mkdir -p tree/sub
+cp a.tst tree/a.tst && cp b.tst tree/sub/b.tst
+ln -s .. tree/sub/loop && ln -s ../sub tree/sub/loop2
+out=$(timeout 120 "${tst2txt[@]}" -r tree 2>"$work/err"; echo "status=$?")
+if [ "$out" = "tree${sep}a.txt${eol}tree${sep}sub${sep}b.txt${eol}status=0" ] && [ ! -s "$work/err" ] &&
+   cmp -s tree/sub/b.txt <(printf %s "$listing_b") && cmp -s tree/sub/b.tst b.orig; then
+  passes=$((passes + 1))
+else
+  echo "FAIL -r with loops of links: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1))
+fi
+# A file deeper than Windows' MAX_PATH (260) is found as any other.
+fresh_folder
+deep=tree
+for i in 1 2 3 4 5; do deep+=/folder-$i-$(printf '%050d' 0); done
+mkdir -p "$deep" && cp a.tst "$deep/deep.tst"
+out=$("${tst2txt[@]}" -r tree 2>"$work/err"; echo "status=$?")
+if [ "$out" = "${deep//\//$sep}${sep}deep.txt${eol}status=0" ] && [ ! -s "$work/err" ] &&
+   [ ${#deep} -gt 260 ] && cmp -s "$deep/deep.txt" <(printf %s "$listing_a") &&
+   cmp -s "$deep/deep.tst" a.orig; then
+  passes=$((passes + 1))
+else
+  echo "FAIL -r with a deep file: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1))
+fi
 
 # The same file named twice, or reached by two walks, is converted once.
 fresh_folder
@@ -221,6 +244,19 @@ else
   echo "FAIL -e windows-1251 on the example"; failures=$((failures + 1))
 fi
 check "unknown charset" 2 "" "$name: unknown charset 'no-such-charset'*'$name --help'*" -- -e no-such-charset a.tst
+check "unknown charset, quoted" 2 "" "$name: unknown charset 'bad'\$'\\\\n''cs'"$'\n'"Try '$name --help'*" -- -e $'bad\ncs' a.tst
+# The same charsets by the same names on every system, refused alike, and
+# a byte that the charset does not define is U+FFFD ("\xd0" is no "P").
+STDIN=$work/stdin.tst
+printf 'Title=\xc3\xe5\xee\xe3\xf0\xe0\xf4\xb3\xff\r\n' > "$STDIN"
+fffd=$'\xef\xbf\xbd'
+check "-e ascii" 0 "$fffd$fffd$fffd$fffd$fffd$fffd$fffd$fffd$fffd"$'\r\n' \
+  "$name: -: bytes that are not ascii were written as U+FFFD" -- -c -e ascii -
+printf 'Title=Caf\xe9\r\n' > "$STDIN"
+check "-e latin1" 0 $'Café\r\n' "" -- -c -e latin1 -
+unset STDIN
+check "-e shift_jis" 2 "" "$name: charset 'shift_jis' not supported: the conversion works on single bytes*" -- -e shift_jis a.tst
+check "-e UTF-16" 2 "" "$name: charset 'UTF-16' not supported: ASCII characters are not single bytes*" -- -e UTF-16 a.tst
 fresh_folder
 printf 'QuestionLine=\xff ok\r\n[End]\r\n' > bad.tst
 out=$("${tst2txt[@]}" -c -e utf-8 bad.tst 2>"$work/err" | od -An -tx1 | tr -d ' \n')
@@ -279,8 +315,72 @@ check_stopped_halfway() {
   done
 }
 
+# A reader that goes away ends the run quietly, with SIGPIPE ignored too
+# (some shells and CI runners leave it so), and on Windows, which has
+# none: none.tst after it is never tried. Windows gives one of three codes
+# for it, by the moment the reader ends. Wine's streams go straight to the
+# pipe (scripts/wine-run).
+export TST2TXT_WINE_STREAMS=direct
+fresh_folder
+for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done > big.tst
+status=$( (trap '' PIPE; "${tst2txt[@]}" -c big.tst a.tst none.tst 2>"$work/err" | head -c 10 > /dev/null
+           echo "${PIPESTATUS[0]}") )
+if [ "$status" = 1 ] && [ ! -s "$work/err" ]; then passes=$((passes + 1)); else
+  echo "FAIL -c into a reader gone away: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
+# The paths printed into a pipe whose reader has gone already: the run ends
+# after the first listing.
+fresh_folder
+mkfifo "$work/pipe"
+exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
+(trap '' PIPE; "${tst2txt[@]}" a.tst b.tst none.tst >&4 2>"$work/err")
+status=$?
+exec 4>&-
+rm "$work/pipe"
+if [ "$status" = 1 ] && [ ! -s "$work/err" ] && [ -e a.txt ] && [ ! -e b.txt ]; then
+  passes=$((passes + 1))
+else
+  echo "FAIL paths printed to no reader: status $status, $(ls | tr '\n' ' ') $(cat "$work/err")"
+  failures=$((failures + 1))
+fi
+unset TST2TXT_WINE_STREAMS
+
+# A closed standard output is a write error, and no file the program
+# opens takes its descriptor (the test file would be its own output).
+check_closed() {  # NAME EXPECTED_STDERR ARGS...
+  local name=$1 want_err=$2
+  shift 2
+  fresh_folder
+  "${tst2txt[@]}" "$@" >&- 2>"$work/err"
+  local status=$?
+  if [ "$status" = 1 ] && [ "$(tr -d '\r' < "$work/err")" = "$want_err" ] &&
+     cmp -s a.tst a.orig; then passes=$((passes + 1)); else
+    echo "FAIL $name: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
+}
+# EBADF is "I/O error 6." as docs/errors.md has it, and Windows' invalid
+# handle is 6 too; -c says it once.
+check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
+check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
+
 if [ "$windows" = no ]; then
   check_stopped_halfway "INT old" "TERM old" "HUP old" "TERM none"
+
+  # A finding quotes a line in the locale's charset: under UTF-8 its valid
+  # UTF-8 as text, the rest as \xNN; under C, every byte past ASCII.
+  quote_cases=(
+    C.UTF-8 '"[question] Квіз\xFF"'
+    C '"[question] \xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7\xFF"'
+  )
+  for ((i = 0; i < ${#quote_cases[@]}; i += 2)); do
+    fresh_folder
+    printf '[question] Квіз\xff\r\n' > q.tst
+    err=$(LC_ALL=${quote_cases[i]} "${tst2txt[@]}" --check q.tst 2>&1)
+    if [[ $err == "q.tst:1: warning: ${quote_cases[i + 1]} is ignored:"* ]]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL a quote under ${quote_cases[i]}: $(printf %q "$err")"
+      failures=$((failures + 1))
+    fi
+  done
 
   # What is printed must not be lost silently.
   for args in "a.tst" "--help" "--version"; do
@@ -293,24 +393,10 @@ if [ "$windows" = no ]; then
       echo "FAIL $args to a full disk: $(cat "$work/err")"; failures=$((failures + 1))
     fi
   done
-  # A closed standard output is a write error, and no file the program
-  # opens takes its descriptor (the test file would be its own output).
-  check_closed() {  # NAME EXPECTED_STDERR ARGS...
-    local name=$1 want_err=$2
-    shift 2
-    fresh_folder
-    "${tst2txt[@]}" "$@" >&- 2>"$work/err"
-    local status=$?
-    if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$want_err" ] &&
-       cmp -s a.tst a.orig; then passes=$((passes + 1)); else
-      echo "FAIL $name: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
-  }
-  check_closed "closed standard output" "$name: write error: Bad file descriptor." a.tst
-  check_closed "closed standard output, -c" "$name: a.tst: Bad file descriptor." -c a.tst
   fresh_folder
   "${tst2txt[@]}" -c - <&- 2>"$work/err"
   status=$?
-  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: Bad file descriptor." ]; then
+  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: I/O error 6." ]; then
     passes=$((passes + 1))
   else
     echo "FAIL closed standard input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
@@ -377,14 +463,6 @@ $name: b.tst: I/O error 32." ]; then
      cmp -s $'n\nl.txt' <(printf %s "$listing_a"); then passes=$((passes + 1)); else
     echo "FAIL a newline in a name: $(printf %q "$out") $(cat "$work/err")"; failures=$((failures + 1)); fi
 
-  # With SIGPIPE ignored (some shells and CI runners leave it so), a reader
-  # that goes away still ends the run quietly.
-  fresh_folder
-  for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done > big.tst
-  status=$( (trap '' PIPE; "${tst2txt[@]}" -c big.tst a.tst 2>"$work/err" | head -c 10 > /dev/null
-             echo "${PIPESTATUS[0]}") )
-  if [ "$status" = 1 ] && [ ! -s "$work/err" ]; then passes=$((passes + 1)); else
-    echo "FAIL broken pipe with SIGPIPE ignored: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
   # A reader that goes away ends the run quietly.
   fresh_folder
   "${tst2txt[@]}" --help 2>"$work/err" | true
@@ -479,6 +557,11 @@ if [ "$windows" = yes ]; then
     fi
   done
   check "question mark and slash asks for help" 0 "${help%$'\r'}$eol" "" -- '/?'
+  # A device's name in any folder is refused before it is opened, as the
+  # error table says: CON had failed as "invalid handle" with no console.
+  for device in CON NUL COM1 sub/LPT1; do
+    check "$device as the test file" 1 "" "$name: $device: File access denied." -- "$device"
+  done
 
   # `tst2txt-cli a.tst > a.txt` in cmd.exe: the printed path would
   # overwrite the listing's start. Refused before anything is written.

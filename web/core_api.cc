@@ -1,7 +1,8 @@
 // What the page's worker calls in the WebAssembly build: the conversion
 // through the core's file interfaces, whose bytes the worker hands in and
 // takes out (core_imports.js), a run of lines at a time; the check of a
-// test file, fed its bytes; the listing's name; and the line marks.
+// test file, fed its bytes; the listing's name; whether a file looks
+// binary; and the line marks.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -9,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "converter.h"
 #include "file_system.h"
 #include "findings.h"
 #include "in_out_error.h"
 #include "line_marks.h"
+#include "markers.h"
 #include "output_name.h"
 #include "test_file_check.h"
 
@@ -83,12 +86,24 @@ std::string Json(std::string_view text) {
 
 // Appends `finding` to `returned` as a JSON object: with `excerpt`, the
 // bytes its text quotes, as numbers, and U+0001 in the text in their place.
+// What the text is made of comes too, for the page to tell it in its
+// language: `marker`, `from` (the byte its rule copies from, counted from
+// 1), `otherLine` and `cut` (the excerpt is the line's start), where the
+// finding has them.
 void AddJson(const Finding& finding, bool excerpt = false) {
   if (returned.back() != '[') returned += ',';
   returned += "{\"line\":" + std::to_string(finding.line) +
               ",\"kind\":" + Json(IsNote(finding.kind) ? "note" : "warning") +
               ",\"name\":" + Json(NameOf(finding.kind)) +
               ",\"text\":" + Json(TextOf(finding, excerpt ? "\x01" : ""));
+  if (finding.marker) {
+    returned += ",\"marker\":" + Json(finding.marker->bytes);
+    if (finding.marker->text_start != kNoText)
+      returned += ",\"from\":" + std::to_string(finding.marker->text_start + 1);
+  }
+  if (finding.other_line)
+    returned += ",\"otherLine\":" + std::to_string(finding.other_line);
+  if (finding.line_cut) returned += ",\"cut\":true";
   if (excerpt) {
     returned += ",\"excerpt\":[";
     for (const char c : finding.excerpt) {
@@ -193,18 +208,31 @@ EMSCRIPTEN_KEEPALIVE const char* tst2txt_listing_name(const char* name) {
   return returned.c_str();
 }
 
+// Whether `size` bytes at `bytes`, a test file's start, hold a NUL byte
+// that its findings do not explain: binary data, such as a picture or a
+// program, rather than text of one byte a character. A UTF-16 or UTF-32
+// file's NULs have a finding of their own.
+EMSCRIPTEN_KEEPALIVE int tst2txt_looks_binary(const char* bytes,
+                                              std::size_t size) {
+  const std::string_view start(bytes, size);
+  const std::optional<FindingKind> encoding =
+      EncodingOf(start.substr(0, kEncodingBytes));
+  return start.find('\0') != std::string_view::npos &&
+         !(encoding && TellsAlone(*encoding));
+}
+
 // The marks of the lines of `size` bytes at `bytes` (see MarkLines): an
 // array of LineMark at the returned address, `count` of them, until the
-// next call. `end` gets where reading stopped, `ctrl_z` whether a Ctrl-Z
-// stopped it.
+// next call. `end` gets where reading stopped, `ctrl_z_line` the number of
+// the line whose Ctrl-Z stopped it (0: none did).
 EMSCRIPTEN_KEEPALIVE const LineMark* tst2txt_mark_lines(
     const char* bytes, std::size_t size, int whole_file, std::uint32_t* count,
-    std::uint32_t* end, std::uint32_t* ctrl_z) {
+    std::uint32_t* end, std::uint32_t* ctrl_z_line) {
   static LineMarks marks;
   marks = MarkLines(std::string_view(bytes, size), whole_file != 0);
   *count = static_cast<std::uint32_t>(marks.lines.size());
   *end = marks.end;
-  *ctrl_z = marks.ctrl_z ? 1 : 0;
+  *ctrl_z_line = marks.ctrl_z_line;
   return marks.lines.data();
 }
 

@@ -71,7 +71,6 @@ LineMarks MarkLines(std::string_view bytes, bool whole_file) {
   const std::size_t ctrl_z = bytes.find(kCtrlZ);
   if (ctrl_z != std::string_view::npos) {
     bytes = bytes.substr(0, ctrl_z);
-    marks.ctrl_z = true;
     whole_file = true;  // nothing after it counts
   }
   OpenQuestion open;
@@ -118,7 +117,13 @@ LineMarks MarkLines(std::string_view bytes, bool whole_file) {
     if (end < bytes.size() && at < bytes.size() && bytes[at] == '\n') ++at;
     marks.end = static_cast<std::uint32_t>(std::min(at, bytes.size()));
   }
-  if (marks.ctrl_z) marks.end = static_cast<std::uint32_t>(ctrl_z);
+  if (ctrl_z != std::string_view::npos) {
+    marks.end = static_cast<std::uint32_t>(ctrl_z);
+    // `at` is past the bytes when the last line ran up to the Ctrl-Z, and
+    // at them when a line end came first (or there was no line at all).
+    marks.ctrl_z_line = static_cast<std::uint32_t>(
+        marks.lines.size() + (at == bytes.size() ? 1 : 0));
+  }
   open.Settle(marks.lines, 0,
               whole_file ? Dropped::kNeverClosed : Dropped::kNotSeenYet);
   return marks;

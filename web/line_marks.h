@@ -41,7 +41,10 @@ struct LineMarks {
   // Where reading stopped: at a Ctrl-Z, which ends the input, or at the end
   // of the last whole line given.
   std::uint32_t end = 0;
-  bool ctrl_z = false;
+  // The number of the line that holds that Ctrl-Z, counted from 1; 0 when
+  // none does. It is the line after the last one marked when the Ctrl-Z
+  // starts a line.
+  std::uint32_t ctrl_z_line = 0;
 };
 
 // Marks the lines of `bytes`: the whole test file when `whole_file`, else

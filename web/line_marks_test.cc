@@ -161,4 +161,21 @@ TEST(MarkLines, TextStartsWhereTheRuleCopiesFrom) {
   EXPECT_EQ(marks.lines[1].text_from, 12u);  // shorter: nothing copied
 }
 
+// The line a Ctrl-Z is on, as the conversion's finding numbers it: lines
+// end at a CR, with an LF after it, so a Ctrl-Z after one starts a line.
+TEST(MarkLines, NumbersTheLineOfTheCtrlZ) {
+  const struct {
+    std::string bytes;
+    std::uint32_t line;
+  } cases[] = {
+      {"Title=a\r\n", 0},         {"\x1A", 1},          {"Title=a\x1A\r\n", 1},
+      {"Title=a\r\n\x1A", 2},     {"Title=a\r\x1A", 2}, {"Title=a\n\x1A", 1},
+      {"a\r\nb\r\nc\x1A\r\n", 3}, {"a\r\r\n\x1A", 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MarkLines(c.bytes, true).ctrl_z_line, c.line) << c.bytes;
+    EXPECT_EQ(MarkLines(c.bytes, false).ctrl_z_line, c.line) << c.bytes;
+  }
+}
+
 }  // namespace

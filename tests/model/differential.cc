@@ -63,7 +63,8 @@ std::vector<ReferenceFinding> OnTheWay(std::string_view test_file,
   for (ReferenceFinding& finding : ReferenceFindings(test_file)) {
     const std::string& name = finding.name;
     if (name == "unclosed-question" || name == "title-in-question" ||
-        name == "ctrl-z" || name == "utf-16" ||
+        name == "ctrl-z" || name == "utf-16" || name == "utf-32" ||
+        name == "utf-8-bom" ||
         (name == "lf-line-ends" && lf_told && finding.line == 1))
       kept.push_back(std::move(finding));
   }

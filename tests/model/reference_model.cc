@@ -105,6 +105,8 @@ const char* const kFindingNames[] = {"unclosed-question",
                                      "marker-case",
                                      "ctrl-z",
                                      "utf-16",
+                                     "utf-32",
+                                     "utf-8-bom",
                                      "two-markers",
                                      "empty-item"};
 
@@ -146,14 +148,31 @@ std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file) {
     findings.push_back({line, name, begun_at});
   };
 
-  // Notepad's "Unicode": a byte-order mark, or a NUL beside the first
-  // character.
-  if (test_file.size() >= 2) {
-    const std::string first(test_file.substr(0, 2));
-    if (first == "\xFF\xFE" || first == "\xFE\xFF" ||
-        ((first[0] == '\0') != (first[1] == '\0')))
-      find(1, "utf-16");
+  // UTF-32: a byte-order mark, or three NULs beside the first character.
+  // UTF-16, Notepad's "Unicode": a byte-order mark, or a NUL beside the
+  // first character. In either no marker matches and no line ends as the
+  // rules end lines: that is all the file is told.
+  const std::string first(test_file.substr(0, 4));
+  if (first.size() == 4) {
+    const std::string zeros(3, '\0');
+    if (first == std::string("\xFF\xFE\0\0", 4) ||
+        first == std::string("\0\0\xFE\xFF", 4) ||
+        (first[0] != '\0' && first.substr(1) == zeros) ||
+        (first.substr(0, 3) == zeros && first[3] != '\0')) {
+      find(1, "utf-32");
+      return findings;
+    }
   }
+  if (first.size() >= 2 &&
+      (StartsWith(first, "\xFF\xFE") || StartsWith(first, "\xFE\xFF") ||
+       ((first[0] == '\0') != (first[1] == '\0')))) {
+    find(1, "utf-16");
+    return findings;
+  }
+  // A UTF-8 byte-order mark is three bytes of the first line's text, and
+  // the cause of a marker after it not being at the start.
+  const bool bom = StartsWith(first, "\xEF\xBB\xBF");
+  if (bom) find(1, "utf-8-bom");
   // Text after the Ctrl-Z that ends the input.
   const std::size_t ctrl_z = test_file.find(kCtrlZ);
   if (ctrl_z != std::string_view::npos &&
@@ -174,6 +193,9 @@ std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file) {
       find(number, "lf-line-ends");
       lf_found = true;
     }
+    auto Unmarked = [&](const std::string& text) {
+      return bom && number == 1 ? text.substr(3) : text;
+    };
     auto find_on_line = [&](const char* name) {
       if (!has_lf) find(number, name);
     };
@@ -182,7 +204,8 @@ std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file) {
     const bool question_line = Contains(line, "QuestionLine");
     if (Contains(line, "Title=")) {
       if (HasText(item)) find(number, "title-in-question", item_begun_at);
-      if (!StartsWith(line, "Title=")) find_on_line("marker-not-at-start");
+      if (!StartsWith(Unmarked(line), "Title="))
+        find_on_line("marker-not-at-start");
       if (boundary || question_line) find_on_line("two-markers");
       if (!HasText(From(line, 7))) find(number, "empty-item");
       item.clear();
@@ -193,7 +216,7 @@ std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file) {
       item.clear();
       item_begun_at = 0;
     } else if (question_line) {
-      if (!StartsWith(line, "QuestionLine="))
+      if (!StartsWith(Unmarked(line), "QuestionLine="))
         find_on_line("marker-not-at-start");
       if (item_begun_at == 0) item_begun_at = number;
       item = item + " " + From(line, 14);

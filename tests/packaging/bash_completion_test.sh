@@ -64,11 +64,14 @@ check "tst2txt a.tst -" --check --encoding= --help --no-warnings --output-dir= -
 check "tst2txt -o " folder
 check "tst2txt --output-dir=" folder
 check "tst2txt --output-dir=fo" folder
-check "tst2txt -e windows-125" windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1255 windows-1256 windows-1257 windows-1258
-check "tst2txt -e WINDOWS-125" WINDOWS-1250 WINDOWS-1251 WINDOWS-1252 WINDOWS-1253 WINDOWS-1254 WINDOWS-1255 WINDOWS-1256 WINDOWS-1257 WINDOWS-1258
-check "tst2txt --encoding=windows-125" windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1255 windows-1256 windows-1257 windows-1258
-check "tst2txt --encoding=koi8-" koi8-r koi8-ru koi8-t koi8-u
-check "tst2txt -r --encoding=KOI8-R" KOI8-R KOI8-RU
+check "tst2txt -e windows-125" windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1256 windows-1257
+check "tst2txt -e WINDOWS-125" WINDOWS-1250 WINDOWS-1251 WINDOWS-1252 WINDOWS-1253 WINDOWS-1254 WINDOWS-1256 WINDOWS-1257
+check "tst2txt --encoding=windows-125" windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1256 windows-1257
+check "tst2txt --encoding=koi8-" koi8-r koi8-u
+check "tst2txt -r --encoding=KOI8-R" KOI8-R
+# Only charsets that tst2txt takes: not the multi-byte ones it refuses.
+check "tst2txt -e shift" ""
+check "tst2txt -e utf-" utf-8
 check "tst2txt --stdout=" ""
 check "tst2txt -- -" -dash.tst
 check "tst2txt -- c" c.Tst

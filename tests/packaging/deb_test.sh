@@ -1,5 +1,6 @@
 #!/bin/bash
-# The .deb as a user installs it: lintian finds no error in it, its
+# The .deb as a user installs it: lintian finds no error and no warning in
+# it (such as a changelog.gz that is not a Debian changelog), its
 # program has Debian's hardening (full RELRO, fortified calls); dpkg -i
 # installs it into a fresh Debian 12 root (debootstrap'ed once, then
 # copied anew for each run), with the libraries it depends on and nothing
@@ -22,7 +23,7 @@ fi
 source "$(dirname "$0")/checks.sh"
 die() { echo "deb_test.sh: $*" >&2; exit 1; }
 
-if lintian --allow-root --fail-on error "$deb" > "$work/lintian" 2>&1; then
+if lintian --allow-root --fail-on error,warning "$deb" > "$work/lintian" 2>&1; then
   pass
 else
   fail "lintian:"; cat "$work/lintian"

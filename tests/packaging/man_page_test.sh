@@ -6,7 +6,9 @@
 # example here fails, and so does a page that was not made from this
 # program's help. Each example of --help stays a line of its own, no line
 # is wider than the terminal, a hyphen put in at a line's end splits only
-# a word, and every usage error the program has is named in EXIT STATUS.
+# a word, every usage error the program has is named in EXIT STATUS, and
+# DESCRIPTION tells what the README tells of a run over many FILEs, its
+# warning and its quoted names as the program prints them.
 #   man_page_test.sh PAGE.1 PATH/TO/tst2txt VERSION
 set -u
 export LC_ALL=C.UTF-8  # characters, not bytes, in the checks of width
@@ -80,6 +82,33 @@ done <<'CASES'
 -|- without -c
 -c -o listings a.tst|-c with -o
 CASES
+# A run over many FILEs, as the README tells it, with no line ends to
+# split the words.
+wide=$(MANWIDTH=1000 LC_ALL=C.UTF-8 man -P cat -l "$page" 2>/dev/null |
+  awk '/^[A-Z]/ {inside = ($0 == "DESCRIPTION"); next} inside' | tr -s ' \n' '  ')
+while read -r words; do
+  [[ $wide == *"$words"* ]] && pass || fail "DESCRIPTION does not say '$words'"
+done <<'FACTS'
+converted in name order, the folders below included
+links to folders are not followed
+A FILE named twice, or reached twice
+One listing per run
+the second fails with a message naming both, and the first listing is kept
+shown quoted as a shell reads it back
+FACTS
+mkdir "$work/run"
+printf 'Title=T\r\n' > "$work/run/a.tst"
+cp "$work/run/a.tst" "$work/run/a"$'\n'"b.tst"
+warning=$(cd "$work/run" && "$program" -q a.tst a.tst 2>&1)
+[[ $warning == "tst2txt: a.tst: warning: "* && $wide == *"${warning//a.tst/FILE}"* ]] && pass ||
+  fail "DESCRIPTION does not show the warning '$warning'"
+printed=$(cd "$work/run" && "$program" "a"$'\n'"b.tst")
+[[ $printed == *"'"* && $wide == *"($printed)"* ]] && pass ||
+  fail "DESCRIPTION does not show a quoted name as the program prints it: $printed"
+for file in a.tst a$'\n'b.tst; do
+  printf 'Title=T\r\n' | cmp -s - "$work/run/$file" && pass || fail "$file changed"
+done
+
 # Bytes are copied as they are, but for -e.
 [[ $(section RULES | tr -s ' \n' '  ') == *"unless -e"* ]] && pass ||
   fail "RULES does not say what -e changes"

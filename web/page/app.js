@@ -1,28 +1,52 @@
 // The page: takes test files, has the worker convert them (worker.js, from
-// worker-source.js), and shows and offers each listing.
+// worker-source.js), and shows and offers each listing, in the language
+// chosen (l10n.js): every text is drawn again when it changes.
 "use strict";
 
-// The charsets offered, as the browser's TextDecoder names them; only
-// those it knows are listed.
+// The charsets offered, as the browser's TextDecoder names them, with the
+// script or the region they are for; only those the browser knows are
+// listed.
 const kCharsets = [
-  ["windows-1251", "Windows-1251 (Cyrillic)"], ["utf-8", "UTF-8"],
-  ["ibm866", "DOS 866 (Cyrillic)"], ["koi8-r", "KOI8-R"], ["koi8-u", "KOI8-U"],
-  ["iso-8859-5", "ISO 8859-5 (Cyrillic)"], ["x-mac-cyrillic", "Mac Cyrillic"],
-  ["windows-1250", "Windows-1250 (Central European)"],
-  ["windows-1252", "Windows-1252 (Western)"], ["windows-1253", "Windows-1253 (Greek)"],
-  ["windows-1254", "Windows-1254 (Turkish)"], ["windows-1255", "Windows-1255 (Hebrew)"],
-  ["windows-1256", "Windows-1256 (Arabic)"], ["windows-1257", "Windows-1257 (Baltic)"],
-  ["windows-1258", "Windows-1258 (Vietnamese)"], ["windows-874", "Windows-874 (Thai)"],
-  ["iso-8859-2", "ISO 8859-2"], ["iso-8859-7", "ISO 8859-7 (Greek)"],
-  ["iso-8859-8", "ISO 8859-8 (Hebrew)"], ["iso-8859-15", "ISO 8859-15"],
-  ["gb18030", "GB18030 (Chinese)"], ["big5", "Big5 (Chinese)"],
-  ["shift_jis", "Shift JIS (Japanese)"], ["euc-jp", "EUC-JP"],
-  ["euc-kr", "EUC-KR (Korean)"],
+  ["windows-1251", "Windows-1251", N_("Cyrillic")], ["utf-8", "UTF-8"],
+  ["ibm866", "DOS 866", N_("Cyrillic")], ["koi8-r", "KOI8-R"], ["koi8-u", "KOI8-U"],
+  ["iso-8859-5", "ISO 8859-5", N_("Cyrillic")], ["x-mac-cyrillic", "Mac", N_("Cyrillic")],
+  ["windows-1250", "Windows-1250", N_("Central European")],
+  ["windows-1252", "Windows-1252", N_("Western")], ["windows-1253", "Windows-1253", N_("Greek")],
+  ["windows-1254", "Windows-1254", N_("Turkish")], ["windows-1255", "Windows-1255", N_("Hebrew")],
+  ["windows-1256", "Windows-1256", N_("Arabic")], ["windows-1257", "Windows-1257", N_("Baltic")],
+  ["windows-1258", "Windows-1258", N_("Vietnamese")], ["windows-874", "Windows-874", N_("Thai")],
+  ["iso-8859-2", "ISO 8859-2"], ["iso-8859-7", "ISO 8859-7", N_("Greek")],
+  ["iso-8859-8", "ISO 8859-8", N_("Hebrew")], ["iso-8859-15", "ISO 8859-15"],
+  ["gb18030", "GB18030", N_("Chinese")], ["big5", "Big5", N_("Chinese")],
+  ["shift_jis", "Shift JIS", N_("Japanese")], ["euc-jp", "EUC-JP"],
+  ["euc-kr", "EUC-KR", N_("Korean")],
 ];
+
+// The texts of the page's own elements, by id.
+const kPageTexts = {
+  "summary": N_("Turns test files (.tst) into plain-text listings of their titles and " +
+                "numbered questions."),
+  "privacy-lead": N_("Your files stay on this device."),
+  "privacy": N_("They are converted inside this page, which sends nothing anywhere and " +
+                "makes no network connection."),
+  "open-heading": N_("Test files"),
+  "files-label": N_("Choose one or more test files"),
+  "drop-text": N_("or drop them anywhere on this page."),
+  "charset-label": N_("Character set of the test files"),
+  "format-legend": N_("Download listings"),
+  "format-original": N_("as the desktop program writes them (the test file's own " +
+                        "character set, CR LF)"),
+  "format-utf-8": N_("in UTF-8"),
+  "download-all": N_("Download all listings as a zip"),
+  "results-heading": N_("Listings"),
+};
 const kLinesShown = 2000;
 
 const $ = (id) => document.getElementById(id);
-const files = [];  // {file, id, view, result}
+// Each file given: {file, id, view, result}, and what its texts are drawn
+// from: percent (converted so far), problem (why it was not converted: a
+// function that tells it), checking, checkPercent, checkError, checked.
+const files = [];
 
 // --- The worker ----------------------------------------------------------
 
@@ -34,8 +58,9 @@ worker.onmessage = ({data}) => {
   const request = pending.get(data.id);
   if (data.progress) return request.onProgress(data.progress);
   pending.delete(data.id);
-  if (data.error !== undefined) request.reject(new Error(data.error));
-  else request.resolve(data.result);
+  if (data.error !== undefined) {
+    request.reject(Object.assign(new Error(data.error), {unreadable: data.unreadable}));
+  } else request.resolve(data.result);
 };
 function ask(task, args, onProgress = () => {}) {
   return new Promise((resolve, reject) => {
@@ -58,9 +83,11 @@ function element(tag, attributes = {}, ...children) {
 }
 
 function sizeText(bytes) {
-  if (bytes < 1024) return bytes + " bytes";
-  if (bytes < 1 << 20) return (bytes / 1024).toFixed(1) + " KiB";
-  return (bytes / (1 << 20)).toFixed(1) + " MiB";
+  if (bytes < 1024) return format(ngettext("%d byte", "%d bytes", bytes), bytes);
+  const tenths = new Intl.NumberFormat(language, {
+    minimumFractionDigits: 1, maximumFractionDigits: 1, useGrouping: false});
+  if (bytes < 1 << 20) return format(_("%s KiB"), tenths.format(bytes / 1024));
+  return format(_("%s MiB"), tenths.format(bytes / (1 << 20)));
 }
 
 function charset() { return $("charset").value; }
@@ -74,6 +101,33 @@ function save(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
+// --- Names of what is saved ------------------------------------------------
+
+// The listing's name (the core's, as the programs name it) in the format
+// chosen: a UTF-8 listing is named apart, so that both can sit in one
+// folder: quiz.utf-8.txt beside quiz.txt.
+function formatName(name) {
+  return inUtf8() ? name.replace(/\.txt$/, ".utf-8.txt") : name;
+}
+
+// `name` as every system can hold it, as a browser's download makes it:
+// "_" for each character that Windows cannot have in a name, and in front
+// of the name of one of its devices (CON.txt is the console). For the
+// names in a zip, which are extracted as they are.
+function portableName(name) {
+  return name.replace(/[\x00-\x1f<>:"/\\|?*]/g, "_").replace(
+    /^(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³]|conin\$|conout\$|clock\$) *(\.|$)/i, "_$&");
+}
+
+// The name a listing is saved under when downloaded on its own. Browsers
+// also save no file under a name that starts with "." or "~" (.txt would
+// become txt.txt): such a name gets a "_" in front.
+function downloadName(name) {
+  return portableName(name).replace(/^[.~]/, "_$&");
+}
+
+function savedName(entry) { return downloadName(formatName(entry.result.name)); }
+
 async function listingToSave(entry) {
   if (!inUtf8()) return entry.result.listing;
   return (await ask("utf8", {blob: entry.result.listing, charset: charset()})).blob;
@@ -81,29 +135,29 @@ async function listingToSave(entry) {
 
 // --- What the rules did with each line ------------------------------------
 
-const kRuleNames = ["Ignored", "Title", "Question boundary", "Question line"];
+const kRuleNames = [N_("Ignored"), N_("Title"), N_("Question boundary"), N_("Question line")];
 const kRuleClasses = ["ignored", "title", "boundary", "question-line"];
 // Why a line's text did not reach the listing, by rule and Dropped value.
 function droppedWhy(rule, dropped) {
   switch (dropped) {
-    case 1: return rule === 1 ? "Dropped: the title has no text."
-                 : rule === 2 ? "Nothing written: the question has no text."
-                 : "Dropped: its question has no text.";
-    case 2: return "Dropped: a title came before its question was closed.";
-    case 3: return "Dropped: no [Question] or [End] line closes its question.";
-    case 4: return "Its question goes on past the part shown.";
+    case 1: return rule === 1 ? _("Dropped: the title has no text.")
+                 : rule === 2 ? _("Nothing written: the question has no text.")
+                 : _("Dropped: its question has no text.");
+    case 2: return _("Dropped: a title came before its question was closed.");
+    case 3: return _("Dropped: no [Question] or [End] line closes its question.");
+    case 4: return _("Its question goes on past the part shown.");
   }
   return "";
 }
 
 function ruleText(rule, question) {
-  if (rule === 2 && question) return "Closes question " + question;
-  if (rule === 3 && question) return "Question line, question " + question;
-  return kRuleNames[rule];
+  if (rule === 2 && question) return format(_("Closes question %d"), question);
+  if (rule === 3 && question) return format(_("Question line, question %d"), question);
+  return _(kRuleNames[rule]);
 }
 
 function renderLines(entry) {
-  const {bytes, marks, end, ctrlZ, whole} = entry.result.lines;
+  const {bytes, marks, end, ctrlZLine, whole} = entry.result.lines;
   const decoder = new TextDecoder(charset());
   const list = entry.view.lines;
   list.replaceChildren();
@@ -125,9 +179,16 @@ function renderLines(entry) {
   }
   list.append(items);
   const notes = [];
-  if (ctrlZ) notes.push("A Ctrl-Z ends the input after line " + count + ": nothing after it is read.");
-  if (marks.length / 6 > count) notes.push("Showing the first " + count + " lines.");
-  else if (!whole && !ctrlZ) notes.push("Showing the lines of the first " + sizeText(end) + ".");
+  if (ctrlZLine) {
+    notes.push(format(_("A Ctrl-Z on line %d ends the input: nothing after it is read."),
+                      ctrlZLine));
+  }
+  if (marks.length / 6 > count) {
+    notes.push(format(ngettext("Showing the first %d line.", "Showing the first %d lines.", count),
+                      count));
+  } else if (!whole && !ctrlZLine) {
+    notes.push(format(_("Showing the lines of the first %s."), sizeText(end)));
+  }
   entry.view.linesNote.textContent = notes.join(" ");
   showFindings(entry);
 }
@@ -137,6 +198,54 @@ function renderLines(entry) {
 function quotedExcerpt(bytes) {
   return new TextDecoder(charset()).decode(new Uint8Array(bytes)).replace(
     /[\x00-\x1f\x7f]/g, (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
+}
+
+// What each finding tells, by its name: the texts of tst2txt --check, to
+// be filled in with the finding's quoted line (the excerpt, with "..." when
+// it is cut), its marker, the place its marker's rule copies from, or the
+// line where its question began. A finding of a name not here is told in
+// the core's words.
+const kFindingTexts = {
+  "unclosed-question": () => _("the question begun here is never closed by [Question] or " +
+                               "[End], so it is not in the listing"),
+  "title-in-question": ({otherLine}) => format(
+    _("this title drops the question begun at line %d, which is not in the listing; " +
+      "close it with [Question] or [End] before the title"), otherLine),
+  "lf-line-ends": () => _("this file's lines end with LF alone, which ends no line " +
+                          "here: all up to the first CR is one line; save it with CR LF " +
+                          "line ends"),
+  "marker-not-at-start": ({quoted, from, marker}) => format(
+    _("\"%s\": the text is taken from byte %d of the line, counted from its start, " +
+      "not from the marker \"%s\"; put the marker at the start of the line"),
+    quoted, from, marker),
+  "marker-case": ({quoted, marker}) => format(
+    _("\"%s\" is ignored: markers match in their own letters only, such as " +
+      "\"%s\""), quoted, marker),
+  "ctrl-z": () => _("a Ctrl-Z ends the input here, and the text after it is ignored; " +
+                    "remove the Ctrl-Z"),
+  "utf-16": () => _("this file is UTF-16, in which no marker matches, so the listing is " +
+                    "empty; save it as ANSI (Windows-1251) or UTF-8"),
+  "utf-32": () => _("this file is UTF-32, in which no marker matches, so the listing is " +
+                    "empty; save it as ANSI (Windows-1251) or UTF-8"),
+  "utf-8-bom": () => _("this file starts with a UTF-8 byte-order mark, three bytes that the " +
+                       "rules take as text of this line: a marker at its start is not at the " +
+                       "start, and \"Title=x\" gives \"le=x\"; save the file as UTF-8 " +
+                       "without a byte-order mark"),
+  "two-markers": ({quoted, marker}) => format(
+    _("\"%s\": only one rule takes a line, and this line's \"%s\" " +
+      "is not acted on; put it on a line of its own"), quoted, marker),
+  "empty-item": ({marker}) => marker
+    ? _("this title has no text, so it is left out of the listing")
+    : _("the question closed here has no text, so it is left out of the listing"),
+};
+
+function findingText(finding) {
+  const quoted = finding.excerpt ? quotedExcerpt(finding.excerpt) + (finding.cut ? "..." : "")
+                                 : "";
+  const text = kFindingTexts[finding.name];
+  if (text) return text({...finding, quoted});
+  return finding.excerpt ? finding.text.replace("\u0001", quotedExcerpt(finding.excerpt))
+                         : finding.text;
 }
 
 // The findings, listed and beside the lines they point at: those the
@@ -150,24 +259,33 @@ function showFindings(entry) {
   for (const shown of entry.view.lines.querySelectorAll(".finding")) shown.remove();
   entry.view.findingsSection.hidden = findings.length === 0 && !entry.checking;
   for (const finding of findings) {
-    const text = finding.excerpt ? finding.text.replace("\u0001", quotedExcerpt(finding.excerpt))
-                                 : finding.text;
-    const words = (finding.kind === "warning" ? "Warning: " : "Note: ") + text +
-      " [" + finding.name + "]";
-    const lineId = entry.id + "-line-" + finding.line;
+    // The finding's name is the same in every language, as the command's.
+    const words = format(finding.kind === "warning" ? _("Warning: %s") : _("Note: %s"),
+                         findingText(finding)) + " [" + finding.name + "]";
+    // A line past those shown has no place to link to: the text quotes it.
+    const line = document.getElementById(entry.id + "-line-" + finding.line);
+    const where = format(_("Line %d"), finding.line);
     list.append(element("li", {class: finding.kind},
-      element("a", {href: "#" + lineId, text: "Line " + finding.line}), " " + words));
-    const line = document.getElementById(lineId);
+      line ? element("a", {href: "#" + line.id, text: where}) : where, " " + words));
     if (line) line.append(element("span", {class: "finding " + finding.kind, text: words}));
   }
   for (const [name, count] of Object.entries(more)) {
-    list.append(element("li", {class: "note", text: checked
-      ? count + " more [" + name + "] not listed here"
-      : count + " more [" + name + "]"}));
+    list.append(element("li", {class: "note", text: format(checked
+      ? ngettext("%d more [%s] not listed here", "%d more [%s] not listed here", count)
+      : ngettext("%d more [%s]", "%d more [%s]", count), count, name)}));
   }
-  entry.view.checkNote.textContent = entry.checking
-    ? "Checking the whole file for what the rules leave out…"
-    : "";
+  showCheckNote(entry);
+}
+
+// How the check of the whole file goes: under way (with how far, once it
+// has told), failed, or done (no note).
+function showCheckNote(entry) {
+  const {checking, checkPercent, checkError} = entry;
+  entry.view.checkNote.textContent =
+    checkError !== undefined ? format(_("The check failed. %s"), checkError)
+    : !checking ? ""
+    : checkPercent === undefined ? _("Checking the whole file for what the rules leave out…")
+    : format(_("Checking the whole file for what the rules leave out: %d %%"), checkPercent);
 }
 // --- Each file -----------------------------------------------------------
 
@@ -175,69 +293,121 @@ function showListing(entry) {
   const {preview, listing} = entry.result;
   entry.view.listing.textContent = new TextDecoder(charset()).decode(preview);
   entry.view.listingNote.textContent =
-    listing.size === 0 ? "The listing is empty: no line holds a title or a question with text."
-    : preview.length < listing.size ? "Showing the first " + sizeText(preview.length) + " of " +
-      sizeText(listing.size) + ": the download holds all of it." : "";
+    entry.file.size === 0 ? _("The test file is empty, and so is its listing.")
+    : listing.size === 0 ? _("The listing is empty: no line holds a title or a question with text.")
+    : preview.length < listing.size
+    ? format(_("Showing the first %s of %s: the download holds all of it."),
+             sizeText(preview.length), sizeText(listing.size))
+    : "";
 }
 
+// The download button, named for the file it saves, and where that name
+// is not the listing's, why.
+function showDownload(entry) {
+  const name = savedName(entry);
+  const wanted = formatName(entry.result.name);
+  entry.view.download.textContent = format(_("Download %s"), name);
+  entry.view.downloadNote.textContent = name === wanted ? ""
+    : portableName(wanted) === wanted
+    ? format(_("Not %s: browsers save no name that starts with \u201c.\u201d or \u201c~\u201d. " +
+               "The zip holds %s."), wanted, wanted)
+    : format(_("Not %s: Windows cannot hold that name, so the zip holds %s too."), wanted, name);
+}
+
+// A file's view, its texts drawn by showEntry. view.texts holds the
+// elements whose text is fixed, each with the text it shows.
 function makeView(entry) {
   const headingId = entry.id + "-name";
+  const texts = [];
+  const fixed = (tag, attributes, text) => {
+    const node = element(tag, attributes);
+    texts.push([node, text]);
+    return node;
+  };
+  const heading = element("h3", {id: headingId});
   const progress = element("progress", {max: "100", value: "0", "aria-labelledby": headingId});
-  const progressText = element("span", {text: "Waiting…"});
+  const progressText = element("span");
   const problem = element("p", {class: "problem", role: "alert", hidden: ""});
+  const binary = fixed("p", {class: "file-warning", hidden: ""},
+    N_("Warning: this file holds NUL bytes, which a test file's text has none of: it may " +
+       "be a picture, an archive or a program, or text of two bytes a character " +
+       "(UTF-16). Its listing is as the programs write it."));
   const download = element("button", {type: "button", disabled: ""});
-  download.textContent = "Download the listing";
-  const listing = element("pre", {class: "listing", tabindex: "0", "aria-label": "Listing of " + entry.file.name});
+  const downloadNote = element("p", {class: "note"});
+  const listing = element("pre", {class: "listing", tabindex: "0"});
   const listingNote = element("p", {class: "note"});
   const findings = element("ul");
   const checkNote = element("p", {class: "note", role: "status"});
   const findingsSection = element("section", {class: "findings", hidden: ""},
-    element("h4", {text: "Findings"}), checkNote, findings);
+    fixed("h4", {}, N_("Findings")), checkNote, findings);
   const lines = element("ol", {class: "lines"});
   const linesNote = element("p", {class: "note"});
   const details = element("details", {},
-    element("summary", {text: "The test file line by line: what the rules did"}),
-    linesNote, lines);
+    fixed("summary", {}, N_("The test file line by line: what the rules did")), linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
-    element("div", {class: "actions"}, download),
-    element("h4", {text: "Listing"}), listing, listingNote, findingsSection, details);
+    element("div", {class: "actions"}, download, downloadNote),
+    fixed("h4", {}, N_("Listing")), binary, listing, listingNote, findingsSection, details);
   const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting"},
-    element("h3", {id: headingId, text: entry.file.name + " (" + sizeText(entry.file.size) + ")"}),
-    element("div", {class: "progress"}, progress, " ", progressText), problem, body);
-  download.addEventListener("click", async () => save(await listingToSave(entry), entry.result.name));
-  return {root, progress, progressText, problem, download, listing, listingNote,
-          findings, findingsSection, checkNote, lines, linesNote, body};
+    heading, element("div", {class: "progress"}, progress, " ", progressText), problem, body);
+  download.addEventListener("click", async () => save(await listingToSave(entry), savedName(entry)));
+  return {root, heading, progress, progressText, problem, binary, download, downloadNote, listing,
+          listingNote, findings, findingsSection, checkNote, lines, linesNote, body, texts};
+}
+
+// Draws every text of a file's view, as its state stands.
+function showEntry(entry) {
+  const {view} = entry;
+  for (const [node, text] of view.texts) node.textContent = _(text);
+  view.heading.textContent = entry.file.name + " (" + sizeText(entry.file.size) + ")";
+  view.listing.setAttribute("aria-label", format(_("Listing of %s"), entry.file.name));
+  view.progressText.textContent = entry.percent !== undefined
+    ? format(_("Converting: %d %%"), entry.percent)
+    : view.root.dataset.state === "converting" ? _("Converting…") : _("Waiting…");
+  view.problem.textContent = entry.problem ? entry.problem() : "";
+  if (view.root.dataset.state !== "done") {
+    view.download.textContent = _("Download the listing");
+    return;
+  }
+  showDownload(entry);
+  showListing(entry);
+  renderLines(entry);
+}
+
+// Why a file was not converted, in the page's language when it is drawn.
+function problemOf(error) {
+  return () => error.unreadable
+    ? format(_("The conversion failed. The file could not be read: %s"), error.message)
+    : format(_("The conversion failed. %s"), error.message);
 }
 
 async function convertOne(entry) {
   const {view} = entry;
   view.root.dataset.state = "converting";
-  view.progressText.textContent = "Converting…";
+  showEntry(entry);
   try {
     entry.result = await ask("convert", {file: entry.file}, ({done, total}) => {
-      const percent = Math.floor(100 * done / total);
-      view.progress.value = percent;
-      view.progressText.textContent = "Converting: " + percent + " %";
+      entry.percent = Math.floor(100 * done / total);
+      view.progress.value = entry.percent;
+      showEntry(entry);
     });
   } catch (error) {
-    entry.result = {problem: "The conversion failed. " + error.message};
+    entry.problem = problemOf(error);
   }
   view.progress.parentElement.hidden = true;
-  if (entry.result.problem) {
-    view.problem.textContent = entry.result.problem;
+  if (entry.problem) {
     view.problem.hidden = false;
     view.root.dataset.state = "refused";
+    showEntry(entry);
     return;
   }
   view.root.dataset.elapsedMs = String(entry.result.elapsedMs);
   view.root.dataset.coreMs = String(entry.result.coreMs);
-  view.download.textContent = "Download " + entry.result.name;
   view.download.disabled = false;
   view.body.hidden = false;
-  showListing(entry);
+  view.binary.hidden = !entry.result.binary;
   entry.checking = true;
-  renderLines(entry);
   view.root.dataset.state = "done";
+  showEntry(entry);
   updateStatus();
   await checkOne(entry);
 }
@@ -247,11 +417,11 @@ async function convertOne(entry) {
 async function checkOne(entry) {
   try {
     entry.checked = await ask("check", {file: entry.file}, ({done, total}) => {
-      entry.view.checkNote.textContent = "Checking the whole file for what the rules leave out: " +
-        Math.floor(100 * done / total) + " %";
+      entry.checkPercent = Math.floor(100 * done / total);
+      showCheckNote(entry);
     });
   } catch (error) {
-    entry.view.checkNote.textContent = "The check failed. " + error.message;
+    entry.checkError = error.message;
   }
   entry.checking = false;
   showFindings(entry);
@@ -263,6 +433,7 @@ function addFiles(list) {
   for (const file of list) {
     const entry = {file, id: "file-" + (files.length + 1)};
     entry.view = makeView(entry);
+    showEntry(entry);
     files.push(entry);
     $("results").append(entry.view.root);
     queue = queue.then(() => convertOne(entry)).then(updateStatus);
@@ -272,13 +443,24 @@ function addFiles(list) {
 
 function converted() { return files.filter((entry) => entry.view.root.dataset.state === "done"); }
 
+// The status line's text, drawn again in another language: how the files
+// go, or once they are done, what the last action of the page did.
+let statusText = () => "";
+function setStatus(text) {
+  statusText = text;
+  $("status").textContent = text();
+}
+
 function updateStatus() {
-  const done = files.filter((entry) => ["done", "refused"].includes(entry.view.root.dataset.state)).length;
-  const checking = files.find((entry) => entry.checking);
-  $("status").textContent = files.length === 0 ? ""
-    : checking ? "Checking " + checking.file.name + " for what the rules leave out…"
-    : done < files.length ? "Converting " + (done + 1) + " of " + files.length + "…"
-    : files.length === 1 ? "Done." : "All " + files.length + " files done.";
+  setStatus(() => {
+    const done = files.filter((entry) => ["done", "refused"].includes(entry.view.root.dataset.state)).length;
+    const checking = files.find((entry) => entry.checking);
+    return files.length === 0 ? ""
+      : checking ? format(_("Checking %s for what the rules leave out…"), checking.file.name)
+      : done < files.length ? format(_("Converting %d of %d…"), done + 1, files.length)
+      : files.length === 1 ? _("Done.")
+      : format(ngettext("%d file done.", "All %d files done.", files.length), files.length);
+  });
   $("download-all").disabled = converted().length === 0;
 }
 
@@ -297,25 +479,67 @@ function uniqueNames(names) {
 
 async function downloadAll() {
   const done = converted();
-  const names = uniqueNames(done.map((entry) => entry.result.name));
+  const names = uniqueNames(done.map((entry) => portableName(formatName(entry.result.name))));
   const entries = done.map((entry, i) => ({name: names[i], blob: entry.result.listing}));
-  $("status").textContent = "Packing " + entries.length + " listings…";
+  const count = entries.length;
+  setStatus(() => format(ngettext("Packing %d listing…", "Packing %d listings…", count), count));
   const {blob} = await ask("zip", {entries, charset: inUtf8() ? charset() : null});
-  save(blob, "listings.zip");
-  $("status").textContent = "The zip of " + entries.length + " listings is ready.";
+  // The zip's name says what it holds, in the page's language.
+  save(blob, downloadName(inUtf8() ? _("listings.utf-8.zip") : _("listings.zip")));
+  setStatus(() => format(ngettext("The zip of %d listing is ready.",
+                                  "The zip of %d listings is ready.", count), count));
 }
 
 // --- Controls --------------------------------------------------------------
 
-for (const [label, words] of kCharsets) {
+for (const [label, name, region] of kCharsets) {
   try {
     new TextDecoder(label);
-    $("charset").append(element("option", {value: label, text: words}));
+    const option = element("option", {value: label});
+    option.dataset.name = name;
+    if (region) option.dataset.region = region;
+    $("charset").append(option);
   } catch (unknown) { /* not in this browser */ }
 }
+
+// Draws every text of the page in its language, and marks the language
+// chosen in the switch.
+function showPage() {
+  document.documentElement.lang = language;
+  document.title = _("tst2txt: test files to listings");
+  for (const [id, text] of Object.entries(kPageTexts)) $(id).textContent = _(text);
+  $("about").textContent = format(
+    _("tst2txt %s. This page works offline: keep its folder and open index.html."),
+    $("about").dataset.version);
+  $("languages").setAttribute("aria-label", _("Language"));
+  for (const button of $("languages").children) {
+    button.setAttribute("aria-pressed", String(button.lang === language));
+  }
+  for (const option of $("charset").options) {
+    const {name, region} = option.dataset;
+    option.textContent = region ? name + " (" + _(region) + ")" : name;
+  }
+  files.forEach(showEntry);
+  $("status").textContent = statusText();
+}
+
+// Each language is offered in its own words.
+for (const [code, {name}] of Object.entries(kLanguages)) {
+  const button = element("button", {type: "button", lang: code, text: name});
+  button.addEventListener("click", () => {
+    keepLanguage(code);
+    showPage();
+  });
+  $("languages").append(button);
+}
+showPage();
+
 $("charset").addEventListener("change", () => {
   for (const entry of converted()) { showListing(entry); renderLines(entry); }
 });
+for (const choice of document.querySelectorAll("input[name=format]")) {
+  choice.addEventListener("change", () => converted().forEach(showDownload));
+}
 $("files").addEventListener("change", (event) => {
   addFiles(event.target.files);
   event.target.value = "";

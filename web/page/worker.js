@@ -13,7 +13,7 @@ const kPiecesAhead = 2;       // pieces asked for ahead at most: bounds memory
 const kProgressStep = 4 << 20; // bytes between two reports of progress
 const kPreviewSize = 1 << 20; // of a listing, shown in the page
 const kMarkedSize = 256 << 10; // of a test file, marked line by line
-const kSniffSize = 4096;      // looked at to tell what a file is
+const kSniffSize = 4096;      // looked at to tell whether a file looks binary
 
 const corePromise = createTst2txtCore({
   wasmBinary: Uint8Array.from(atob(TST2TXT_CORE_WASM), (c) => c.charCodeAt(0)),
@@ -132,24 +132,17 @@ class ReadAhead {
   done() { return this.taken === this.blob.size; }
 }
 
-// What a file that is no test file is, in words; null for a test file.
-// Test files are text of one byte a character: no NUL bytes.
-function problemWith(file) {
-  if (file.size === 0) return "This file is empty: there is nothing to convert.";
+// Whether the file's start holds NUL bytes that the conversion's findings
+// do not explain, as binary data's do (see core_api.cc).
+function looksBinary(core, file) {
   const head = readBytes(file, 0, kSniffSize);
-  const utf16 =
-    "This file is UTF-16 text. Test files have one byte for each character " +
-    "(such as Windows-1251): save it in that form and open it again.";
-  if ((head[0] === 0xff && head[1] === 0xfe) ||
-      (head[0] === 0xfe && head[1] === 0xff)) {
-    return utf16;
+  const at = core._malloc(head.length);
+  try {
+    core.HEAPU8.set(head, at);
+    return core._tst2txt_looks_binary(at, head.length) !== 0;
+  } finally {
+    core._free(at);
   }
-  const zeros = [0, 0];  // at even and at odd places
-  head.forEach((byte, i) => { if (byte === 0) zeros[i % 2]++; });
-  if (zeros[0] + zeros[1] === 0) return null;
-  if (Math.max(zeros[0], zeros[1]) > head.length / 4) return utf16;
-  return "This is not a test file: it holds binary data (a picture, an " +
-         "archive or a program, say), not lines of text.";
 }
 
 function withCString(core, text, use) {
@@ -214,10 +207,10 @@ async function convert(core, file, onProgress) {
       onProgress(reported);
     }
   } while (code === 1);
-  if (code !== 0) {
-    throw new Error(readError ? "The file could not be read: " + readError.message
-                              : cString(core, core._tst2txt_error_message(-code)));
+  if (readError && code !== 0) {
+    throw Object.assign(new Error(readError.message), {unreadable: true});
   }
+  if (code !== 0) throw new Error(cString(core, core._tst2txt_error_message(-code)));
   return {listing: new Blob(chunks), preview: firstBytes(chunks, kPreviewSize), coreMs};
 }
 
@@ -264,15 +257,15 @@ function markLines(core, file) {
   try {
     core.HEAPU8.set(bytes, at);
     const out = at + bytes.length + (4 - bytes.length % 4) % 4;
-    const count = out, end = out + 4, ctrlZ = out + 8;
+    const count = out, end = out + 4, ctrlZLine = out + 8;
     const marks = core._tst2txt_mark_lines(at, bytes.length, whole ? 1 : 0,
-                                           count, end, ctrlZ);
+                                           count, end, ctrlZLine);
     const words = core.HEAPU32;
     return {
       bytes, whole,
       marks: words.slice(marks / 4, marks / 4 + 6 * words[count / 4]),
       end: words[end / 4],
-      ctrlZ: words[ctrlZ / 4] !== 0,
+      ctrlZLine: words[ctrlZLine / 4],
     };
   } finally {
     core._free(at);
@@ -310,8 +303,6 @@ const tasks = {
     const core = await corePromise;
     const name = withCString(core, file.name,
                              (at) => cString(core, core._tst2txt_listing_name(at)));
-    const problem = problemWith(file);
-    if (problem) return {name, problem};
     const start = performance.now();
     const {listing, preview, coreMs} = await convert(core, file, (done) =>
       postMessage({id, progress: {done, total: file.size}}));
@@ -321,7 +312,7 @@ const tasks = {
     // kind there were past the first few.
     const {findings, more} = JSON.parse(cString(core, core._tst2txt_findings()));
     return {name, listing, preview, elapsedMs, coreMs, lines: markLines(core, file),
-            findings, more};
+            binary: looksBinary(core, file), findings, more};
   },
   async check({file}, id) {
     const core = await corePromise;
@@ -345,7 +336,10 @@ onmessage = ({data: {id, task, args}}) => {
     try {
       postMessage({id, result: await tasks[task](args, id)});
     } catch (error) {
-      postMessage({id, error: String(error && error.message || error)});
+      // The page tells why in its language: "unreadable" when the browser
+      // could not read the file, whose words are the browser's.
+      postMessage({id, error: String(error && error.message || error),
+                   unreadable: Boolean(error && error.unreadable)});
     }
   });
 };

@@ -36,9 +36,11 @@ def digest(path):
 
 class PageTest(unittest.TestCase):
     """Each test gets its own folder, a fresh browser with its own profile,
-    and checks that the test files it gave the page are unchanged."""
+    whose language is `language`, and checks that the test files it gave
+    the page are unchanged."""
 
     width, height = 1280, 900
+    language = "en"
 
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="tst2txt-web-"))
@@ -46,24 +48,37 @@ class PageTest(unittest.TestCase):
         self.downloads = self.folder / "downloads"
         self.downloads.mkdir()
         self.inputs = {}  # path: digest, checked at the end
+        self.addCleanup(self.check_inputs_unchanged)
+        self.start_browser(self.language)
+
+    def start_browser(self, language):
+        """Starts a browser of `language` (Chromium's --lang), with a
+        profile of its own, in place of the one there was."""
+        if getattr(self, "driver", None):
+            self.driver.quit()
+        self.browsers = getattr(self, "browsers", 0) + 1
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         for flag in CHROMIUM_FLAGS:
             options.add_argument(flag)
-        options.add_argument(f"--user-data-dir={self.folder / 'profile'}")
+        options.add_argument(f"--lang={language}")
+        options.add_argument(f"--user-data-dir={self.folder / f'profile-{self.browsers}'}")
         options.add_argument(f"--window-size={self.width},{self.height}")
         options.set_capability("goog:loggingPrefs",
                                {"performance": "ALL", "browser": "ALL"})
         options.add_experimental_option("prefs", {
             "download.default_directory": str(self.downloads),
             "download.prompt_for_download": False,
+            # What --lang gives a browser with a window: headless Chromium
+            # takes its languages from the profile alone.
+            "intl.accept_languages": language,
         })
         self.driver = webdriver.Chrome(
             service=Service("/usr/bin/chromedriver"), options=options)
-        self.addCleanup(self.driver.quit)
+        driver = self.driver
+        self.addCleanup(driver.quit)
         self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {
             "behavior": "allow", "downloadPath": str(self.downloads)})
-        self.addCleanup(self.check_inputs_unchanged)
 
     def check_inputs_unchanged(self):
         for path, before in self.inputs.items():

@@ -1,0 +1,3 @@
+﻿Title=x
+QuestionLine=q
+[End]
