@@ -36,10 +36,6 @@ bool IsTestFileName(const std::string& name) {
   return extension == ".tst";
 }
 
-[[noreturn]] void Throw(const std::error_code& error) {
-  throw EInOutError(InOutCodeFor(error));
-}
-
 }  // namespace
 
 bool IsFolder(const std::string& path) {
@@ -100,20 +96,16 @@ TestFilesFound TestFilesUnder(const std::string& folder) {
   return found;
 }
 
-std::string ListingPlacedIn(const std::string& into, const std::string& root,
+OutputPlace ListingPlacedIn(const std::string& into, const std::string& root,
                             const std::string& test_file,
-                            const std::string& listing, bool make_folders) {
-  const fs::path relative =
-      root.empty()
-          ? fs::path()
-          : PathOf(test_file).parent_path().lexically_relative(PathOf(root));
-  const fs::path place = PathOf(into) / relative / PathOf(listing).filename();
-  if (make_folders) {
-    std::error_code error;
-    fs::create_directories(place.parent_path(), error);
-    if (error) Throw(error);
-  }
-  return Utf8Of(place.lexically_normal());
+                            const std::string& listing) {
+  const fs::path name = PathOf(listing).filename();
+  if (root.empty())
+    return {Utf8Of((PathOf(into) / name).lexically_normal()), {}, {}};
+  const fs::path below =
+      PathOf(test_file).parent_path().lexically_relative(PathOf(root)) / name;
+  return {Utf8Of((PathOf(into) / below).lexically_normal()), into,
+          Utf8Of(below.lexically_normal())};
 }
 
 std::optional<Place> Places::Of(const std::string& path) {

@@ -45,11 +45,12 @@ struct TestFilesFound {
 TestFilesFound TestFilesUnder(const std::string& folder);
 
 // `listing` (a name beside `test_file`, which lies in or below `root`)
-// moved into `into` at the same relative place; with no `root`, straight
-// into `into`. The folders on the way are made when `make_folders` is set.
-std::string ListingPlacedIn(const std::string& into, const std::string& root,
+// moved into `into` at the same relative place, the folders on the way
+// to be made there (OutputPlace::below); with no `root`, straight into
+// `into`.
+OutputPlace ListingPlacedIn(const std::string& into, const std::string& root,
                             const std::string& test_file,
-                            const std::string& listing, bool make_folders);
+                            const std::string& listing);
 
 // Where a file is, or would be: its folder, by the folder's identity, and
 // its name there as the file system compares names. "a.txt", "./a.txt",

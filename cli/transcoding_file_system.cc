@@ -34,9 +34,18 @@ std::unique_ptr<InputFile> TranscodingFileSystem::OpenInput(
 
 std::unique_ptr<OutputFile> TranscodingFileSystem::CreateOutput(
     const std::string& path, const InputFile& being_read) {
+  return Decoding(inner_.CreateOutput(path, being_read));
+}
+
+std::unique_ptr<OutputFile> TranscodingFileSystem::ReplaceOutput(
+    const OutputPlace& place, const InputFile& being_read) {
+  return Decoding(inner_.ReplaceOutput(place, being_read));
+}
+
+std::unique_ptr<OutputFile> TranscodingFileSystem::Decoding(
+    std::unique_ptr<OutputFile> output) {
   last_output_replaced_ = false;
   return std::make_unique<ReportingOutput>(
-      std::make_unique<Utf8Output>(charset_,
-                                   inner_.CreateOutput(path, being_read)),
+      std::make_unique<Utf8Output>(charset_, std::move(output)),
       last_output_replaced_);
 }

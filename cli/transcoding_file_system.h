@@ -18,12 +18,16 @@ class TranscodingFileSystem : public FileSystem {
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) override;
+  std::unique_ptr<OutputFile> ReplaceOutput(
+      const OutputPlace& place, const InputFile& being_read) override;
 
   // Whether any byte written to the output created last became U+FFFD:
   // after a file's conversion, whether its listing has any.
   bool LastOutputReplaced() const { return last_output_replaced_; }
 
  private:
+  std::unique_ptr<OutputFile> Decoding(std::unique_ptr<OutputFile> output);
+
   FileSystem& inner_;
   const Charset& charset_;
   bool last_output_replaced_ = false;

@@ -153,7 +153,7 @@ class Invocation {
         files.with_other_names.emplace(*job.identity, &job);
     }
     for (Job& job : jobs) {
-      const std::string listing = ListingPathFor(job, /*make_folders=*/false);
+      const std::string listing = ListingPlaceFor(job).path;
       if (const Job* file = FileReplacedBy(listing, job, files)) {
         job.refused = "its listing " + QuotedName(listing) + " would replace " +
                       QuotedName(file->file) +
@@ -309,7 +309,8 @@ class Invocation {
       Fail(job.file, job.refused);
       return;
     }
-    const std::string listing = MadeListingPathFor(job);
+    const OutputPlace where = ListingPlaceFor(job);
+    const std::string& listing = where.path;
     // Two test files named alike (a.part1.tst, a.part2.tst; on Windows
     // A.part2.tst too) share a listing: the second would silently replace
     // the first's.
@@ -330,7 +331,7 @@ class Invocation {
       return;
     }
     FindingLog findings;
-    ConvertTestFile(job.file, listing, files(), Wanted(&findings));
+    ConvertTestFile(job.file, where, files(), Wanted(&findings));
     TellAll(job.file, findings);
     if (place) written_.emplace(*place, job.file);
     if (transcoding_ && transcoding_->LastOutputReplaced())
@@ -338,21 +339,10 @@ class Invocation {
     if (!options_.quiet) Print(QuotedName(listing) + "\n");
   }
 
-  std::string ListingPathFor(const Job& job, bool make_folders) const {
+  OutputPlace ListingPlaceFor(const Job& job) const {
     const std::string beside = OutputNameFor(job.file);
-    if (options_.output_dir.empty()) return beside;
-    return ListingPlacedIn(options_.output_dir, job.root, job.file, beside,
-                           make_folders && !job.root.empty());
-  }
-
-  // The listing's path once the folders on its way under -o are made; a
-  // failure to make them is the listing's.
-  std::string MadeListingPathFor(const Job& job) const {
-    try {
-      return ListingPathFor(job, /*make_folders=*/true);
-    } catch (const EInOutError& failure) {
-      throw ListingError(failure, ListingPathFor(job, false));
-    }
+    if (options_.output_dir.empty()) return {beside, {}, {}};
+    return ListingPlacedIn(options_.output_dir, job.root, job.file, beside);
   }
 
   const std::string& program_;

@@ -265,6 +265,39 @@ TEST(CommandTest, StandardOutputGoneEndsTheRun) {
   }
 }
 
+// A listing that is there already is replaced only by a whole one: a
+// failure on the way, a full disk or a test file cut while it is read,
+// leaves it as it was (with -e too).
+TEST(CommandTest, AFailureHalfwayKeepsTheOldListing) {
+  for (const auto& [operation, code] :
+       {std::pair{FileOperation::kWrite, 101},
+        std::pair{FileOperation::kCloseOutput, 101},
+        std::pair{FileOperation::kRead, kFileChanged}}) {
+    for (const char* encoding : {"", "-ewindows-1251"}) {
+      SCOPED_TRACE(NameOf(operation));
+      SCOPED_TRACE(encoding);
+      FakeCommandSystem system;
+      system.disk.files = {{"a.tst", kA}, {"a.txt", "old listing"}};
+      system.disk.FailOn(operation, 1, code);
+      std::vector<std::string> args = {"a.tst"};
+      if (*encoding) args.push_back(encoding);
+      const Outcome outcome = RunCommand(system, args);
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.out, "");
+      const std::string failed =
+          operation == FileOperation::kRead ? "a.tst: " : "a.txt: ";
+      const std::string of =
+          operation == FileOperation::kRead ? "" : " (listing of a.tst)";
+      EXPECT_EQ(outcome.err, "tst2txt: " + failed +
+                                 WithFinalPeriod(InOutErrorMessage(code)) + of +
+                                 "\n");
+      EXPECT_EQ(system.disk.files.at("a.txt"), "old listing");
+      EXPECT_EQ(system.disk.files.at("a.tst"), kA);
+      EXPECT_EQ(system.disk.open_files(), 0);
+    }
+  }
+}
+
 // `tst2txt a.tst > a.txt`: the printed path would overwrite the listing's
 // first bytes. Refused before anything is written, with -q too, as on
 // Windows the shell's open of the file keeps it from being written.

@@ -255,13 +255,15 @@ class RunsToRules {
   LongLine long_line_;
 };
 
-// The listing's file, each failure of which is thrown as a ListingError.
+// The listing's file, each failure of which is thrown as a ListingError
+// naming the file that failed: the listing, or a folder on its way (a link
+// planted under -o).
 class ListingFile : public OutputFile {
  public:
-  ListingFile(FileSystem& files, const std::string& path,
-              const InputFile& being_read)
-      : path_(path) {
-    AsListing([&] { file_ = files.CreateOutput(path, being_read); });
+  // `open` makes the file at `path`; its failure is the listing's too.
+  template <typename Open>
+  ListingFile(const std::string& path, const Open& open) : path_(path) {
+    AsListing([&] { file_ = open(); });
   }
   void Write(const char* data, std::size_t size) override {
     AsListing([&] { file_->Write(data, size); });
@@ -276,7 +278,8 @@ class ListingFile : public OutputFile {
     try {
       operation();
     } catch (const EInOutError& failure) {
-      throw ListingError(failure, path_);
+      throw ListingError(failure,
+                         failure.path().empty() ? path_ : failure.path());
     }
   }
 
@@ -341,19 +344,36 @@ void WriteListing(InputFile& test_file, OutputFile& listing_file,
   }
 }
 
+namespace {
+
+// Converts `input` into the listing that `open` makes at `path`, and
+// closes both.
+template <typename Open>
+void Convert(InputFile& input, const std::string& path, const Open& open,
+             FindingLog* findings) {
+  ListingFile listing(path, open);
+  WriteListing(input, listing, kDefaultBufferSize, findings);
+  listing.Close();
+  input.Close();
+}
+
+}  // namespace
+
 std::string ConvertTestFile(const std::string& path, FileSystem& files) {
   std::string output_path = OutputNameFor(path);
-  ConvertTestFile(path, output_path, files);
+  std::unique_ptr<InputFile> input = files.OpenInput(path);
+  Convert(
+      *input, output_path,
+      [&] { return files.CreateOutput(output_path, *input); }, nullptr);
   return output_path;
 }
 
-void ConvertTestFile(const std::string& path, const std::string& listing_path,
+void ConvertTestFile(const std::string& path, const OutputPlace& listing,
                      FileSystem& files, FindingLog* findings) {
   std::unique_ptr<InputFile> input = files.OpenInput(path);
-  ListingFile listing(files, listing_path, *input);
-  WriteListing(*input, listing, kDefaultBufferSize, findings);
-  listing.Close();
-  input->Close();
+  Convert(
+      *input, listing.path,
+      [&] { return files.ReplaceOutput(listing, *input); }, findings);
 }
 
 std::string ConvertTestFile(const std::string& path) {

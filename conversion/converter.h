@@ -15,6 +15,7 @@
 class FileSystem;
 class InputFile;
 class OutputFile;
+struct OutputPlace;
 
 // A failure of the listing's file in a conversion: creating, writing or
 // closing it (a read-only folder, a full disk, a link at its name). The
@@ -36,9 +37,10 @@ class ListingError : public EInOutError {
 // input file is never changed.
 std::string ConvertTestFile(const std::string& path);
 std::string ConvertTestFile(const std::string& path, FileSystem& files);
-// The same, into the listing at `listing_path` wherever it is; with
+// The same, into the listing at `listing` wherever it is, which replaces
+// what is there only once it is whole (FileSystem::ReplaceOutput); with
 // `findings`, logs there those found on the way (see WriteListing).
-void ConvertTestFile(const std::string& path, const std::string& listing_path,
+void ConvertTestFile(const std::string& path, const OutputPlace& listing,
                      FileSystem& files, FindingLog* findings = nullptr);
 
 // Writes the listing of all of `test_file` to `listing_file`, through

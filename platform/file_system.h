@@ -39,6 +39,19 @@ class OutputFile {
   virtual void Close() = 0;
 };
 
+// Where ReplaceOutput puts a listing.
+struct OutputPlace {
+  // The listing's path, as messages name it.
+  std::string path;
+  // When `below` is set, `path` is `below` inside the folder `folder`, and
+  // the folders on the way through `below` are made when missing, each
+  // entered without following a link: in a shared `folder` anyone could
+  // plant one among them, pointing anywhere. `folder` itself is followed,
+  // as the user named it.
+  std::string folder;
+  std::string below;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -49,6 +62,17 @@ class FileSystem {
   // when `path` is the very file that `being_read` reads.
   virtual std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) = 0;
+  // The same, but what is at the name is replaced only by a whole file:
+  // the output goes to a new file beside it, which Close() renames over
+  // it. Until then, and for good when the output is destroyed unclosed (a
+  // failure) or the process is stopped by SIGINT, SIGTERM or SIGHUP (Ctrl-C
+  // on Windows), the name keeps what it held and the new file is removed.
+  // The new file takes the old one's owner and permission bits where the
+  // system allows; a file at the name that may not be written is refused
+  // (code 5), and hard links to it keep the old bytes. A link among the
+  // folders made fails with code 5, naming it (EInOutError::path()).
+  virtual std::unique_ptr<OutputFile> ReplaceOutput(
+      const OutputPlace& place, const InputFile& being_read) = 0;
 };
 
 // The code that this file layer gives for a failure the standard library

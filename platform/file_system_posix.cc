@@ -7,11 +7,17 @@
 // the output is emptied.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -65,6 +71,10 @@ class Descriptor {
   Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -119,14 +129,17 @@ void Lock(int fd, int operation) {
 
 // Reads a regular file up to the size it had when it was opened: a file
 // that another program keeps appending to would otherwise be read until
-// the disk is full. Windows keeps such writers out with its share modes.
-// A FIFO is read as it comes, to its writer's end.
+// the disk is full. One that ends before that size was cut meanwhile, and
+// fails (kFileChanged) rather than give a cut listing. Windows keeps such
+// writers out with its share modes. A FIFO is read as it comes, to its
+// writer's end, and so is a file whose size reads 0 (/proc/self/status
+// holds bytes all the same).
 class PosixInputFile : public InputFile {
  public:
   // Takes the descriptor over, and what fstat says of it.
   explicit PosixInputFile(Descriptor fd) : fd_(std::move(fd)) {
     if (::fstat(fd_.get(), &info_) != 0) ThrowErrno();
-    if (S_ISREG(info_.st_mode))
+    if (S_ISREG(info_.st_mode) && info_.st_size > 0)
       left_ = static_cast<std::uint64_t>(info_.st_size);
   }
 
@@ -134,7 +147,9 @@ class PosixInputFile : public InputFile {
     if (left_ < capacity) capacity = static_cast<std::size_t>(left_);
     if (capacity == 0) return 0;
     const std::size_t got = ReadSome(fd_.get(), buffer, capacity);
-    left_ = got == 0 ? 0 : left_ - got;
+    if (left_ == kNoLimit) return got;
+    if (got == 0) throw EInOutError(kFileChanged);
+    left_ -= got;
     return got;
   }
   void Close() override { fd_.Close(); }
@@ -147,7 +162,8 @@ class PosixInputFile : public InputFile {
  private:
   Descriptor fd_;
   struct stat info_ = {};
-  std::uint64_t left_ = UINT64_MAX;  // no limit but the end, on a pipe
+  static constexpr std::uint64_t kNoLimit = UINT64_MAX;
+  std::uint64_t left_ = kNoLimit;  // no limit but the end, on a pipe
 };
 
 class PosixOutputFile : public OutputFile {
@@ -184,17 +200,309 @@ void RefuseAllButFiles(const struct stat& info) {
 // Whether `output` is the very file that `being_read` reads.
 bool IsBeingRead(const struct stat& output, const InputFile& being_read);
 
-// A symbolic link at the listing's name is never written through: in a
-// shared folder anyone may plant one there, pointing at any file of the
-// user's. A link to the test file itself is the same-file case, as a hard
-// link is. Throws unless `path` is no link after all (a loop in the
-// folders on its way), leaving that error to the caller.
-void RefuseLink(const std::string& path, const InputFile& being_read) {
+// A symbolic link at the listing's name (`name` in `folder`, a descriptor
+// or AT_FDCWD) is never written through: in a shared folder anyone may
+// plant one there, pointing at any file of the user's. A link to the test
+// file itself is the same-file case, as a hard link is. Throws unless the
+// name is no link after all (a loop in the folders on its way), leaving
+// that error to the caller.
+void RefuseLink(int folder, const std::string& name,
+                const InputFile& being_read) {
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return;
-  if (::stat(path.c_str(), &info) == 0 && IsBeingRead(info, being_read))
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISLNK(info.st_mode))
+    return;
+  if (::fstatat(folder, name.c_str(), &info, 0) == 0 &&
+      IsBeingRead(info, being_read))
     throw EInOutError(kSharingViolation);
   throw EInOutError(kAccessDenied);
+}
+
+// The new file that a ReplacingOutputFile writes, where the handler of a
+// signal that stops the process can remove it: `name` in the folder `dir`
+// (a descriptor, or AT_FDCWD), while `set`. One at a time, as the command
+// line writes its listings; the handler may call only async-signal-safe
+// functions, so all it needs is here, in static storage.
+struct PendingFile {
+  volatile sig_atomic_t set;
+  volatile sig_atomic_t dir;
+  char name[PATH_MAX];
+};
+PendingFile pending;
+
+extern "C" void RemovePendingFileAndStop(int signal) {
+  if (pending.set) ::unlinkat(pending.dir, pending.name, 0);
+  // The action is the default again (SA_RESETHAND): the process stops as
+  // the signal would have stopped it, once this handler returns.
+  ::raise(signal);
+}
+
+// On the first use: a signal that stops the process removes the pending
+// file first. A signal that was ignored (nohup) stays ignored.
+void RemovePendingFileOnSignals() {
+  static const bool installed = [] {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction action = {};
+      if (::sigaction(signal, nullptr, &action) != 0 ||
+          action.sa_handler != SIG_DFL)
+        continue;
+      action.sa_handler = RemovePendingFileAndStop;
+      action.sa_flags = SA_RESETHAND | SA_RESTART;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+// Names the new file beside the listing, by `make(name)`, which returns
+// false with errno set when it cannot. The name is hidden, and the
+// process's own, so that two runs at once never write one file; `prefix`
+// is the listing's folder as a path ("" or ending in '/') when `dir` is
+// AT_FDCWD. Sets `pending` before the file is named, so that a signal
+// between the two cannot leave it behind; a name already taken (a stale
+// file of a process long gone) is passed over.
+template <typename Make>
+void NamePendingFile(int dir, const std::string& prefix, Make make) {
+  RemovePendingFileOnSignals();
+  // Asked once: a folder of small files feels every system call. A child
+  // forked later takes the parent's name, is told EEXIST and takes the next.
+  static const long kProcess = static_cast<long>(::getpid());
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    pending.set = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const int length = std::snprintf(pending.name, sizeof pending.name,
+                                     "%s.tst2txt-%ld-%u.tmp", prefix.c_str(),
+                                     kProcess, attempt);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof pending.name)
+      throw EInOutError(kPathNotFound);
+    pending.dir = dir;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pending.set = 1;
+    if (make(pending.name)) return;
+    pending.set = 0;
+    if (errno != EEXIST) ThrowErrno();
+  }
+  throw EInOutError(80);  // ERROR_FILE_EXISTS
+}
+
+// A file with no name yet in the listing's folder (O_TMPFILE), to be
+// linked at its name once whole; none (a negative descriptor) where the
+// system makes no such files, or cannot link them (no /proc).
+Descriptor MakeUnnamedFile(int dir, const std::string& prefix) {
+#ifdef O_TMPFILE
+  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+  if (!linkable) return Descriptor(-1);
+  const std::string folder = prefix.empty() ? "." : prefix;
+  Descriptor made(
+      ::openat(dir, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (made.get() >= 0 || errno == EOPNOTSUPP || errno == EISDIR ||
+      errno == EINVAL)
+    return made;
+  ThrowErrno();
+#else
+  (void)dir;
+  (void)prefix;
+  return Descriptor(-1);
+#endif
+}
+
+// As an editor that replaces a file does: the new one is the old one's
+// owner's, with its permission bits, as far as the system allows (root
+// may give a file to anyone, a user only to a group of theirs). A file of
+// the caller's own with the usual bits costs no call: the process's ids
+// and umask are asked once, as the program never changes them.
+void TakeOwnerAndMode(int fd, const struct stat& old) {
+  static const mode_t kUmask = [] {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+  }();
+  static const uid_t kUser = ::geteuid();
+  static const gid_t kGroup = ::getegid();
+  const bool owner_differs = old.st_uid != kUser || old.st_gid != kGroup;
+  if (owner_differs && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  // After fchown, which clears the set-user-ID bits.
+  const mode_t bits = old.st_mode & 07777;
+  if (owner_differs || bits != (0666 & ~kUmask)) (void)!::fchmod(fd, bits);
+}
+
+// A listing written whole and only then given its name. Where the name
+// is free, the file is made with none (MakeUnnamedFile) and linked there
+// once whole: a failure or a signal has nothing to remove, and a folder
+// of new listings costs no call more than files made at their names.
+// Over a listing, what is written is first compared with it: one that
+// comes out the same (a batch converted again) is kept, dated now, with
+// no new file at all; from the first byte that differs, the listing is
+// written under a name of its own (NamePendingFile), which Close() renames
+// over the old one and the destructor removes if it never does. A file
+// system frees and makes an inode for each listing replaced so, which
+// costs more than the writing.
+class ReplacingOutputFile : public OutputFile {
+ public:
+  // `dir` is the listing's folder (AT_FDCWD for the current one, where
+  // `name` and `prefix` are paths from it); `old` what is at the name, if
+  // anything.
+  ReplacingOutputFile(Descriptor dir, int at, std::string prefix,
+                      std::string name, const struct stat* old)
+      : dir_(std::move(dir)),
+        at_(at),
+        prefix_(std::move(prefix)),
+        name_(std::move(name)) {
+    if (old == nullptr) {
+      fd_ = MakeUnnamedFile(at_, prefix_);
+      if (fd_.get() < 0) MakeNamedFile();
+      return;
+    }
+    old_ = *old;
+    old_fd_ = Descriptor(
+        ::openat(at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (old_fd_.get() < 0) Diverge();
+  }
+  ~ReplacingOutputFile() override {
+    if (committed_ || temporary_.empty()) return;
+    ::unlinkat(at_, temporary_.c_str(), 0);
+    pending.set = 0;
+  }
+
+  void Write(const char* data, std::size_t size) override {
+    if (fd_.get() < 0) {
+      if (SameAsOld(data, size)) {
+        same_ += size;
+        return;
+      }
+      Diverge();
+    }
+    WriteAll(fd_.get(), data, size);
+  }
+  void Close() override {
+    if (fd_.get() < 0) {
+      if (same_ == static_cast<std::uint64_t>(old_.st_size)) {
+        committed_ = true;
+        (void)::futimens(old_fd_.get(), nullptr);
+        return;
+      }
+      Diverge();
+    }
+    if (temporary_.empty()) {
+      if (Link(name_.c_str())) {
+        committed_ = true;
+        fd_.Close();
+        return;
+      }
+      // Another run made a listing there meanwhile: replaced as any is.
+      if (errno != EEXIST) ThrowErrno();
+      NamePendingFile(at_, prefix_, [this](const char* temporary) {
+        return Link(temporary);
+      });
+      temporary_ = pending.name;
+    }
+    fd_.Close();
+    if (::renameat(at_, temporary_.c_str(), at_, name_.c_str()) != 0)
+      ThrowErrno();
+    committed_ = true;
+    pending.set = 0;
+  }
+
+ private:
+  void MakeNamedFile() {
+    NamePendingFile(at_, prefix_, [this](const char* temporary) {
+      fd_ = Descriptor(::openat(at_, temporary,
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      return fd_.get() >= 0;
+    });
+    temporary_ = pending.name;
+  }
+
+  // Whether the old listing holds `data` where the new one is up to.
+  bool SameAsOld(const char* data, std::size_t size) {
+    if (same_ + size > static_cast<std::uint64_t>(old_.st_size)) return false;
+    for (std::size_t done = 0; done < size;) {
+      const std::size_t piece = std::min(size - done, sizeof compared_);
+      const ssize_t got = ::pread(old_fd_.get(), compared_, piece,
+                                  static_cast<off_t>(same_ + done));
+      if (got != static_cast<ssize_t>(piece) ||
+          std::memcmp(compared_, data + done, piece) != 0)
+        return false;
+      done += piece;
+    }
+    return true;
+  }
+
+  // The new listing differs from the old: it goes to a file of its own,
+  // the old one's owner's, and takes the bytes that were the same.
+  void Diverge() {
+    MakeNamedFile();
+    TakeOwnerAndMode(fd_.get(), old_);
+    for (std::uint64_t copied = 0; copied < same_;) {
+      const std::size_t piece = static_cast<std::size_t>(
+          std::min<std::uint64_t>(same_ - copied, sizeof compared_));
+      const ssize_t got =
+          ::pread(old_fd_.get(), compared_, piece, static_cast<off_t>(copied));
+      if (got <= 0) ThrowErrno();
+      WriteAll(fd_.get(), compared_, static_cast<std::size_t>(got));
+      copied += static_cast<std::uint64_t>(got);
+    }
+  }
+
+  // Gives the unnamed file the name `name` in the folder.
+  bool Link(const char* name) const {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_.get());
+    return ::linkat(AT_FDCWD, path, at_, name, AT_SYMLINK_FOLLOW) == 0;
+  }
+
+  Descriptor dir_;
+  int at_;
+  std::string prefix_;
+  std::string name_;
+  Descriptor fd_{-1};      // none while the new listing is the old so far
+  std::string temporary_;  // empty while the file has no name
+  bool committed_ = false;
+  struct stat old_ = {};
+  Descriptor old_fd_{-1};
+  std::uint64_t same_ = 0;  // bytes written that the old listing holds
+  char compared_[16 * 1024];
+};
+
+// Folders are opened only to work in (O_PATH: a folder that may be
+// searched but not read is fine) and never as the link at their name.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// The folder that `below` (a path inside `folder`) ends in, each folder
+// on the way made when missing and entered from the one above without
+// following a link. A link there fails with code 5 and its path.
+Descriptor EnterFolders(const std::string& folder, const std::string& below) {
+  Descriptor at(::open(folder.c_str(), kFolderFlags));
+  if (at.get() < 0) throw EInOutError(CodeForErrno(errno)).WithPath(folder);
+  std::string walked = folder;
+  for (std::size_t start = 0, end;
+       (end = below.find('/', start)) != std::string::npos; start = end + 1) {
+    const std::string part = below.substr(start, end - start);
+    if (part.empty() || part == ".") continue;
+    if (walked.back() != '/') walked += '/';
+    walked += part;
+    if (::mkdirat(at.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
+      throw EInOutError(CodeForErrno(errno)).WithPath(walked);
+    Descriptor next(
+        ::openat(at.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
+    if (next.get() < 0) {
+      int code = CodeForErrno(errno);
+      struct stat info;
+      if (::fstatat(at.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(info.st_mode))
+        code = kAccessDenied;
+      throw EInOutError(code).WithPath(walked);
+    }
+    at = std::move(next);
+  }
+  return at;
 }
 
 class PosixFileSystem : public FileSystem {
@@ -231,12 +539,45 @@ class PosixFileSystem : public FileSystem {
     return OpenExistingOutput(path, being_read);
   }
 
+  // The listing is made under a name of its own, so that the old one stays
+  // whole until the new one is; checked first by its name, since nothing
+  // is ever opened at it: the rename replaces a link or file swapped in
+  // meanwhile without writing through it.
+  std::unique_ptr<OutputFile> ReplaceOutput(
+      const OutputPlace& place, const InputFile& being_read) override {
+    Descriptor dir(-1);
+    int at = AT_FDCWD;
+    std::string prefix, name;
+    if (place.below.empty()) {
+      name = place.path;
+      prefix = name.substr(0, name.rfind('/') + 1);
+    } else {
+      dir = EnterFolders(place.folder, place.below);
+      at = dir.get();
+      name = place.below.substr(place.below.rfind('/') + 1);
+    }
+    struct stat old;
+    const bool existed =
+        ::fstatat(at, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!existed && errno != ENOENT) ThrowErrno();
+    if (existed) {
+      if (S_ISLNK(old.st_mode)) RefuseLink(at, name, being_read);
+      RefuseAllButFiles(old);
+      if (IsBeingRead(old, being_read)) throw EInOutError(kSharingViolation);
+      // A listing its owner made read-only stays as it is, as it would if
+      // it were written in place.
+      if (::faccessat(at, name.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
+    }
+    return std::make_unique<ReplacingOutputFile>(
+        std::move(dir), at, std::move(prefix), name, existed ? &old : nullptr);
+  }
+
  private:
   static std::unique_ptr<OutputFile> OpenExistingOutput(
       const std::string& path, const InputFile& being_read) {
     struct stat info;
     if (::lstat(path.c_str(), &info) == 0) {
-      if (S_ISLNK(info.st_mode)) RefuseLink(path, being_read);
+      if (S_ISLNK(info.st_mode)) RefuseLink(AT_FDCWD, path, being_read);
       RefuseAllButFiles(info);
     }
     // Open without truncating: if this is the file being read (the same
@@ -248,7 +589,7 @@ class PosixFileSystem : public FileSystem {
                O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666));
     if (opened.get() < 0) {
       const int error = errno;
-      if (error == ELOOP) RefuseLink(path, being_read);
+      if (error == ELOOP) RefuseLink(AT_FDCWD, path, being_read);
       throw EInOutError(CodeForErrno(error));
     }
     auto output = std::make_unique<PosixOutputFile>(std::move(opened));

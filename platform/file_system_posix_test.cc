@@ -33,13 +33,15 @@ const std::string& kListing = kSmallListing;
 
 // Root reads and writes whatever the permission bits say, so a case that
 // needs "access denied" converts as an unprivileged user, in a child.
-int CodeOfConvertingUnprivileged(const std::string& path) {
-  if (::geteuid() != 0) return CodeOfConverting(path);
+constexpr uid_t kNobody = 65534;
+
+int CodeOfConvertingUnprivileged(const std::string& path,
+                                 Writing writing = Writing::kInPlace) {
+  if (::geteuid() != 0) return CodeOfConverting(path, writing);
   const pid_t child = ::fork();
   if (child == 0) {
-    constexpr uid_t kNobody = 65534;
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
-    ::_exit(CodeOfConverting(path) & 0xFF);
+    ::_exit(CodeOfConverting(path, writing) & 0xFF);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -108,16 +110,23 @@ TEST_F(PosixFileSystemTest, OutputFolderNotWritable) {
   ExpectUnchanged(input);
 }
 
+// Replaced whole too: a rename over it would need only the folder's
+// permission, but the listing's owner made it read-only.
 TEST_F(PosixFileSystemTest, ReadOnlyExistingListing) {
   const std::string input = Input();
   const std::string listing = dir_ / "quiz.txt";
-  WriteFileBytes(listing, "old");
-  ::chmod(dir_.path().c_str(), 0777);
-  ::chmod(input.c_str(), 0644);
-  ::chmod(listing.c_str(), 0444);
-  EXPECT_EQ(CodeOfConvertingUnprivileged(input), 5);
-  EXPECT_EQ(ReadFileBytes(listing), "old");
-  ExpectUnchanged(input);
+  for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+    WriteFileBytes(listing, "old");
+    ::chmod(dir_.path().c_str(), 0777);
+    ::chmod(input.c_str(), 0644);
+    ::chmod(listing.c_str(), 0444);
+    EXPECT_EQ(CodeOfConvertingUnprivileged(input, writing), 5);
+    EXPECT_EQ(ReadFileBytes(listing), "old");
+    EXPECT_EQ(NamesIn(dir_ / ""),
+              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+    ExpectUnchanged(input);
+    ::chmod(listing.c_str(), 0644);
+  }
 }
 
 // One file by every spelling: through a link to it or to a folder on its
@@ -173,11 +182,15 @@ TEST(PosixSameFileTest, TheFileBeingReadIsNeverWrittenOver) {
        }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.how);
-    TempDir dir;
-    const std::string input = c.setup(dir);
-    EXPECT_EQ(CodeOfConverting(input), 32);
-    EXPECT_EQ(ReadFileBytes(input), kTestFile);
+    for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+      SCOPED_TRACE(c.how);
+      TempDir dir;
+      const std::string input = c.setup(dir);
+      const std::vector<std::string> names = NamesIn(dir / "");
+      EXPECT_EQ(CodeOfConverting(input, writing), 32);
+      EXPECT_EQ(ReadFileBytes(input), kTestFile);
+      EXPECT_EQ(NamesIn(dir / ""), names);
+    }
   }
 }
 
@@ -196,13 +209,17 @@ TEST_F(PosixFileSystemTest, AnythingButAFileAtTheListingsNameIsRefused) {
       {"a folder", [&] { fs::create_directory(listing); }},
   };
   for (const auto& [what, make] : cases) {
-    SCOPED_TRACE(what);
-    fs::remove(listing);
-    make();
-    const auto type = fs::symlink_status(listing).type();
-    EXPECT_EQ(CodeOfConverting(input), 5);
-    EXPECT_EQ(fs::symlink_status(listing).type(), type);
-    ExpectUnchanged(input);
+    for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+      SCOPED_TRACE(what);
+      fs::remove(listing);
+      make();
+      const auto type = fs::symlink_status(listing).type();
+      EXPECT_EQ(CodeOfConverting(input, writing), 5);
+      EXPECT_EQ(fs::symlink_status(listing).type(), type);
+      EXPECT_EQ(NamesIn(dir_ / ""),
+                (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+      ExpectUnchanged(input);
+    }
   }
 }
 
@@ -234,14 +251,16 @@ TEST_F(PosixFileSystemTest, ASymbolicLinkAtTheListingsNameIsRefused) {
     const bool target_exists = fs::exists(target);
     const std::string before = target_exists ? ReadFileBytes(target) : "";
     fs::create_symlink(target, listing);
-    EXPECT_EQ(CodeOfConverting(input), 5);
-    EXPECT_TRUE(fs::is_symlink(listing));
-    EXPECT_EQ(fs::read_symlink(listing), target);
-    EXPECT_EQ(fs::exists(target), target_exists);
-    if (target_exists) {
-      EXPECT_EQ(ReadFileBytes(target), before);
+    for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+      EXPECT_EQ(CodeOfConverting(input, writing), 5);
+      EXPECT_TRUE(fs::is_symlink(listing));
+      EXPECT_EQ(fs::read_symlink(listing), target);
+      EXPECT_EQ(fs::exists(target), target_exists);
+      if (target_exists) {
+        EXPECT_EQ(ReadFileBytes(target), before);
+      }
+      ExpectUnchanged(input);
     }
-    ExpectUnchanged(input);
   }
 }
 
@@ -263,6 +282,170 @@ TEST_F(PosixFileSystemTest, WhatIsAppendedAfterTheOpenIsNotRead) {
   file->Close();
   EXPECT_EQ(read, kTestFile);
   EXPECT_EQ(ReadFileBytes(input), kTestFile + appended);
+}
+
+// A file whose size reads 0 may hold bytes all the same, as the files of
+// /proc do: it is read to its end.
+TEST(PosixInputTest, AFileOfSizeZeroIsReadToItsEnd) {
+  const std::string path = "/proc/self/status";
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  ASSERT_EQ(info.st_size, 0);
+  std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(path);
+  std::string read;
+  char buffer[512];
+  while (const std::size_t got = file->Read(buffer, sizeof buffer))
+    read.append(buffer, got);
+  file->Close();
+  EXPECT_NE(read.find("\nPid:"), std::string::npos) << read;
+}
+
+// A hard link to a listing that is replaced is another file from then on,
+// and keeps the old one.
+TEST_F(PosixFileSystemTest, AHardLinkToAReplacedListingKeepsTheOld) {
+  const std::string input = Input();
+  WriteFileBytes(dir_ / "quiz.txt", "old listing\r\n");
+  fs::create_hard_link(dir_ / "quiz.txt", dir_ / "other-name.txt");
+  EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 0);
+  EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), kListing);
+  EXPECT_EQ(ReadFileBytes(dir_ / "other-name.txt"), "old listing\r\n");
+  ExpectUnchanged(input);
+}
+
+// Two runs at once: a listing that another run made at a name that was
+// free when this one began is replaced whole by this one's, never joined.
+TEST_F(PosixFileSystemTest, AListingMadeMeanwhileIsReplacedWhole) {
+  const std::string input = Input();
+  const std::string listing = dir_ / "quiz.txt";
+  std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
+  std::unique_ptr<OutputFile> output =
+      RealFileSystem().ReplaceOutput({listing, {}, {}}, *file);
+  output->Write("new\r\n", 5);
+  WriteFileBytes(listing, "the other run's listing\r\n");
+  output->Close();
+  EXPECT_EQ(ReadFileBytes(listing), "new\r\n");
+  EXPECT_EQ(NamesIn(dir_ / ""),
+            (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+  ExpectUnchanged(input);
+}
+
+// A listing converted again over one that is the same is kept as it is,
+// dated now: no new file, so none of the cost of making one and freeing
+// the old. Any other is replaced, whole, wherever it starts to differ,
+// and however many writes the listing takes (its buffer holds 256 KiB).
+TEST_F(PosixFileSystemTest, AListingThatComesOutTheSameIsKept) {
+  std::string test_file, listing;
+  for (int i = 0; i < 20000; ++i) {
+    test_file += "QuestionLine=question " + std::to_string(i) + "\r\n[End]\r\n";
+    listing +=
+        std::to_string(i + 1) + ".  question " + std::to_string(i) + "\r\n";
+  }
+  const std::string input = dir_ / "quiz.tst";
+  const std::string output = dir_ / "quiz.txt";
+  WriteFileBytes(input, test_file);
+  const struct {
+    const char* what;
+    std::string old;
+    bool kept;
+  } cases[] = {
+      {"the same", listing, true},
+      {"a start of it", listing.substr(0, 300000), false},
+      {"longer", listing + "more\r\n", false},
+      {"different in the second write",
+       listing.substr(0, 300000) + "x" + listing.substr(300001), false},
+      {"different at the end", listing.substr(0, listing.size() - 1) + "x",
+       false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(output, c.old);
+    const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, output.c_str(), long_ago, 0), 0);
+    struct stat before, after;
+    ASSERT_EQ(::stat(output.c_str(), &before), 0);
+    EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 0);
+    ASSERT_EQ(::stat(output.c_str(), &after), 0);
+    EXPECT_EQ(ReadFileBytes(output), listing);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.kept);
+    EXPECT_GT(after.st_mtime, 1000);
+    EXPECT_EQ(NamesIn(dir_ / ""),
+              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+  }
+  EXPECT_EQ(ReadFileBytes(input), test_file);
+}
+
+// As an editor that replaces a file: root converting a user's folder
+// leaves the user's listings theirs, with their permission bits.
+TEST_F(PosixFileSystemTest, AReplacedListingKeepsItsOwnerAndMode) {
+  const std::string input = Input();
+  const std::string listing = dir_ / "quiz.txt";
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? kNobody : ::geteuid();
+  const gid_t group = root ? kNobody : ::getegid();
+  for (const mode_t mode : {0600, 0640, 0604}) {
+    SCOPED_TRACE(mode);
+    WriteFileBytes(listing, "old");
+    ASSERT_EQ(::chown(listing.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(listing.c_str(), mode), 0);
+    EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 0);
+    struct stat info;
+    ASSERT_EQ(::stat(listing.c_str(), &info), 0);
+    EXPECT_EQ(ReadFileBytes(listing), kListing);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+  }
+  ExpectUnchanged(input);
+}
+
+// -r -o DIR makes the folders under DIR: a link planted among them (in a
+// shared DIR anyone can) is refused, named, and nothing is written where
+// it points.
+TEST_F(PosixFileSystemTest, ALinkAmongTheFoldersMadeIsNeverFollowed) {
+  const std::string input = Input();
+  const std::string shared = dir_ / "shared";
+  const std::string victim = dir_ / "victim";
+  const struct {
+    const char* below;
+    const char* link;  // made in `shared`, to `victim`
+    const char* refused;
+  } cases[] = {
+      {"sub/quiz.txt", "sub", "sub"},
+      {"real/sub/quiz.txt", "real/sub", "real/sub"},
+      {"sub/deeper/quiz.txt", "sub", "sub"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.below);
+    fs::remove_all(shared);
+    fs::remove_all(victim);
+    fs::create_directories(victim);
+    fs::create_directories(fs::path(shared) / c.link);
+    fs::remove(fs::path(shared) / c.link);
+    fs::create_directory_symlink(victim, fs::path(shared) / c.link);
+    std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
+    try {
+      RealFileSystem().ReplaceOutput({shared + "/" + c.below, shared, c.below},
+                                     *file);
+      ADD_FAILURE() << "written through the link";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), 5);
+      EXPECT_EQ(error.path(), shared + "/" + c.refused);
+    }
+    EXPECT_TRUE(fs::is_empty(victim));
+    EXPECT_TRUE(fs::is_symlink(fs::path(shared) / c.link));
+  }
+  // With no link, the folders are made and the listing written there.
+  fs::remove_all(shared);
+  fs::create_directory(shared);
+  std::unique_ptr<InputFile> file = RealFileSystem().OpenInput(input);
+  std::unique_ptr<OutputFile> output = RealFileSystem().ReplaceOutput(
+      {shared + "/a/b/quiz.txt", shared, "a/b/quiz.txt"}, *file);
+  output->Write("x", 1);
+  output->Close();
+  EXPECT_EQ(ReadFileBytes(shared + "/a/b/quiz.txt"), "x");
+  EXPECT_EQ(NamesIn(shared + "/a/b"), std::vector<std::string>{"quiz.txt"});
+  ExpectUnchanged(input);
 }
 
 // Only a regular file's loads are read full: a FIFO's reads can wait

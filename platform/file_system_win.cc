@@ -2,6 +2,7 @@
 // others read, never write, the files a conversion has open.
 #include <windows.h>
 
+#include <cwchar>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -125,6 +126,108 @@ class WindowsOutputFile : public OutputFile {
   Handle handle_;
 };
 
+// The new file that a ReplacingOutputFile writes, where the handler of a
+// Ctrl-C or a closed console can remove it. One at a time, as the command
+// line writes its listings.
+struct PendingFile {
+  volatile LONG set;
+  wchar_t name[32768];
+};
+PendingFile pending;
+
+// Runs on a thread of its own; the next handler, the system's, then ends
+// the process. The file is open for deleting, so that it goes even so.
+BOOL WINAPI RemovePendingFile(DWORD) {
+  if (pending.set) ::DeleteFileW(pending.name);
+  return FALSE;
+}
+
+// A listing written whole under a name of the process's own, beside the
+// listing, so that the move is a rename: Close() moves it over the
+// listing; destroyed unclosed, it is removed.
+class ReplacingOutputFile : public OutputFile {
+ public:
+  ReplacingOutputFile(const std::wstring& folder, std::wstring listing)
+      : listing_(std::move(listing)) {
+    static const bool handled =
+        ::SetConsoleCtrlHandler(RemovePendingFile, TRUE);
+    (void)handled;
+    for (unsigned attempt = 0;; ++attempt) {
+      wchar_t name[64];
+      std::swprintf(name, 64, L".tst2txt-%lu-%u.tmp",
+                    static_cast<unsigned long>(::GetCurrentProcessId()),
+                    attempt);
+      temporary_ = folder + name;
+      if (temporary_.size() >= sizeof pending.name / sizeof(wchar_t))
+        throw EInOutError(ERROR_FILENAME_EXCED_RANGE);
+      pending.set = 0;
+      temporary_.copy(pending.name, temporary_.size());
+      pending.name[temporary_.size()] = L'\0';
+      pending.set = 1;
+      handle_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle_ != INVALID_HANDLE_VALUE) return;
+      const DWORD error = ::GetLastError();
+      pending.set = 0;
+      if (error != ERROR_FILE_EXISTS || attempt == 100)
+        throw EInOutError(static_cast<int>(error));
+    }
+  }
+  ~ReplacingOutputFile() override {
+    if (committed_) return;
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    ::DeleteFileW(temporary_.c_str());
+    pending.set = 0;
+  }
+
+  void Write(const char* data, std::size_t size) override {
+    WriteAll(handle_, data, size);
+  }
+  void Close() override {
+    const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+    if (!::CloseHandle(handle) ||
+        !::MoveFileExW(temporary_.c_str(), listing_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING))
+      ThrowLastError();
+    committed_ = true;
+    pending.set = 0;
+  }
+
+ private:
+  std::wstring listing_;
+  std::wstring temporary_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool committed_ = false;
+};
+
+// Makes the folders on the way through `below` inside `folder`, one at a
+// time; a reparse point among them (a link or junction, which anyone may
+// plant in a shared folder) fails with code 5 and its path.
+void MakeFolders(const std::string& folder, const std::string& below) {
+  std::string walked = folder;
+  for (std::size_t start = 0, end;
+       (end = below.find_first_of(kPathSeparators, start)) != std::string::npos;
+       start = end + 1) {
+    const std::string part = below.substr(start, end - start);
+    if (part.empty() || part == ".") continue;
+    if (kPathSeparators.find(walked.back()) == std::string_view::npos)
+      walked += '\\';
+    walked += part;
+    const std::wstring wide = Widen(walked);
+    if (!::CreateDirectoryW(wide.c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS)
+      throw EInOutError(static_cast<int>(::GetLastError())).WithPath(walked);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+      throw EInOutError(static_cast<int>(::GetLastError())).WithPath(walked);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      throw EInOutError(ERROR_ACCESS_DENIED).WithPath(walked);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      throw EInOutError(ERROR_PATH_NOT_FOUND).WithPath(walked);
+  }
+}
+
 // Whether `path` is a device's name in any folder, as CON, NUL, COM1 are
 // (and CON.tst before Windows 11): the system makes them "\\.\CON". A
 // path that names the device namespace itself is left to the open.
@@ -179,6 +282,30 @@ class WindowsFileSystem : public FileSystem {
         !::SetEndOfFile(output->handle()))
       ThrowLastError();
     return output;
+  }
+
+  // What is at the name is opened for writing as CreateOutput does, to be
+  // refused as it would be (the file being read or written by another, a
+  // link, a read-only file), then let be until the new file moves there.
+  std::unique_ptr<OutputFile> ReplaceOutput(
+      const OutputPlace& place, const InputFile& being_read) override {
+    if (!place.below.empty()) MakeFolders(place.folder, place.below);
+    const std::wstring wide = Widen(place.path);
+    const HANDLE handle = ::CreateFileW(
+        wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      const Handle existing(handle);
+      if (ReparseTagOf(existing.get()) == ReparseTag::kLink)
+        RefuseLink(wide, being_read);
+    } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
+      ThrowLastError();
+    }
+    const std::size_t folder_end = wide.find_last_of(L"\\/:");
+    return std::make_unique<ReplacingOutputFile>(
+        folder_end == std::wstring::npos ? std::wstring()
+                                         : wide.substr(0, folder_end + 1),
+        wide);
   }
 
  private:

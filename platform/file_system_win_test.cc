@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "converter.h"
 #include "file_system.h"
@@ -83,6 +85,13 @@ TEST_F(WindowsFileSystemTest, TheFileBeingReadIsNeverWrittenOver) {
   ExpectUnchanged(input);
 }
 
+TEST_F(WindowsFileSystemTest, TheFileBeingReadIsNeverReplaced) {
+  const std::string input = Input("list.txt");
+  EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 32);
+  ExpectUnchanged(input);
+  EXPECT_EQ(NamesIn(dir_ / ""), std::vector<std::string>{"list.txt"});
+}
+
 TEST_F(WindowsFileSystemTest, ListingOpenInAnotherProgramForWriting) {
   const std::string input = Input();
   WriteFileBytes(dir_ / "quiz.txt", "old");
@@ -90,9 +99,12 @@ TEST_F(WindowsFileSystemTest, ListingOpenInAnotherProgramForWriting) {
   HANDLE other = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(CodeOfConverting(input), 32);
+  for (const Writing writing : {Writing::kInPlace, Writing::kWhole})
+    EXPECT_EQ(CodeOfConverting(input, writing), 32);
   ::CloseHandle(other);
   EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), "old");
+  EXPECT_EQ(NamesIn(dir_ / ""),
+            (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
   ExpectUnchanged(input);
 }
 
@@ -136,15 +148,22 @@ class PreparedWindowsFileSystemTest : public testing::Test {
 
 TEST_F(PreparedWindowsFileSystemTest, ReadOnlyExistingListing) {
   const std::string input = Prepared("readonly\\quiz.tst");
-  EXPECT_EQ(CodeOfConverting(input), 5);
-  EXPECT_EQ(ReadFileBytes(Prepared("readonly\\quiz.txt")), "old");
+  for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+    EXPECT_EQ(CodeOfConverting(input, writing), 5);
+    EXPECT_EQ(ReadFileBytes(Prepared("readonly\\quiz.txt")), "old");
+    EXPECT_EQ(NamesIn(Prepared("readonly")),
+              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+  }
   EXPECT_EQ(ReadFileBytes(input), kTestFile);
 }
 
 TEST_F(PreparedWindowsFileSystemTest, OutputFolderNotWritable) {
   const std::string input = Prepared("lockedfolder\\quiz.tst");
-  EXPECT_EQ(CodeOfConverting(input), 5);
-  EXPECT_FALSE(FileExists(Prepared("lockedfolder\\quiz.txt")));
+  for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+    EXPECT_EQ(CodeOfConverting(input, writing), 5);
+    EXPECT_EQ(NamesIn(Prepared("lockedfolder")),
+              std::vector<std::string>{"quiz.tst"});
+  }
   EXPECT_EQ(ReadFileBytes(input), kTestFile);
 }
 

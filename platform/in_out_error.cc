@@ -15,6 +15,7 @@ std::string InOutErrorMessage(int code) {
     case kReadBeyondEndOfFile: return "Read beyond end of file";
     case kDiskFull: return "Disk full";
     case kInvalidNumericInput: return "Invalid numeric input";
+    case kFileChanged: return "File changed while being read";
     default: return "I/O error " + std::to_string(code);
   }
 }

@@ -3,10 +3,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // A file operation failed. ErrorCode is the operating system's code for it
 // (Windows' numbering on every system: 2 not found, 5 access denied, 32
-// sharing violation, ...) or one of the run-time codes 100 to 106.
+// sharing violation, ...) or one of the run-time codes 100 to 107.
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int code);
@@ -15,8 +16,17 @@ class EInOutError : public std::runtime_error {
 
   int ErrorCode() const { return code_; }
 
+  // The file or folder that failed when it is not the one the operation
+  // was asked for (a folder on the way to a listing, say); empty otherwise.
+  const std::string& path() const { return path_; }
+  EInOutError& WithPath(std::string path) {
+    path_ = std::move(path);
+    return *this;
+  }
+
  private:
   int code_;
+  std::string path_;
 };
 
 // The operating system's codes that the program itself gives or tells
@@ -37,6 +47,9 @@ inline constexpr int kPipeNotConnected = 233;  // Windows: no reader at all
 inline constexpr int kReadBeyondEndOfFile = 100;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kInvalidNumericInput = 106;
+// A test file that ended before the size it had when it was opened:
+// another program cut it meanwhile, and its listing would be cut too.
+inline constexpr int kFileChanged = 107;
 
 // The message for an error code: "File not found" for 2, "I/O error 32" for
 // a code without a message of its own.

@@ -16,6 +16,7 @@ TEST(InOutErrorTest, MessagesForCodes) {
       {100, "Read beyond end of file"},
       {101, "Disk full"},
       {106, "Invalid numeric input"},
+      {107, "File changed while being read"},
       {32, "I/O error 32"},
       {0, "I/O error 0"},
       {-1, "I/O error -1"},

@@ -173,7 +173,7 @@ check_here "a folder at the listing's name" 1 "b.txt$eol" \
 fresh_folder
 mkdir -p src/sub out && cp a.tst src/sub/a.tst && printf x > out/sub
 check_here "-r -o where a folder under DIR is a file" 1 "" \
-  "$name: out${sep_glob}sub${sep_glob}a.txt: Invalid filename. (listing of src${sep_glob}sub${sep_glob}a.tst)" \
+  "$name: out${sep_glob}sub: Invalid filename. (listing of src${sep_glob}sub${sep_glob}a.tst)" \
   -- -q -r -o out src
 
 # Done once, with -c and --check too, however it is met again.
@@ -319,6 +319,54 @@ else
   echo "FAIL -e utf-8 with a stray byte: $out $(cat "$work/err")"; failures=$((failures + 1))
 fi
 
+# A run stopped halfway (Ctrl-C, a kill, a hang-up) leaves the listing
+# that was there as it was, and nothing beside it; with no listing there,
+# none is left, whole or cut. The test file is a FIFO, so the run is
+# surely halfway once all of it but the pipe's buffer is read: the new
+# listing is being written (more than its buffer of it) and the rest is
+# still to come. Started with the signals' default actions, as a shell
+# gives background jobs SIGINT ignored; standard output into a file, so
+# that Wine's own process takes the signal (Ctrl-C on Windows).
+#   check_stopped_halfway "SIGNAL old|none"...
+check_stopped_halfway() {
+  local case signal want during status i
+  for case in "$@"; do
+    signal=${case% *}
+    fresh_folder
+    if [ "${case#* }" = old ]; then
+      printf 'old listing\r\n' > big.txt && cp big.txt big.orig
+      want="a.orig a.tst b.orig b.tst big.orig big.tst big.txt "
+    else
+      want="a.orig a.tst b.orig b.tst big.tst "
+    fi
+    mkfifo big.tst
+    env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst >"$work/out" 2>"$work/err" &
+    local pid=$!
+    exec 3>big.tst
+    for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
+    # A listing's own file shows once it is written to, where it has one.
+    for ((i = 0; i < 200; i++)); do
+      [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
+      sleep 0.05
+    done
+    during=$(ls -A | tr '\n' ' ')
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    status=$?
+    exec 3>&-
+    # Wine ends a process on Ctrl-C with its own status.
+    if { [ "$windows" = yes ] || [ "$status" = $((128 + $(kill -l "$signal"))) ]; } &&
+       [ "$(ls -A | tr '\n' ' ')" = "$want" ] && [ ! -s "$work/out" ] &&
+       { [ "$want" != "$during" ] || [ "${case#* }" = none ]; } &&
+       { [ "${case#* }" = none ] || cmp -s big.txt big.orig; }; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL SIG$signal halfway, $case: status $status, $(ls -A | tr '\n' ' ')"
+      failures=$((failures + 1))
+    fi
+  done
+}
+
 # A reader that goes away ends the run quietly, with SIGPIPE ignored too
 # (some shells and CI runners leave it so), and on Windows, which has
 # none: none.tst after it is never tried. Windows gives one of three codes
@@ -366,6 +414,8 @@ check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
 check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
 
 if [ "$windows" = no ]; then
+  check_stopped_halfway "INT old" "TERM old" "HUP old" "TERM none"
+
   # A finding quotes a line in the locale's charset: under UTF-8 its valid
   # UTF-8 as text, the rest as \xNN; under C, every byte past ASCII.
   quote_cases=(
@@ -429,19 +479,6 @@ if [ "$windows" = no ]; then
     -- -q a.tst link/a.txt
   pass_if "a FILE's listing through a link: kept" cmp -s a.txt <(printf %s "$listing_a")
 
-  # A listing that another run holds (here flock, as a second tst2txt
-  # would) is named as the file that failed.
-  fresh_folder
-  printf 'held\n' > a.txt
-  flock a.txt "${tst2txt[@]}" a.tst 2>"$work/err"
-  status=$?
-  if [ "$status" = 1 ] && [ "$(cat a.txt)" = held ] &&
-     [ "$(cat "$work/err")" = "$name: a.txt: I/O error 32. (listing of a.tst)" ]; then
-    passes=$((passes + 1))
-  else
-    echo "FAIL a listing locked by another run: status $status, $(cat "$work/err")"
-    failures=$((failures + 1))
-  fi
   # `tst2txt a.tst > a.txt`: the printed path would overwrite the listing.
   fresh_folder
   "${tst2txt[@]}" a.tst > a.txt 2>"$work/err"
@@ -533,9 +570,44 @@ $name: b.txt: I/O error 32. (listing of b.tst)" ]; then
   else
     echo "FAIL -c into its own input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
   fi
+
+  # Two runs at once into one listing: each run's listing is whole, and the
+  # one that ends last is kept, never a mix of the two.
+  fresh_folder
+  mkdir one two out
+  for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=one %d\r\n[End]\r\n' "$i"; done > one/q.tst
+  sed 's/one/two/' one/q.tst > two/q.tst
+  "${tst2txt[@]}" -q -o out one/q.tst && mv out/q.txt one.txt
+  "${tst2txt[@]}" -q -o out two/q.tst && mv out/q.txt two.txt
+  mixed=0
+  for ((i = 0; i < 10; i++)); do
+    "${tst2txt[@]}" -q -o out one/q.tst & "${tst2txt[@]}" -q -o out two/q.tst
+    wait $! || mixed=1
+    cmp -s out/q.txt one.txt || cmp -s out/q.txt two.txt || mixed=1
+  done
+  if [ "$mixed" = 0 ] && [ "$(ls out)" = q.txt ]; then passes=$((passes + 1)); else
+    echo "FAIL two runs at once into one listing: $(ls out | tr '\n' ' ')"; failures=$((failures + 1)); fi
+
+  # -r -o DIR makes its folders under DIR without following a link there:
+  # in a shared DIR anyone could plant one, pointing anywhere.
+  fresh_folder
+  mkdir -p src/sub shared victim && cp a.tst src/sub/notes.tst && cp b.tst src/top.tst
+  ln -s ../victim shared/sub
+  "${tst2txt[@]}" -q -r -o shared src 2>"$work/err"
+  status=$?
+  if [ "$status" = 1 ] && [ -z "$(ls -A victim)" ] && [ -L shared/sub ] &&
+     cmp -s shared/top.txt <(printf %s "$listing_b") &&
+     [ "$(cat "$work/err")" = "$name: shared/sub: File access denied. (listing of src/sub/notes.tst)" ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL a link planted under -o DIR: status $status, $(ls -A victim), $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
 fi
 
 if [ "$windows" = yes ]; then
+  check_stopped_halfway "INT old" "INT none"
+
   # cmd.exe leaves wildcards to the program.
   check "wildcard" 0 "a.txt${eol}b.txt$eol" "" -- '*.tst'
   check "single-character wildcard" 0 "b.txt$eol" "" -- 'b.ts?' 

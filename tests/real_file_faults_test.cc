@@ -21,6 +21,7 @@
 #include "converter.h"
 #include "file_system.h"
 #include "in_out_error.h"
+#include "real_file_test.h"
 #include "reference_model.h"
 #include "root_only.h"
 #include "temp_dir.h"
@@ -68,6 +69,11 @@ class HookedFileSystem : public FileSystem {
     const auto& hooked = dynamic_cast<const HookedInput&>(being_read);
     return RealFileSystem().CreateOutput(path, *hooked.real);
   }
+  std::unique_ptr<OutputFile> ReplaceOutput(
+      const OutputPlace& place, const InputFile& being_read) override {
+    const auto& hooked = dynamic_cast<const HookedInput&>(being_read);
+    return RealFileSystem().ReplaceOutput(place, *hooked.real);
+  }
 
  private:
   struct HookedInput : InputFile {
@@ -88,18 +94,6 @@ class HookedFileSystem : public FileSystem {
   };
 };
 
-// The code that converting `path` fails with, or 0 if it succeeds.
-int CodeOfConverting(const std::string& path,
-                     FileSystem& files = RealFileSystem()) {
-  try {
-    ConvertTestFile(path, files);
-    return 0;
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.what(), InOutErrorMessage(error.ErrorCode()));
-    return error.ErrorCode();
-  }
-}
-
 bool IsPrefix(const std::string& part, const std::string& whole) {
   return whole.compare(0, part.size(), part) == 0;
 }
@@ -118,18 +112,32 @@ class RootFileFaultTest : public RealFileFaultTest {
 TEST_F(RootFileFaultTest, DiskFullInTheMiddleOfALargeListing) {
   // The test file takes about half the file system, so its listing, nearly
   // as large, fills the rest after several pieces.
-  Tmpfs disk(dir_ / "disk", "1m");
   const std::string test_file = LargeTestFile(560 * 1024);
-  const std::string input = disk / "quiz.tst";
-  WriteFileBytes(input, test_file);
-
-  EXPECT_EQ(CodeOfConverting(input), 101);
-  const std::string listing = ReadFileBytes(disk / "quiz.txt");
   const std::string full_listing = ReferenceListing(test_file);
-  EXPECT_GT(listing.size(), 0u);
-  EXPECT_LT(listing.size(), full_listing.size());
-  EXPECT_TRUE(IsPrefix(listing, full_listing)) << "the listing is garbled";
-  EXPECT_EQ(ReadFileBytes(input), test_file);
+  {
+    SCOPED_TRACE("in place: the listing keeps what reached it");
+    Tmpfs disk(dir_ / "disk", "1m");
+    const std::string input = disk / "quiz.tst";
+    WriteFileBytes(input, test_file);
+    EXPECT_EQ(CodeOfConverting(input), 101);
+    const std::string listing = ReadFileBytes(disk / "quiz.txt");
+    EXPECT_GT(listing.size(), 0u);
+    EXPECT_LT(listing.size(), full_listing.size());
+    EXPECT_TRUE(IsPrefix(listing, full_listing)) << "the listing is garbled";
+    EXPECT_EQ(ReadFileBytes(input), test_file);
+  }
+  {
+    SCOPED_TRACE("replaced whole: the old listing stays as it was");
+    Tmpfs disk(dir_ / "disk", "1m");
+    const std::string input = disk / "quiz.tst";
+    WriteFileBytes(input, test_file);
+    WriteFileBytes(disk / "quiz.txt", kListing);
+    EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 101);
+    EXPECT_EQ(ReadFileBytes(disk / "quiz.txt"), kListing);
+    EXPECT_EQ(NamesIn(disk / ""),
+              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+    EXPECT_EQ(ReadFileBytes(input), test_file);
+  }
 }
 
 TEST_F(RootFileFaultTest, OutputFolderGoneOrReadOnlyOnceTheInputIsOpen) {
@@ -151,23 +159,27 @@ TEST_F(RootFileFaultTest, OutputFolderGoneOrReadOnlyOnceTheInputIsOpen) {
       {"file system remounted read-only",
        [](Tmpfs& disk, const std::string&) { disk.RemountReadOnly(); }, 5},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Tmpfs disk(dir_ / "disk", "1m");
-    const std::string folder = disk / "work";
-    fs::create_directories(folder);
-    fs::create_directories(disk / "keep");
-    const std::string input = folder + "/quiz.tst";
-    WriteFileBytes(input, kTestFile);
-    fs::create_hard_link(input, disk / "keep/quiz.tst");
+  for (const auto& c : cases)
+    for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(writing == Writing::kWhole ? "replaced whole" : "in place");
+      Tmpfs disk(dir_ / "disk", "1m");
+      const std::string folder = disk / "work";
+      fs::create_directories(folder);
+      fs::create_directories(disk / "keep");
+      const std::string input = folder + "/quiz.tst";
+      WriteFileBytes(input, kTestFile);
+      fs::create_hard_link(input, disk / "keep/quiz.tst");
 
-    HookedFileSystem files;
-    files.after_open_input = [&] { c.setup(disk, folder); };
-    EXPECT_EQ(CodeOfConverting(input, files), c.code);
-    EXPECT_FALSE(FileExists(folder + "/quiz.txt"));
-    EXPECT_EQ(ReadFileBytes(disk / "keep/quiz.tst"), kTestFile);
-    ::system(("chattr -i " + folder + " 2>/dev/null").c_str());
-  }
+      HookedFileSystem files;
+      files.after_open_input = [&] { c.setup(disk, folder); };
+      EXPECT_EQ(CodeOfConverting(input, writing, files), c.code);
+      if (fs::exists(folder)) {
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"quiz.tst"});
+      }
+      EXPECT_EQ(ReadFileBytes(disk / "keep/quiz.tst"), kTestFile);
+      ::system(("chattr -i " + folder + " 2>/dev/null").c_str());
+    }
 }
 
 TEST_F(RealFileFaultTest, FolderRemovedWhileTheListingIsWritten) {
@@ -184,31 +196,39 @@ TEST_F(RealFileFaultTest, FolderRemovedWhileTheListingIsWritten) {
   files.before_read = [&](int read_no) {
     if (read_no == 2) fs::remove_all(folder);
   };
-  EXPECT_EQ(CodeOfConverting(input, files), 0);
+  EXPECT_EQ(CodeOfConverting(input, Writing::kInPlace, files), 0);
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_EQ(ReadFileBytes(dir_ / "kept.tst"), test_file);
 }
 
 TEST_F(RealFileFaultTest, InputTruncatedWhileItIsRead) {
-  // The conversion sees the file end where it was cut and lists what it
-  // read; it cuts nothing itself.
+  // The file ends before the size it had at the open: its listing would be
+  // cut, so the conversion fails, and a listing replaced whole stays as it
+  // was. The conversion cuts nothing itself.
   const std::string test_file = LargeTestFile(4 * 1024 * 1024);
-  const std::string input = dir_ / "quiz.tst";
-  WriteFileBytes(input, test_file);
-  std::size_t cut_at = 0;
+  for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+    SCOPED_TRACE(writing == Writing::kWhole ? "replaced whole" : "in place");
+    const std::string input = dir_ / "quiz.tst";
+    WriteFileBytes(input, test_file);
+    WriteFileBytes(dir_ / "quiz.txt", kListing);
+    std::size_t cut_at = 0;
 
-  HookedFileSystem files;
-  files.before_read = [&](int read_no) {
-    if (read_no != 2) return;
-    cut_at = files.bytes_read + 1000;
-    ASSERT_EQ(::truncate(input.c_str(), static_cast<off_t>(cut_at)), 0);
-  };
-  EXPECT_EQ(CodeOfConverting(input, files), 0);
-  ASSERT_LT(cut_at, test_file.size()) << "the file was read in one go";
-  EXPECT_EQ(files.bytes_read, cut_at);
-  EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"),
-            ReferenceListing(test_file.substr(0, cut_at)));
-  EXPECT_EQ(ReadFileBytes(input), test_file.substr(0, cut_at));
+    HookedFileSystem files;
+    files.before_read = [&](int read_no) {
+      if (read_no != 2) return;
+      cut_at = files.bytes_read + 1000;
+      ASSERT_EQ(::truncate(input.c_str(), static_cast<off_t>(cut_at)), 0);
+    };
+    EXPECT_EQ(CodeOfConverting(input, writing, files), kFileChanged);
+    ASSERT_LT(cut_at, test_file.size()) << "the file was read in one go";
+    EXPECT_EQ(files.bytes_read, cut_at);
+    if (writing == Writing::kWhole) {
+      EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), kListing);
+    }
+    EXPECT_EQ(NamesIn(dir_ / ""),
+              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+    EXPECT_EQ(ReadFileBytes(input), test_file.substr(0, cut_at));
+  }
 }
 
 TEST_F(RealFileFaultTest, InputReplacedWhileItIsRead) {
@@ -224,7 +244,7 @@ TEST_F(RealFileFaultTest, InputReplacedWhileItIsRead) {
     WriteFileBytes(dir_ / "new.tst", kTestFile);
     fs::rename(dir_ / "new.tst", input);
   };
-  EXPECT_EQ(CodeOfConverting(input, files), 0);
+  EXPECT_EQ(CodeOfConverting(input, Writing::kInPlace, files), 0);
   EXPECT_EQ(files.bytes_read, test_file.size());
   EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), ReferenceListing(test_file));
   EXPECT_EQ(ReadFileBytes(input), kTestFile);

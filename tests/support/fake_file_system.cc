@@ -53,10 +53,12 @@ class FakeInputFile : public InputFile {
   bool open_ = true;
 };
 
+// Writes into the file at once, or with `whole` into a buffer that
+// replaces the file when it is closed.
 class FakeOutputFile : public OutputFile {
  public:
-  FakeOutputFile(FakeFileSystem& files, const std::string& path)
-      : files_(files), path_(path) {
+  FakeOutputFile(FakeFileSystem& files, const std::string& path, bool whole)
+      : files_(files), path_(path), whole_(whole) {
     files_.Opened();
   }
   ~FakeOutputFile() override {
@@ -65,18 +67,21 @@ class FakeOutputFile : public OutputFile {
 
   void Write(const char* data, std::size_t size) override {
     files_.Attempt(FileOperation::kWrite);
-    files_.files[path_].append(data, size);
+    (whole_ ? written_ : files_.files[path_]).append(data, size);
   }
 
   void Close() override {
     open_ = false;
     files_.Closed();
     files_.Attempt(FileOperation::kCloseOutput);
+    if (whole_) files_.files[path_] = written_;
   }
 
  private:
   FakeFileSystem& files_;
   std::string path_;
+  bool whole_;
+  std::string written_;
   bool open_ = true;
 };
 
@@ -99,11 +104,22 @@ std::unique_ptr<InputFile> FakeFileSystem::OpenInput(const std::string& path) {
   return std::make_unique<FakeInputFile>(*this, path);
 }
 
-std::unique_ptr<OutputFile> FakeFileSystem::CreateOutput(
-    const std::string& path, const InputFile& being_read) {
+void FakeFileSystem::AttemptOutput(const std::string& path,
+                                   const InputFile& being_read) {
   Attempt(FileOperation::kCreateOutput);
   auto* input = dynamic_cast<const FakeInputFile*>(&being_read);
   if (input != nullptr && input->path() == path) throw EInOutError(32);
+}
+
+std::unique_ptr<OutputFile> FakeFileSystem::CreateOutput(
+    const std::string& path, const InputFile& being_read) {
+  AttemptOutput(path, being_read);
   files[path].clear();
-  return std::make_unique<FakeOutputFile>(*this, path);
+  return std::make_unique<FakeOutputFile>(*this, path, /*whole=*/false);
+}
+
+std::unique_ptr<OutputFile> FakeFileSystem::ReplaceOutput(
+    const OutputPlace& place, const InputFile& being_read) {
+  AttemptOutput(place.path, being_read);
+  return std::make_unique<FakeOutputFile>(*this, place.path, /*whole=*/true);
 }

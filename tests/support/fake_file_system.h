@@ -39,6 +39,11 @@ class FakeFileSystem : public FileSystem {
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) override;
+  // The file at `place.path` takes the listing only at its Close(); until
+  // then, and if it is never closed, it keeps what it held. Its failures
+  // count as those of CreateOutput.
+  std::unique_ptr<OutputFile> ReplaceOutput(
+      const OutputPlace& place, const InputFile& being_read) override;
 
   // Records the operation and throws if it is the one set to fail.
   void Attempt(FileOperation operation);
@@ -47,6 +52,9 @@ class FakeFileSystem : public FileSystem {
   std::size_t read_piece() const { return read_piece_; }
 
  private:
+  // An output's open: may fail as set, and refuses the file being read.
+  void AttemptOutput(const std::string& path, const InputFile& being_read);
+
   struct Fault {
     FileOperation operation;
     int occurrence;

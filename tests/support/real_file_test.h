@@ -5,16 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "file_system.h"
 #include "temp_dir.h"
 
 inline const std::string kSmallTestFile =
     "Title=T\r\nQuestionLine=q\r\n[End]\r\n";
 inline const std::string kSmallListing = "T\r\n1.  q\r\n";
 
+// How a conversion writes the listing beside its test file: in place, as
+// the Windows program does, or replacing it only once whole, as the
+// command line does (FileSystem::ReplaceOutput).
+enum class Writing { kInPlace, kWhole };
+
 // The code that converting `path` fails with (its message checked against
 // the table), or 0 if it succeeds.
-int CodeOfConverting(const std::string& path);
+int CodeOfConverting(const std::string& path,
+                     Writing writing = Writing::kInPlace,
+                     FileSystem& files = RealFileSystem());
+
+// The names in `folder`, sorted: to see that no file was left beside.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 class RealFileTest : public testing::Test {
  protected:
