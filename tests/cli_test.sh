@@ -342,7 +342,10 @@ check_stopped_halfway() {
     mkfifo big.tst
     env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst >"$work/out" 2>"$work/err" &
     local pid=$!
-    exec 3>big.tst
+    # Opened for reading too, so that a look at the FIFO that opens and
+    # closes it (Windows learns a file's identity so, under Wine) cannot
+    # end the writing with SIGPIPE.
+    exec 3<>big.tst
     for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
     # A listing's own file shows once it is written to, where it has one.
     for ((i = 0; i < 200; i++)); do
