@@ -61,17 +61,23 @@ LineReader::Load LineReader::ReadLoad(char* to) {
 
 void LineReader::LookPastCtrlZ(std::string_view rest) {
   constexpr std::string_view kNoText = "\r\n\x1A";
+  bool text = rest.find_first_not_of(kNoText) != std::string_view::npos;
+  // Also read on for the first bytes that tell the file's encoding, should
+  // the Ctrl-Z come among them: "\x1A\0\0\0" from a pipe that gives a
+  // byte a read is UTF-32 all the same.
   std::string more;
-  while (rest.find_first_not_of(kNoText) == std::string_view::npos) {
+  while (!text || first_bytes_.size() < kFirstBytes) {
     more.resize(4096);
     const std::size_t got = input_.Read(more.data(), more.size());
-    if (got == 0) return;
+    if (got == 0) break;
     if (first_bytes_.size() < kFirstBytes)
       first_bytes_.append(more.data(),
                           std::min(got, kFirstBytes - first_bytes_.size()));
-    rest = std::string_view(more.data(), got);
+    text =
+        text || std::string_view(more.data(), got).find_first_not_of(kNoText) !=
+                    std::string_view::npos;
   }
-  text_after_ctrl_z_ = true;
+  text_after_ctrl_z_ = text;
 }
 
 void LineReader::Hand(Run* run, std::size_t size, bool ends_line) {
