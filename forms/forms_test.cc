@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "application.h"
+#include "file_queries.h"
 #include "open_dialog.h"
 #include "scaling.h"
-#include "sys_utils.h"
 #include "wide_text.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(WideTextTest, RoundTripsNamesOutsideTheAnsiCodePage) {
   EXPECT_EQ(Utf8ToWide(""), L"");
 }
 
-TEST(SysUtilsTest, FileExistsOnlyForFiles) {
+TEST(FileQueriesTest, FileExistsOnlyForFiles) {
   Folder dir;
   std::ofstream(fs::path(Utf8ToWide(dir / (kFarName + ".tst")))) << "x";
   fs::create_directory(dir.path() / "folder.tst");
@@ -82,7 +82,7 @@ TEST(SysUtilsTest, FileExistsOnlyForFiles) {
   EXPECT_FALSE(FileExists(""));
 }
 
-TEST(SysUtilsTest, CurrentDirIsAFullPath) {
+TEST(FileQueriesTest, CurrentDirIsAFullPath) {
   Folder dir;
   const auto before = fs::current_path();
   fs::current_path(dir.path());
