@@ -101,7 +101,7 @@ TEST(ScalingTest, StoredBoundsFollowTheScreensDpi) {
     FormBounds bounds;
     int font_height;  // of -11 at 96
   } cases[] = {
-      {96, {200, 104, 435, 300}, -11},   // 100 %: as it always was
+      {96, {200, 104, 435, 300}, -11},   // 100 %: the stored bounds
       {120, {250, 130, 544, 375}, -14},  // 125 %: 543.75, 13.75 rounded
       {144, {300, 156, 653, 450}, -17},  // 150 %: 652.5, 16.5 away from 0
       {168, {350, 182, 761, 525}, -19},  // 175 %: 761.25, 19.25
