@@ -4,7 +4,7 @@
 
 #include "converter.h"
 #include "dialogs.h"
-#include "sys_utils.h"
+#include "file_queries.h"
 
 TForm1* Form1 = nullptr;
 

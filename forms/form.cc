@@ -14,7 +14,8 @@ const wchar_t kWindowClass[] = L"TForm";
 // for programs meant for 7 and later only.
 constexpr UINT kDpiChanged = 0x02E0;
 
-// The form of a window is handed over at its creation and kept with it.
+// Each window's Form comes in CreateWindowExW's parameter and is kept in
+// the window's GWLP_USERDATA, where the messages after WM_NCCREATE find it.
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wparam,
                                 LPARAM lparam) {
   if (message == WM_NCCREATE) {

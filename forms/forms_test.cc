@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "application.h"
+#include "file_queries.h"
 #include "open_dialog.h"
 #include "scaling.h"
-#include "sys_utils.h"
 #include "wide_text.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(WideTextTest, RoundTripsNamesOutsideTheAnsiCodePage) {
   EXPECT_EQ(Utf8ToWide(""), L"");
 }
 
-TEST(SysUtilsTest, FileExistsOnlyForFiles) {
+TEST(FileQueriesTest, FileExistsOnlyForFiles) {
   Folder dir;
   std::ofstream(fs::path(Utf8ToWide(dir / (kFarName + ".tst")))) << "x";
   fs::create_directory(dir.path() / "folder.tst");
@@ -82,7 +82,7 @@ TEST(SysUtilsTest, FileExistsOnlyForFiles) {
   EXPECT_FALSE(FileExists(""));
 }
 
-TEST(SysUtilsTest, CurrentDirIsAFullPath) {
+TEST(FileQueriesTest, CurrentDirIsAFullPath) {
   Folder dir;
   const auto before = fs::current_path();
   fs::current_path(dir.path());
@@ -101,7 +101,7 @@ TEST(ScalingTest, StoredBoundsFollowTheScreensDpi) {
     FormBounds bounds;
     int font_height;  // of -11 at 96
   } cases[] = {
-      {96, {200, 104, 435, 300}, -11},   // 100 %: as it always was
+      {96, {200, 104, 435, 300}, -11},   // 100 %: the stored bounds
       {120, {250, 130, 544, 375}, -14},  // 125 %: 543.75, 13.75 rounded
       {144, {300, 156, 653, 450}, -17},  // 150 %: 652.5, 16.5 away from 0
       {168, {350, 182, 761, 525}, -19},  // 175 %: 761.25, 19.25

@@ -25,10 +25,10 @@ constexpr std::size_t RoundUp(std::size_t size, std::size_t unit) {
   return (size + unit - 1) / unit * unit;
 }
 
-// The buffers, cut from regions of large pages that are kept for the life
-// of the process; a buffer given back waits for the
-// next that asks for its size. The sizes asked for are few, the same for
-// every conversion, so what is kept stays what one conversion uses.
+// The buffers, cut from regions of large pages kept for the life of the
+// process; a buffer given back is reused by the next request of its size.
+// Each conversion asks for the same few sizes, so the pool never holds
+// more than one conversion uses.
 class Pool {
  public:
   char* Take(std::size_t size) {

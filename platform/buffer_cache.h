@@ -24,6 +24,6 @@ struct ReturnToCache {
 
 using CachedBuffer = std::unique_ptr<char[], ReturnToCache>;
 
-// A buffer of `size` bytes, not zeroed: one given back earlier when one of
-// that size is at hand, else a new one.
+// A buffer of `size` bytes, not zeroed: one of that size given back
+// earlier if the cache holds one, else a new one.
 CachedBuffer TakeBuffer(std::size_t size);

@@ -75,9 +75,9 @@ class FileSystem {
       const OutputPlace& place, const InputFile& being_read) = 0;
 };
 
-// The code that this file layer gives for a failure the standard library
-// reports (a walk through folders, say), so that the same failure reads
-// the same wherever it is met.
+// The error code this file layer gives for a failure that the standard
+// library reports (in a walk through folders, for example), so that one
+// failure has one code and one message wherever it happens.
 int InOutCodeFor(const std::error_code& error);
 
 // The operating system's files. Paths are byte strings; on Windows they are
@@ -114,7 +114,7 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::string& path,
                                        std::uint64_t* names = nullptr);
 
-// One name in a folder as this system's file systems compare names: as it
-// is on POSIX; on Windows in upper case, as "Quiz.Tst" and "QUIZ.TST" name
-// one file there.
+// A name within a folder in the form this system compares names in:
+// unchanged on POSIX; in upper case on Windows, where "Quiz.Tst" and
+// "QUIZ.TST" name one file.
 std::string NameKeyOf(std::string_view name);

@@ -1,10 +1,10 @@
 // The file layer on POSIX systems.
 //
-// Windows gives the promises of the conversion through share modes; here
-// they are kept by hand: an advisory lock shared for the input and exclusive
-// for the output (so two conversions never write one file at once), and an
-// explicit check that the output is not the file being read, made before
-// the output is emptied.
+// Windows keeps file_system.h's sharing contract with share modes; POSIX
+// has none, so this file keeps it with an advisory lock, shared for the
+// input and exclusive for the output (two conversions never write one file
+// at once), and with an explicit check, made before the output is emptied,
+// that the output is not the file being read.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -136,7 +136,7 @@ void Lock(int fd, int operation) {
 // holds bytes all the same).
 class PosixInputFile : public InputFile {
  public:
-  // Takes the descriptor over, and what fstat says of it.
+  // Takes ownership of the descriptor, with what fstat said of it.
   explicit PosixInputFile(Descriptor fd) : fd_(std::move(fd)) {
     if (::fstat(fd_.get(), &info_) != 0) ThrowErrno();
     if (S_ISREG(info_.st_mode) && info_.st_size > 0)
@@ -183,16 +183,17 @@ class PosixOutputFile : public OutputFile {
 
 // A test file is a regular file or a pipe. A folder opens for reading here
 // but cannot be read; Windows refuses it at the open with "access denied",
-// and so do we. So are devices: /dev/zero or /dev/urandom would never end,
-// a terminal would wait for typing, and none of them is a test file.
+// and so does this layer. Devices are refused too: /dev/zero or
+// /dev/urandom would never end, a terminal would wait for typing, and none
+// of them is a test file.
 void RefuseAllButFilesAndPipes(const struct stat& info) {
   if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))
     throw EInOutError(kAccessDenied);
 }
 
 // A listing is a regular file. A FIFO at its name would wait for a reader
-// or swallow the listing, a device would do what devices do: refused at
-// once, untouched.
+// or swallow the listing, and a device may act on what is written to it:
+// both are refused at once, untouched.
 void RefuseAllButFiles(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) throw EInOutError(kAccessDenied);
 }
@@ -266,7 +267,7 @@ void RemovePendingFileOnSignals() {
 template <typename Make>
 void NamePendingFile(int dir, const std::string& prefix, Make make) {
   RemovePendingFileOnSignals();
-  // Asked once: a folder of small files feels every system call. A child
+  // Asked once: in a folder of small files every system call counts. A child
   // forked later takes the parent's name, is told EEXIST and takes the next.
   static const long kProcess = static_cast<long>(::getpid());
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -416,7 +417,8 @@ class ReplacingOutputFile : public OutputFile {
     temporary_ = pending.name;
   }
 
-  // Whether the old listing holds `data` where the new one is up to.
+  // Whether the old listing holds `data` at the offset the new one has
+  // reached.
   bool SameAsOld(const char* data, std::size_t size) {
     if (same_ + size > static_cast<std::uint64_t>(old_.st_size)) return false;
     for (std::size_t done = 0; done < size;) {
@@ -525,8 +527,8 @@ class PosixFileSystem : public FileSystem {
       const std::string& path, const InputFile& being_read) override {
     // Most listings are new. A file made here and now is a regular file,
     // empty and not the one being read, so none of the checks below is
-    // needed: two system calls fewer a file, which a folder of small files
-    // feels. Anything already at the name goes the careful way.
+    // needed: two system calls fewer a file, which counts in a folder of
+    // small files. Anything already at the name goes the careful way.
     Descriptor made(::open(path.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK,
                            0666));

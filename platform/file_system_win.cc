@@ -136,7 +136,8 @@ struct PendingFile {
 PendingFile pending;
 
 // Runs on a thread of its own; the next handler, the system's, then ends
-// the process. The file is open for deleting, so that it goes even so.
+// the process. The file was opened with FILE_SHARE_DELETE, so DeleteFileW
+// removes it although the conversion still has it open.
 BOOL WINAPI RemovePendingFile(DWORD) {
   if (pending.set) ::DeleteFileW(pending.name);
   return FALSE;
@@ -286,7 +287,8 @@ class WindowsFileSystem : public FileSystem {
 
   // What is at the name is opened for writing as CreateOutput does, to be
   // refused as it would be (the file being read or written by another, a
-  // link, a read-only file), then let be until the new file moves there.
+  // link, a read-only file), then left alone until the new file is renamed
+  // over it.
   std::unique_ptr<OutputFile> ReplaceOutput(
       const OutputPlace& place, const InputFile& being_read) override {
     if (!place.below.empty()) MakeFolders(place.folder, place.below);

@@ -1,5 +1,6 @@
-// One folder's entries, as the folder's own listing tells them: what a walk
-// through folders (tst2txt -r) reads of the system. One file per platform.
+// The entries of one folder, as the system lists them: all that a walk
+// through folders (tst2txt -r) reads from the system. One source file per
+// platform.
 #pragma once
 
 #include <cstdint>

@@ -29,8 +29,9 @@ EntryKind KindOfMode(mode_t mode) {
   return S_ISREG(mode) ? EntryKind::kFile : EntryKind::kOther;
 }
 
-// A link is the file it names, unless that is a folder: a link to a
-// folder is not entered. One gone meanwhile, or dangling, is nothing.
+// A link to a regular file is that file; a link to anything else (a
+// folder, which a walk must not enter), a dangling link and one removed
+// meanwhile are kOther.
 EntryKind KindOfLink(int folder, const char* name) {
   struct stat info;
   if (::fstatat(folder, name, &info, 0) != 0) return EntryKind::kOther;

@@ -6,7 +6,8 @@
 #include "large_pages.h"
 
 // Windows gives large pages only to a program that holds the privilege to
-// lock memory, which a user's program does not: its usual pages, then.
+// lock memory, which a user's program does not, so this allocates the
+// usual pages.
 char* AllocateLargePages(std::size_t size) {
   void* pages =
       ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);

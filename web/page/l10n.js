@@ -1,15 +1,16 @@
 // The page's languages: English, the texts' own, and those of the
 // catalogues in TST2TXT_MESSAGES (messages.js, made from po/*.po by
-// page.py): {language: {name, plural(n), texts: {msgid: msgstr or
+// assemble_page.py): {language: {name, plural(n), texts: {msgid: msgstr or
 // [plural forms]}}}. The language is the one chosen on the page before,
 // kept in localStorage, else the first of the browser's that the page
 // speaks, else English.
 "use strict";
 
 const kLanguageKey = "tst2txt-language";
-// Texts that page.py takes from each catalogue, rather than the page: the
-// language's own name, for the switch, and the page's description, for the
-// head. A text marked with a context is not looked up by _().
+// Texts that assemble_page.py takes from each catalogue, rather than the
+// page: the language's own name, for the switch, and the page's
+// description, for the head. A text marked with a context is not looked
+// up by _().
 const kLanguageName = NC_("the language's own name", "English");
 NC_("the page's description", "Turns test files (.tst) into plain-text listings of their " +
     "titles and numbered questions, in the browser: the files never leave the device.");

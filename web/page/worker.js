@@ -3,7 +3,7 @@
 // megabytes neither freezes the page nor has to fit in memory at once; and
 // packs listings into a zip. Preceded in its script by the zip library
 // (self.fflate), the core's module (createTst2txtCore) and the module's
-// bytes (TST2TXT_CORE_WASM): see page.py.
+// bytes (TST2TXT_CORE_WASM): see assemble_page.py.
 "use strict";
 
 const kChunkSize = 32 << 20;  // read from the file at once: fewer, larger reads are faster

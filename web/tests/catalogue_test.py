@@ -1,7 +1,7 @@
-"""page.py and the catalogues: the page is made with the translation of
-every text it shows, and not made while one has none, or a fuzzy one, or
+"""assemble_page.py and the catalogues: the page is made with the
+translation of every text it shows, and not made while one has none, or a fuzzy one, or
 lacks a plural form. The module and the zip library stand in as empty
-files, which page.py only copies."""
+files, which assemble_page.py only copies."""
 import pathlib
 import shutil
 import subprocess
@@ -18,7 +18,8 @@ PLURAL = 'msgstr[2] "Готово: %d файлів."\n'
 class Catalogue(unittest.TestCase):
 
     def make_page(self, catalogue):
-        """page.py's run with `catalogue` as po/uk.po, and the page's folder."""
+        """assemble_page.py's run with `catalogue` as po/uk.po; the page's
+        folder."""
         folder = pathlib.Path(tempfile.mkdtemp(prefix="tst2txt-catalogue-"))
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         (folder / "core.js").write_text("", encoding="utf-8")
@@ -29,7 +30,7 @@ class Catalogue(unittest.TestCase):
         po = folder / "uk.po"
         po.write_text(catalogue, encoding="utf-8")
         run = subprocess.run(
-            [sys.executable, str(SOURCE / "web" / "page.py"),
+            [sys.executable, str(SOURCE / "web" / "assemble_page.py"),
              "--sources", str(SOURCE / "web" / "page"), "--core", str(folder / "core.js"),
              "--fflate", str(folder / "fflate" / "umd" / "index.js"), "--version", "0",
              "--out", str(folder / "page"), "--catalogue", str(po)],

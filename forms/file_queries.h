@@ -1,5 +1,6 @@
-// The few questions the program asks the system about files and folders.
-// Paths are UTF-8.
+// What the Windows program asks the system before it converts: the folder
+// the open-file dialog starts in, and whether the chosen name is an
+// existing file. Paths are UTF-8.
 #pragma once
 
 #include <string>

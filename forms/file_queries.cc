@@ -1,4 +1,4 @@
-#include "sys_utils.h"
+#include "file_queries.h"
 
 #include <windows.h>
 

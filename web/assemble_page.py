@@ -74,7 +74,8 @@ def plural_function(header):
     forms = re.search(r"^Plural-Forms:\s*nplurals=(\d+);\s*plural=([^;]+);",
                       header, re.MULTILINE)
     if not forms or not re.fullmatch(r"[n0-9%=!<>&|?: ()]+", forms[2]):
-        sys.exit(f"page.py: no plural forms that the page can use: {header!r}")
+        sys.exit("assemble_page.py: no plural forms that the page can use: "
+                 f"{header!r}")
     return int(forms[1]), "(n) => +(%s)" % forms[2].strip()
 
 
