@@ -2,6 +2,7 @@
 
 #include "charset_table.h"
 #include "quoted_name.h"
+#include "translation.h"
 
 std::unique_ptr<Charset> Charset::Find(const std::string& name,
                                        std::string* error) {
@@ -9,26 +10,27 @@ std::unique_ptr<Charset> Charset::Find(const std::string& name,
   // one ("utf-8\n" is UTF-8 to it): refused, and shown quoted, the name
   // keeps the message on one line.
   if (QuotedName(name) != name) {
-    *error = "unknown charset " + QuotedName(name);
+    *error = Format(_("unknown charset %s"), {QuotedName(name)});
     return nullptr;
   }
   const CharsetEntry* entry = LookUpCharset(name);
   if (entry == nullptr) {
-    *error = "unknown charset '" + name + "'";
+    *error = Format(_("unknown charset '%s'"), {name});
     return nullptr;
   }
   switch (entry->use) {
     case CharsetEntry::Use::kSingleByte:
     case CharsetEntry::Use::kUtf8: return FindSystemCharset(*entry, error);
     case CharsetEntry::Use::kAsciiNotItself:
-      *error = "charset '" + name +
-               "' not supported: ASCII characters are not single bytes of "
-               "their own in it";
+      *error = Format(_("charset '%s' not supported: ASCII characters are "
+                        "not single bytes of their own in it"),
+                      {name});
       return nullptr;
     case CharsetEntry::Use::kMultiByte:
-      *error = "charset '" + name +
-               "' not supported: the conversion works on single bytes, and "
-               "would cut its characters or take their bytes for ASCII";
+      *error = Format(_("charset '%s' not supported: the conversion works on "
+                        "single bytes, and would cut its characters or take "
+                        "their bytes for ASCII"),
+                      {name});
       return nullptr;
   }
   return nullptr;

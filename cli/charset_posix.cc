@@ -7,6 +7,7 @@
 #include "charset.h"
 #include "charset_table.h"
 #include "in_out_error.h"
+#include "translation.h"
 
 namespace {
 
@@ -74,8 +75,9 @@ std::unique_ptr<Charset> FindSystemCharset(const CharsetEntry& entry,
   const iconv_t converter = iconv_open("UTF-8", entry.iconv);
   if (converter == kNoConverter) {
     // A C library built without that converter.
-    *error =
-        std::string("charset '") + entry.name + "': " + std::strerror(errno);
+    // TRANSLATORS: the charset's name, and the system's words for why it
+    // has no converter for it.
+    *error = Format(_("charset '%s': %s"), {entry.name, std::strerror(errno)});
     return nullptr;
   }
   iconv_close(converter);

@@ -13,6 +13,7 @@
 
 #include "charset.h"
 #include "charset_table.h"
+#include "translation.h"
 
 namespace {
 
@@ -134,8 +135,10 @@ std::unique_ptr<Charset> FindSystemCharset(const CharsetEntry& entry,
                                            std::string* error) {
   if (!::IsValidCodePage(entry.code_page)) {
     // A Windows installed without that code page.
-    *error = std::string("charset '") + entry.name + "' (code page " +
-             std::to_string(entry.code_page) + ") is not installed";
+    // TRANSLATORS: the charset's name, and the number of its Windows code
+    // page.
+    *error = Format(_("charset '%s' (code page %d) is not installed"),
+                    {entry.name, std::to_string(entry.code_page)});
     return nullptr;
   }
   return std::make_unique<CodePageCharset>(entry.code_page,

@@ -5,6 +5,7 @@
 
 #include "charset.h"
 #include "quoted_name.h"
+#include "translation.h"
 #include "utf8_output.h"
 
 namespace {
@@ -93,8 +94,11 @@ std::string Shown(const Finding& finding, const Charset* charset,
 
 std::string FindingReport(const std::string& file, const Finding& finding,
                           const Charset* charset, QuoteShown shown) {
+  const FindingText text = TextPartsOf(finding, Shown(finding, charset, shown));
+  // The frame, "warning:" or "note:" and the name stay as they are in every
+  // language, for editors and scripts to read; the text is translated.
   return QuotedName(file) + ":" + std::to_string(finding.line) + ": " +
          (IsNote(finding.kind) ? "note: " : "warning: ") +
-         TextOf(finding, Shown(finding, charset, shown)) + " [" +
+         Format(Translate(text.pattern), text.args) + " [" +
          std::string(NameOf(finding.kind)) + "]\n";
 }

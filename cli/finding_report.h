@@ -12,7 +12,8 @@ class Charset;
 // where it is valid UTF-8 (for messages read as UTF-8), or as ASCII.
 enum class QuoteShown { kAscii, kUtf8 };
 
-// "FILE:LINE: warning: TEXT [name]\n" (or "note:"). The line that TEXT
+// "FILE:LINE: warning: TEXT [name]\n" (or "note:"), TEXT in the user's
+// language and the rest the same in every one. The line that TEXT
 // quotes is decoded from `charset` when there is one; else its bytes are
 // shown as they are where `shown` can show them, the others as \xNN.
 // Control characters (C0, DEL and C1) are \xNN in all.

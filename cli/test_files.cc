@@ -5,9 +5,11 @@
 #include <map>
 #include <system_error>
 
+#include "failure_message.h"
 #include "file_system.h"
 #include "folder_listing.h"
 #include "in_out_error.h"
+#include "translation.h"
 #include "tst2txt.h"
 
 namespace fs = std::filesystem;
@@ -47,9 +49,9 @@ std::string FolderProblem(const std::string& path) {
   std::error_code error;
   const fs::file_status status = fs::status(PathOf(path), error);
   if (fs::is_directory(status)) return {};
-  if (status.type() == fs::file_type::not_found) return "no such folder";
-  if (error) return WithFinalPeriod(InOutErrorMessage(InOutCodeFor(error)));
-  return "not a folder";
+  if (status.type() == fs::file_type::not_found) return _("no such folder");
+  if (error) return FailureMessage(InOutCodeFor(error));
+  return _("not a folder");
 }
 
 TestFilesFound TestFilesUnder(const std::string& folder) {

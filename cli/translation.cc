@@ -2,9 +2,10 @@
 
 #include <vector>
 
-std::string Format(std::string_view pattern,
-                   std::initializer_list<std::string_view> args) {
-  const std::vector<std::string_view> values(args);
+namespace {
+
+std::string Filled(std::string_view pattern,
+                   const std::vector<std::string_view>& values) {
   std::string text;
   std::size_t next = 0;  // the argument a plain %s takes
   for (std::size_t at = 0; at < pattern.size(); ++at) {
@@ -18,7 +19,7 @@ std::string Format(std::string_view pattern,
       ++at;
       continue;
     }
-    // %s, or %N$s with N from 1.
+    // %s or %d, or %N$s or %N$d with N from 1.
     std::size_t end = at + 1, index = next;
     if (pattern[end] >= '1' && pattern[end] <= '9') {
       std::size_t number = 0;
@@ -31,7 +32,8 @@ std::string Format(std::string_view pattern,
         end = pattern.size();  // not a placeholder: kept below
       }
     }
-    if (end < pattern.size() && pattern[end] == 's' && index < values.size()) {
+    if (end < pattern.size() && (pattern[end] == 's' || pattern[end] == 'd') &&
+        index < values.size()) {
       text += values[index];
       next = index + 1;
       at = end;
@@ -40,4 +42,17 @@ std::string Format(std::string_view pattern,
     }
   }
   return text;
+}
+
+}  // namespace
+
+std::string Format(std::string_view pattern,
+                   std::initializer_list<std::string_view> args) {
+  return Filled(pattern, std::vector<std::string_view>(args));
+}
+
+std::string Format(std::string_view pattern,
+                   const std::vector<std::string>& args) {
+  return Filled(pattern,
+                std::vector<std::string_view>(args.begin(), args.end()));
 }

@@ -11,6 +11,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "marked_text.h"
 
 // Chooses the language and finds its catalogue; once, before any text is
 // translated. Linux: the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), the
@@ -28,10 +31,14 @@ const char* Translate(const char* text);
 const char* TranslatePlural(const char* one, const char* many, unsigned long n);
 
 #define _(text) Translate(text)
-#define N_(text) text
 
 // `pattern` with each "%s" replaced by the next of `args`, "%N$s" by the
 // Nth and "%%" by "%": a translation may put its placeholders in another
-// order ("%2$s ... %1$s"). A placeholder with no argument is left as it is.
+// order ("%2$s ... %1$s"). "%d" and "%N$d" are the same, for a number
+// given as text, so that a text shared with the page (whose numbers are
+// %d) is one entry of the catalogue. A placeholder with no argument is
+// left as it is.
 std::string Format(std::string_view pattern,
                    std::initializer_list<std::string_view> args);
+std::string Format(std::string_view pattern,
+                   const std::vector<std::string>& args);

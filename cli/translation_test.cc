@@ -22,7 +22,8 @@ TEST(Format, FillsPlaceholdersInEitherOrder) {
       {"no placeholder", {"x"}, "no placeholder"},
       {"%s %s", {"only"}, "only %s"},  // no argument: left as it is
       {"%3$s", {"a", "b"}, "%3$s"},
-      {"%d %", {"x"}, "%d %"},
+      {"line %d, byte %2$d", {"7", "3"}, "line 7, byte 3"},  // numbers
+      {"%x %", {"x"}, "%x %"},
       {"%12", {"x"}, "%12"},
       {"%s", {"%s%1$s"}, "%s%1$s"},  // an argument is never read again
   };

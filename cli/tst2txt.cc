@@ -9,6 +9,7 @@
 
 #include "charset.h"
 #include "converter.h"
+#include "failure_message.h"
 #include "file_system.h"
 #include "finding_report.h"
 #include "in_out_error.h"
@@ -19,6 +20,7 @@
 #include "test_file_check.h"
 #include "test_files.h"
 #include "transcoding_file_system.h"
+#include "translation.h"
 #include "utf8_output.h"
 
 namespace {
@@ -87,12 +89,17 @@ class Invocation {
       if (IsBrokenPipe(error.ErrorCode()))
         reader_gone_ = true;
       else
-        Complain("write error: " + WithFinalPeriod(error.what()));
+        WriteError(FailureMessage(error));
     }
   }
 
   void Complain(const std::string& message) {
     Say(program_ + ": " + message + "\n");
+  }
+
+  void WriteError(const std::string& message) {
+    // TRANSLATORS: standard output could not be written; %s says why.
+    Complain(Format(_("write error: %s"), {message}));
   }
 
   bool all_converted() const { return all_converted_; }
@@ -103,6 +110,12 @@ class Invocation {
     all_converted_ = false;
   }
 
+  // "FILE: warning: TEXT": the frame and "warning:" stay as they are in
+  // every language, for scripts to read; TEXT is translated.
+  void Warn(const std::string& file, const std::string& text) {
+    Complain(QuotedName(file) + ": warning: " + text);
+  }
+
   std::vector<Job> JobsFor(const std::string& argument) {
     std::vector<Job> jobs;
     try {
@@ -110,10 +123,13 @@ class Invocation {
         if (options_.recursive && file != "-" && IsFolder(file)) {
           TestFilesFound found = TestFilesUnder(file);
           for (const UnreadableFolder& folder : found.unreadable)
-            Fail(folder.path, WithFinalPeriod(InOutErrorMessage(folder.code)));
+            Fail(folder.path, FailureMessage(folder.code));
           for (const FolderWalkedAgain& again : found.walked_again)
-            Complain(QuotedName(again.path) + ": warning: the same folder as " +
-                     QuotedName(again.first) + ", walked once");
+            Warn(again.path,
+                 // TRANSLATORS: %s is the folder's first path; the one
+                 // warned of is the same folder by another path.
+                 Format(_("the same folder as %s, walked once"),
+                        {QuotedName(again.first)}));
           for (std::string& inside : found.files)
             jobs.emplace_back(std::move(inside), file);
         } else {
@@ -121,7 +137,7 @@ class Invocation {
         }
       }
     } catch (const EInOutError& error) {
-      Fail(argument, WithFinalPeriod(error.what()));
+      Fail(argument, FailureMessage(error));
     }
     return jobs;
   }
@@ -155,9 +171,10 @@ class Invocation {
     for (Job& job : jobs) {
       const std::string listing = ListingPlaceFor(job).path;
       if (const Job* file = FileReplacedBy(listing, job, files)) {
-        job.refused = "its listing " + QuotedName(listing) + " would replace " +
-                      QuotedName(file->file) +
-                      ", which this run reads; nothing written";
+        // TRANSLATORS: the listing's path, and the FILE it would replace.
+        job.refused = Format(_("its listing %s would replace %s, which this "
+                               "run reads; nothing written"),
+                             {QuotedName(listing), QuotedName(file->file)});
       }
     }
   }
@@ -198,17 +215,18 @@ class Invocation {
       // Whatever is left would go to no one.
       reader_gone_ = true;
       all_converted_ = false;
-      if (!IsBrokenPipe(gone.code))
-        Complain("write error: " +
-                 WithFinalPeriod(InOutErrorMessage(gone.code)));
+      if (!IsBrokenPipe(gone.code)) WriteError(FailureMessage(gone.code));
     } catch (const ListingError& error) {
-      Fail(error.listing(), WithFinalPeriod(error.what()) + " (listing of " +
-                                QuotedName(job.file) + ")");
+      // TRANSLATORS: why the listing failed, and the test file whose
+      // listing it is.
+      const char* pattern = _("%s (listing of %s)");
+      Fail(error.listing(),
+           Format(pattern, {FailureMessage(error), QuotedName(job.file)}));
     } catch (const EInOutError& error) {
       if (error.ErrorCode() == kAccessDenied && IsFolder(job.file)) {
-        Fail(job.file, "is a folder; -r converts the .tst files in it");
+        Fail(job.file, _("is a folder; -r converts the .tst files in it"));
       } else {
-        Fail(job.file, WithFinalPeriod(error.what()));
+        Fail(job.file, FailureMessage(error));
       }
     }
   }
@@ -219,7 +237,7 @@ class Invocation {
   // whatever its spelling.
   bool MetBefore(const Job& job) {
     if (!job.identity || met_.insert(*job.identity).second) return false;
-    Complain(QuotedName(job.file) + ": warning: specified more than once");
+    Warn(job.file, _("specified more than once"));
     return true;
   }
 
@@ -251,8 +269,15 @@ class Invocation {
     }
     for (const FindingKind kind : kinds) {
       if (const std::uint64_t more = findings.NotKeptOf(kind)) {
-        Say(QuotedName(file) + ": note: " + std::to_string(more) + " more [" +
-            std::string(NameOf(kind)) + "]; tst2txt --check lists them all\n");
+        const char* pattern = TranslatePlural(
+            // TRANSLATORS: how many more findings of the name in brackets
+            // there are than were told; the name and "tst2txt --check"
+            // stay as they are.
+            "%s more [%s]; tst2txt --check lists them all",
+            "%s more [%s]; tst2txt --check lists them all", more);
+        // The frame and "note:" stay as they are in every language.
+        Say(QuotedName(file) + ": note: " +
+            Format(pattern, {std::to_string(more), NameOf(kind)}) + "\n");
       }
     }
   }
@@ -295,8 +320,10 @@ class Invocation {
 
   // Said once for each file: the listing is written all the same.
   void WarnOfReplacements(const std::string& file) {
-    Complain(QuotedName(file) + ": bytes that are not " + options_.encoding +
-             " were written as U+FFFD");
+    Complain(QuotedName(file) + ": " +
+             // TRANSLATORS: %s is the charset given with -e.
+             Format(_("bytes that are not %s were written as U+FFFD"),
+                    {options_.encoding}));
   }
 
   FileSystem& files() {
@@ -317,17 +344,21 @@ class Invocation {
     const std::optional<Place> place = places_.Of(listing);
     if (const auto written = place ? written_.find(*place) : written_.end();
         written != written_.end()) {
-      Fail(job.file, "its listing " + QuotedName(listing) +
-                         " was written for " + QuotedName(written->second) +
-                         " in this run; kept that one");
+      const char* pattern =
+          // TRANSLATORS: the listing's path, and the test file it was
+          // written for.
+          _("its listing %s was written for %s in this run; kept that one");
+      Fail(job.file,
+           Format(pattern, {QuotedName(listing), QuotedName(written->second)}));
       return;
     }
     // `tst2txt a.tst > a.txt`: the path printed after the listing would
     // overwrite its start, and on Windows the shell's open of it keeps the
     // listing from being written at all. Caught before anything is.
     if (system_.IsStandardOutput(listing)) {
-      Fail(job.file, "standard output is its listing " + QuotedName(listing) +
-                         "; nothing written (-c prints the listing)");
+      Fail(job.file, Format(_("standard output is its listing %s; nothing "
+                              "written (-c prints the listing)"),
+                            {QuotedName(listing)}));
       return;
     }
     FindingLog findings;

@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
+#include "marked_text.h"
 #include "markers.h"
 
 namespace {
 
-std::string Quoted(const Finding& finding, const std::string& shown) {
-  return "\"" + shown + (finding.line_cut ? "...\"" : "\"");
-}
-
-std::string MarkerNotAtStart(const Finding& finding, const std::string& shown) {
-  return Quoted(finding, shown) + ": the text is taken from byte " +
-         std::to_string(finding.marker->text_start + 1) +
-         " of the line, counted from its start, not from the marker \"" +
-         std::string(finding.marker->bytes) +
-         "\"; put the marker at the start of the line";
+// The quoted line as a text's %s shows it, "..." when it is cut.
+std::string Excerpt(const Finding& finding, const std::string& shown) {
+  return finding.line_cut ? shown + "..." : shown;
 }
 
 }  // namespace
@@ -39,53 +33,84 @@ std::string_view NameOf(FindingKind kind) {
 
 bool IsNote(FindingKind kind) { return kind == FindingKind::kEmptyItem; }
 
-std::string TextOf(const Finding& finding, const std::string& shown) {
+FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
   switch (finding.kind) {
     case FindingKind::kUnclosedQuestion:
-      return "the question begun here is never closed by [Question] or "
-             "[End], so it is not in the listing";
+      return {N_("the question begun here is never closed by [Question] or "
+                 "[End], so it is not in the listing"),
+              {}};
     case FindingKind::kTitleInQuestion:
-      return "this title drops the question begun at line " +
-             std::to_string(finding.other_line) +
-             ", which is not in the listing; close it with [Question] or "
-             "[End] before the title";
+      return {N_("this title drops the question begun at line %d, which is "
+                 "not in the listing; close it with [Question] or [End] "
+                 "before the title"),
+              {std::to_string(finding.other_line)}};
     case FindingKind::kLfLineEnds:
-      return "this file's lines end with LF alone, which ends no line here: "
-             "all up to the first CR is one line; save it with CR LF line "
-             "ends";
+      return {N_("this file's lines end with LF alone, which ends no line "
+                 "here: all up to the first CR is one line; save it with CR "
+                 "LF line ends"),
+              {}};
     case FindingKind::kMarkerNotAtStart:
-      return MarkerNotAtStart(finding, shown);
+      // TRANSLATORS: the line quoted, the byte the text is taken from, and
+      // the marker.
+      return {N_("\"%s\": the text is taken from byte %d of the line, "
+                 "counted from its start, not from the marker \"%s\"; put "
+                 "the marker at the start of the line"),
+              {Excerpt(finding, shown),
+               std::to_string(finding.marker->text_start + 1),
+               std::string(finding.marker->bytes)}};
     case FindingKind::kMarkerCase:
-      return Quoted(finding, shown) +
-             " is ignored: markers match in their "
-             "own letters only, such as \"" +
-             std::string(finding.marker->bytes) + "\"";
+      // TRANSLATORS: the line quoted, and the marker as it is written.
+      return {N_("\"%s\" is ignored: markers match in their own letters "
+                 "only, such as \"%s\""),
+              {Excerpt(finding, shown), std::string(finding.marker->bytes)}};
     case FindingKind::kCtrlZ:
-      return "a Ctrl-Z ends the input here, and the text after it is "
-             "ignored; remove the Ctrl-Z";
+      return {N_("a Ctrl-Z ends the input here, and the text after it is "
+                 "ignored; remove the Ctrl-Z"),
+              {}};
     case FindingKind::kUtf16:
-      return "this file is UTF-16, in which no marker matches, so the "
-             "listing is empty; save it as ANSI (Windows-1251) or UTF-8";
+      return {N_("this file is UTF-16, in which no marker matches, so the "
+                 "listing is empty; save it as ANSI (Windows-1251) or UTF-8"),
+              {}};
     case FindingKind::kUtf32:
-      return "this file is UTF-32, in which no marker matches, so the "
-             "listing is empty; save it as ANSI (Windows-1251) or UTF-8";
+      return {N_("this file is UTF-32, in which no marker matches, so the "
+                 "listing is empty; save it as ANSI (Windows-1251) or UTF-8"),
+              {}};
     case FindingKind::kUtf8Bom:
-      return "this file starts with a UTF-8 byte-order mark, three bytes "
-             "that the rules take as text of this line: a marker at its "
-             "start is not at the start, and \"Title=x\" gives \"le=x\"; "
-             "save the file as UTF-8 without a byte-order mark";
+      return {N_("this file starts with a UTF-8 byte-order mark, three bytes "
+                 "that the rules take as text of this line: a marker at its "
+                 "start is not at the start, and \"Title=x\" gives \"le=x\"; "
+                 "save the file as UTF-8 without a byte-order mark"),
+              {}};
     case FindingKind::kTwoMarkers:
-      return Quoted(finding, shown) +
-             ": only one rule takes a line, and "
-             "this line's \"" +
-             std::string(finding.marker->bytes) +
-             "\" is not acted on; put it on a line of its own";
+      // TRANSLATORS: the line quoted, and the marker that is not acted on.
+      return {N_("\"%s\": only one rule takes a line, and this line's \"%s\" "
+                 "is not acted on; put it on a line of its own"),
+              {Excerpt(finding, shown), std::string(finding.marker->bytes)}};
     case FindingKind::kEmptyItem:
-      return std::string(finding.marker ? "this title"
-                                        : "the question closed here") +
-             " has no text, so it is left out of the listing";
+      if (finding.marker)
+        return {N_("this title has no text, so it is left out of the listing"),
+                {}};
+      return {N_("the question closed here has no text, so it is left out of "
+                 "the listing"),
+              {}};
   }
-  return "";
+  return {};
+}
+
+std::string TextOf(const Finding& finding, const std::string& shown) {
+  const FindingText parts = TextPartsOf(finding, shown);
+  std::string text;
+  std::size_t next = 0;
+  for (const char* at = parts.pattern; *at != '\0'; ++at) {
+    if (at[0] == '%' && (at[1] == 's' || at[1] == 'd') &&
+        next < parts.args.size()) {
+      text += parts.args[next++];
+      ++at;
+    } else {
+      text += *at;
+    }
+  }
+  return text;
 }
 
 bool ToldBefore(const Finding& a, const Finding& b) {

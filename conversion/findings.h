@@ -122,8 +122,19 @@ class FindingLog {
 std::string_view NameOf(FindingKind kind);
 // A note tells of nothing lost that the author meant to keep.
 bool IsNote(FindingKind kind);
-// What was lost and what to do, quoting the line as `shown` (the excerpt
+// What was lost and what to do: one whole English sentence, marked for the
+// command line's catalogues, whose placeholders %s (the quoted line, a
+// marker) and %d (a number of a line or a byte) `args` fill in order. The
+// command line translates `pattern` before it fills it; the page's texts
+// are the same sentences.
+struct FindingText {
+  const char* pattern = "";
+  std::vector<std::string> args;
+};
+// The sentence for `finding`, quoting the line as `shown` (the excerpt
 // made readable by the caller).
+FindingText TextPartsOf(const Finding& finding, const std::string& shown);
+// That sentence in English, filled in.
 std::string TextOf(const Finding& finding, const std::string& shown);
 
 // The most bytes of a line a finding quotes.

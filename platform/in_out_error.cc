@@ -1,23 +1,33 @@
 #include "in_out_error.h"
 
+#include "marked_text.h"
+
 EInOutError::EInOutError(int code)
     : std::runtime_error(InOutErrorMessage(code)), code_(code) {}
 
 EInOutError::EInOutError(int code, const std::string& message)
     : std::runtime_error(message), code_(code) {}
 
-std::string InOutErrorMessage(int code) {
+const char* InOutErrorWords(int code) {
   switch (code) {
-    case kFileNotFound: return "File not found";
-    case kPathNotFound: return "Invalid filename";
-    case kTooManyOpenFiles: return "Too many open files";
-    case kAccessDenied: return "File access denied";
-    case kReadBeyondEndOfFile: return "Read beyond end of file";
-    case kDiskFull: return "Disk full";
-    case kInvalidNumericInput: return "Invalid numeric input";
-    case kFileChanged: return "File changed while being read";
-    default: return "I/O error " + std::to_string(code);
+    case kFileNotFound: return N_("File not found");
+    case kPathNotFound: return N_("Invalid filename");
+    case kTooManyOpenFiles: return N_("Too many open files");
+    case kAccessDenied: return N_("File access denied");
+    case kReadBeyondEndOfFile: return N_("Read beyond end of file");
+    case kDiskFull: return N_("Disk full");
+    case kInvalidNumericInput: return N_("Invalid numeric input");
+    case kFileChanged: return N_("File changed while being read");
+    // TRANSLATORS: %d is the operating system's number for the error.
+    default: return N_("I/O error %d");
   }
+}
+
+std::string InOutErrorMessage(int code) {
+  std::string message = InOutErrorWords(code);
+  if (const auto number = message.find("%d"); number != std::string::npos)
+    message.replace(number, 2, std::to_string(code));
+  return message;
 }
 
 std::string WithFinalPeriod(std::string message) {

@@ -51,6 +51,11 @@ inline constexpr int kInvalidNumericInput = 106;
 // another program cut it meanwhile, and its listing would be cut too.
 inline constexpr int kFileChanged = 107;
 
+// The words of the message for an error code, in English and marked for
+// the catalogues: "File not found" for 2, and "I/O error %d" for a code
+// without words of its own, the code to be put in place of %d.
+const char* InOutErrorWords(int code);
+
 // The message for an error code: "File not found" for 2, "I/O error 32" for
 // a code without a message of its own.
 std::string InOutErrorMessage(int code);
