@@ -13,14 +13,15 @@
 #include "file_system.h"
 #include "finding_report.h"
 #include "in_out_error.h"
+#include "listing_paths.h"
 #include "options.h"
 #include "output_name.h"
 #include "quoted_name.h"
 #include "standard_output_gone.h"
 #include "test_file_check.h"
-#include "test_files.h"
 #include "transcoding_file_system.h"
 #include "translation.h"
+#include "tst_folder_walk.h"
 #include "utf8_output.h"
 
 namespace {

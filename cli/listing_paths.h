@@ -1,48 +1,19 @@
-// Folders given to tst2txt -r, and where their listings go.
+// Where the command line puts listings (-o), and how it tells two paths
+// to one place apart from two places.
 #pragma once
 
 #include <compare>
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "file_system.h"
 
 class CommandSystem;
 
-bool IsFolder(const std::string& path);
-
 // Why `path` is no folder to write into: "no such folder", "not a
 // folder", or the system's message; empty when it is one.
 std::string FolderProblem(const std::string& path);
-
-// A folder of a walk that could not be read, and the code of the failure.
-struct UnreadableFolder {
-  std::string path;
-  int code;
-};
-
-// A folder of a walk that is one walked already, reached again by another
-// path that no link shows (a bind mount of a folder inside itself).
-struct FolderWalkedAgain {
-  std::string path;
-  std::string first;  // where it was walked
-};
-
-struct TestFilesFound {
-  std::vector<std::string> files;
-  std::vector<UnreadableFolder> unreadable;
-  std::vector<FolderWalkedAgain> walked_again;
-};
-
-// Every regular file in `folder` and below whose name ends in ".tst" in
-// any case, in name order; links to folders are not followed, and a folder
-// met again is not walked again, so that the walk ends on any tree. Paths
-// are UTF-8, as the conversion takes them; no path is too long to walk. A
-// folder that cannot be read is noted and passed over, as find and grep -r
-// do, so that one of them does not cost the rest of the tree.
-TestFilesFound TestFilesUnder(const std::string& folder);
 
 // `listing` (a name beside `test_file`, which lies in or below `root`)
 // moved into `into` at the same relative place, the folders on the way

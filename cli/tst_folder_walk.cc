@@ -1,31 +1,17 @@
-#include "test_files.h"
+#include "tst_folder_walk.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
-#include "failure_message.h"
-#include "file_system.h"
 #include "folder_listing.h"
 #include "in_out_error.h"
-#include "translation.h"
-#include "tst2txt.h"
+#include "utf8_path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Paths travel as UTF-8; std::filesystem would read a narrow string in the
-// ANSI code page on Windows.
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // A name with something before its ".tst": ".tst" alone is a hidden file
 // with no extension.
@@ -43,15 +29,6 @@ bool IsTestFileName(const std::string& name) {
 bool IsFolder(const std::string& path) {
   std::error_code error;
   return fs::is_directory(PathOf(path), error);
-}
-
-std::string FolderProblem(const std::string& path) {
-  std::error_code error;
-  const fs::file_status status = fs::status(PathOf(path), error);
-  if (fs::is_directory(status)) return {};
-  if (status.type() == fs::file_type::not_found) return _("no such folder");
-  if (error) return FailureMessage(InOutCodeFor(error));
-  return _("not a folder");
 }
 
 TestFilesFound TestFilesUnder(const std::string& folder) {
@@ -96,35 +73,4 @@ TestFilesFound TestFilesUnder(const std::string& folder) {
               return a.path < b.path;
             });
   return found;
-}
-
-OutputPlace ListingPlacedIn(const std::string& into, const std::string& root,
-                            const std::string& test_file,
-                            const std::string& listing) {
-  const fs::path name = PathOf(listing).filename();
-  if (root.empty())
-    return {Utf8Of((PathOf(into) / name).lexically_normal()), {}, {}};
-  const fs::path below =
-      PathOf(test_file).parent_path().lexically_relative(PathOf(root)) / name;
-  return {Utf8Of((PathOf(into) / below).lexically_normal()), into,
-          Utf8Of(below.lexically_normal())};
-}
-
-std::optional<Place> Places::Of(const std::string& path) {
-  const fs::path given = PathOf(path);
-  std::string folder = Utf8Of(given.parent_path());
-  if (folder.empty()) folder = ".";
-  auto known = folders_.find(folder);
-  if (known == folders_.end()) {
-    // A folder that is not there yet is asked again: -o makes folders.
-    const std::optional<FileIdentity> identity =
-        system_.IdentityOf(folder, nullptr);
-    if (!identity) return std::nullopt;
-    known = folders_.emplace(std::move(folder), *identity).first;
-  }
-  return Place{known->second, NameOf(path)};
-}
-
-std::string Places::NameOf(const std::string& path) {
-  return system_.NameKeyOf(Utf8Of(PathOf(path).filename()));
 }

@@ -1,0 +1,53 @@
+#include "listing_paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "failure_message.h"
+#include "file_system.h"
+#include "in_out_error.h"
+#include "translation.h"
+#include "tst2txt.h"
+#include "utf8_path.h"
+
+namespace fs = std::filesystem;
+
+std::string FolderProblem(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(PathOf(path), error);
+  if (fs::is_directory(status)) return {};
+  if (status.type() == fs::file_type::not_found) return _("no such folder");
+  if (error) return FailureMessage(InOutCodeFor(error));
+  return _("not a folder");
+}
+
+OutputPlace ListingPlacedIn(const std::string& into, const std::string& root,
+                            const std::string& test_file,
+                            const std::string& listing) {
+  const fs::path name = PathOf(listing).filename();
+  if (root.empty())
+    return {Utf8Of((PathOf(into) / name).lexically_normal()), {}, {}};
+  const fs::path below =
+      PathOf(test_file).parent_path().lexically_relative(PathOf(root)) / name;
+  return {Utf8Of((PathOf(into) / below).lexically_normal()), into,
+          Utf8Of(below.lexically_normal())};
+}
+
+std::optional<Place> Places::Of(const std::string& path) {
+  const fs::path given = PathOf(path);
+  std::string folder = Utf8Of(given.parent_path());
+  if (folder.empty()) folder = ".";
+  auto known = folders_.find(folder);
+  if (known == folders_.end()) {
+    // A folder that is not there yet is asked again: -o makes folders.
+    const std::optional<FileIdentity> identity =
+        system_.IdentityOf(folder, nullptr);
+    if (!identity) return std::nullopt;
+    known = folders_.emplace(std::move(folder), *identity).first;
+  }
+  return Place{known->second, NameOf(path)};
+}
+
+std::string Places::NameOf(const std::string& path) {
+  return system_.NameKeyOf(Utf8Of(PathOf(path).filename()));
+}
