@@ -5,7 +5,9 @@
 
 // The charsets offered, as the browser's TextDecoder names them, with the
 // script or the region they are for; only those the browser knows are
-// listed.
+// listed. Those of one byte a character, and UTF-8, as tst2txt -e: in a
+// charset of more bytes a character (Shift_JIS, GBK, Big5, EUC), a trail
+// byte may be a marker's, which the rules would take as one.
 const kCharsets = [
   ["windows-1251", "Windows-1251", N_("Cyrillic")], ["utf-8", "UTF-8"],
   ["ibm866", "DOS 866", N_("Cyrillic")], ["koi8-r", "KOI8-R"], ["koi8-u", "KOI8-U"],
@@ -17,9 +19,6 @@ const kCharsets = [
   ["windows-1258", "Windows-1258", N_("Vietnamese")], ["windows-874", "Windows-874", N_("Thai")],
   ["iso-8859-2", "ISO 8859-2"], ["iso-8859-7", "ISO 8859-7", N_("Greek")],
   ["iso-8859-8", "ISO 8859-8", N_("Hebrew")], ["iso-8859-15", "ISO 8859-15"],
-  ["gb18030", "GB18030", N_("Chinese")], ["big5", "Big5", N_("Chinese")],
-  ["shift_jis", "Shift JIS", N_("Japanese")], ["euc-jp", "EUC-JP"],
-  ["euc-kr", "EUC-KR", N_("Korean")],
 ];
 
 // The texts of the page's own elements, by id.

@@ -137,6 +137,22 @@ class Conversion(PageTest):
         self.assertEqual(self.download(button, "quiz.utf-8.txt"),
                          expected.decode("cp1251").encode("utf-8"))
 
+    def test_charsets_offered_are_those_the_command_takes(self):
+        # A charset of more bytes a character would show a listing that
+        # tst2txt -e refuses to write, its markers maybe cut from trail bytes.
+        self.open_page()
+        offered = self.js("return [...document.querySelectorAll("
+                          "'#charset option')].map(o => o.value)")
+        self.assertIn("windows-1251", offered)
+        quiz = self.example()
+        for charset in offered:
+            taken = subprocess.run([os.environ["TST2TXT_CLI"], "-c", "-e", charset,
+                                    str(quiz)], env={**os.environ, "LANGUAGE": "en"},
+                                   capture_output=True)
+            if taken.returncode == 2 and b"unknown charset" in taken.stderr:
+                continue  # a name of the browser's alone (x-mac-cyrillic)
+            self.assertEqual(taken.returncode, 0, (charset, taken.stderr))
+
     def test_many_files_give_one_zip_of_the_commands_listings(self):
         quiz = self.example()
         twin = self.example("quiz.part2.tst")  # the same listing name
