@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "buffer_cache.h"
-#include "byte_scan.h"
 #include "item_text.h"
 #include "squeeze.h"
+#include "squeezing_copy.h"
 
 class OutputFile;
 

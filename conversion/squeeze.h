@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "byte_scan.h"
+#include "squeezing_copy.h"
 
 // Shrinks every run of two or more spaces to one space. Tabs and other
 // characters are left alone, and so is a single leading or trailing space.
