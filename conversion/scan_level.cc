@@ -1,5 +1,8 @@
 #include "scan_level.h"
 
+#include <array>
+#include <cstddef>
+
 #include "scan_targets.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -43,7 +46,9 @@ bool ScanLevelRuns(ScanLevel level) {
   return best != ScanLevel::kSimd128 && level <= best;
 }
 
-ScanTarget ScanTargetFor(ScanLevel level) {
+namespace {
+
+ScanTarget MakeScanTarget(ScanLevel level) {
   switch (level) {
 #if defined(TST2TXT_X86)
     case ScanLevel::kSse2: return Sse2ScanTarget();
@@ -56,6 +61,18 @@ ScanTarget ScanTargetFor(ScanLevel level) {
     default: break;
   }
   return PlainScanTarget();
+}
+
+}  // namespace
+
+const ScanTarget& ScanTargetFor(ScanLevel level) {
+  static const std::array<ScanTarget, kScanLevels> targets = [] {
+    std::array<ScanTarget, kScanLevels> made{};
+    for (std::size_t i = 0; i < made.size(); ++i)
+      made[i] = MakeScanTarget(static_cast<ScanLevel>(i));
+    return made;
+  }();
+  return targets[static_cast<std::size_t>(level)];
 }
 
 const ScanTarget kBestScanTarget = ScanTargetFor(BestScanLevel());

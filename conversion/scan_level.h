@@ -10,6 +10,7 @@
 // 256-bit forms, and byte compression (BW, VL, VBMI2). kSimd128:
 // WebAssembly's vectors.
 enum class ScanLevel { kPlain, kSse2, kAvx2, kAvx512, kSimd128 };
+constexpr int kScanLevels = 5;
 
 // The fastest level that this processor (and its operating system) runs.
 ScanLevel BestScanLevel();

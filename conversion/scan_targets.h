@@ -20,7 +20,7 @@ struct ScanTarget {
 };
 
 // The scans of `level`, which must be in this build.
-ScanTarget ScanTargetFor(ScanLevel level);
+const ScanTarget& ScanTargetFor(ScanLevel level);
 // Those of BestScanLevel(), chosen once, at start-up: the block scan is
 // made for every segment of a run, the copy for every line of an item.
 extern const ScanTarget kBestScanTarget;
