@@ -11,18 +11,9 @@
 
 #include "byte_scan.h"
 #include "scan_levels.h"
+#include "squeezing_copy.h"
 
 namespace {
-
-const char* NameOf(ScanLevel level) {
-  switch (level) {
-    case ScanLevel::kAvx512: return "avx512";
-    case ScanLevel::kAvx2: return "avx2";
-    case ScanLevel::kSse2: return "sse2";
-    case ScanLevel::kPlain: break;
-  }
-  return "plain";
-}
 
 // Lines of words of 2 to 9 letters (bytes from the upper half, as Cyrillic
 // in Windows-1251 is), single spaces between, a run of spaces or a tab now

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "markers.h"
+#include "plain_squeeze.h"
 #include "scan_levels.h"
+#include "squeezing_copy.h"
 
 namespace {
 
@@ -15,29 +18,42 @@ namespace {
 // paths were tested at all on this processor (or emulator).
 std::vector<ScanLevel> LevelsHere() {
   std::vector<ScanLevel> levels = RunnableScanLevels();
-  std::printf("scan levels tested: %zu of 4\n", levels.size());
+  std::printf("scan levels tested:");
+  for (ScanLevel level : levels) std::printf(" %s", NameOf(level));
+  std::printf("\n");
   return levels;
 }
 
-// The fast scans must agree with the plain loops wherever the byte sits:
-// in a whole block, in the tail after the last whole block, at a block's
-// first or last byte, and wherever the scan starts.
+// Every level must find what a search byte by byte finds, wherever the
+// byte sits: in a whole vector, in the tail after the last whole vector,
+// at a vector's first or last byte, and wherever the scan starts.
 TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
+  const std::vector<ScanLevel> levels = LevelsHere();
   for (std::size_t size = 0; size <= 70; ++size) {
     for (std::size_t at = 0; at <= size; ++at) {
-      for (char c : {'T', '[', 'Q', ' ', '\r', 'x'}) {
+      for (char c : {'T', '[', 'Q', ' ', '\r', 'x', '\x1A'}) {
         std::string text(size, 'a');
         if (at < size) text[at] = c;
         if (c == ' ' && at + 1 < size) text[at + 1] = ' ';
         for (std::size_t from = 0; from <= size; ++from) {
-          SCOPED_TRACE(testing::Message() << "size " << size << " byte '" << c
-                                          << "' at " << at << " from " << from);
-          ASSERT_EQ(FindMarkerStart(text, from),
-                    FindMarkerStartPlain(text, from));
+          const std::size_t marker_start = static_cast<std::size_t>(
+              std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from),
+                           text.end(), IsMarkerStartByte) -
+              text.begin());
           // A second CR before the first, to see that the last one wins.
           std::string ends = text.substr(from);
           if (!ends.empty() && c == '\r') ends[ends.size() / 3] = '\r';
-          ASSERT_EQ(FindLastLineEnd(ends), FindLastLineEndPlain(ends));
+          const std::size_t last_end = std::min(ends.rfind('\r'), ends.size());
+          const std::string_view rest = std::string_view(text).substr(from);
+          const std::size_t byte = std::min(rest.find(c), rest.size());
+          for (ScanLevel level : levels) {
+            SCOPED_TRACE(testing::Message()
+                         << NameOf(level) << ": size " << size << " byte '" << c
+                         << "' at " << at << " from " << from);
+            ASSERT_EQ(FindMarkerStartAt(level, text, from), marker_start);
+            ASSERT_EQ(FindLastLineEndAt(level, ends), last_end);
+            ASSERT_EQ(FindByteAt(level, rest, c), byte);
+          }
         }
       }
     }
@@ -75,6 +91,15 @@ TEST(ByteScanTest, CopySqueezedPairAtTheVeryEndAndLoneSpaces) {
   }
 }
 
+// What the copy must make: the text from `from` on, squeezed the plain
+// way, after a space when `after_space`.
+std::string Expected(std::string_view text, bool after_space,
+                     std::size_t from) {
+  const std::string before = after_space ? " " : "";
+  return PlainlySqueezed(before + std::string(text.substr(from)))
+      .substr(before.size());
+}
+
 // A run of spaces of every length that matters, starting at every place:
 // in a whole block, across two, in the tail, at the first and last byte;
 // with the text before it ending in a space or not; runs side by side;
@@ -94,11 +119,11 @@ TEST(ByteScanTest, CopySqueezedAgreesWithPlainLoopEverywhere) {
             // Copied from every place on, the bytes before only read.
             for (std::size_t from = 0; from <= size; ++from) {
               SCOPED_TRACE(testing::Message()
-                           << "level " << static_cast<int>(level) << " size "
-                           << size << " run " << run << " at " << at << " from "
-                           << from << " after space " << after_space);
+                           << NameOf(level) << ": size " << size << " run "
+                           << run << " at " << at << " from " << from
+                           << " after space " << after_space);
               ASSERT_EQ(Squeezed(level, text, after_space, from),
-                        Squeezed(ScanLevel::kPlain, text, after_space, from));
+                        Expected(text, after_space, from));
             }
           }
         }
@@ -126,7 +151,7 @@ TEST(ByteScanTest, CopySqueezedKeepsTabsAndTheSpaceOfEachRun) {
   for (ScanLevel level : LevelsHere()) {
     for (const auto& c : cases) {
       EXPECT_EQ(Squeezed(level, c.text, c.after_space), c.squeezed)
-          << "level " << static_cast<int>(level) << " \"" << c.text << '"';
+          << NameOf(level) << " \"" << c.text << '"';
     }
   }
 }
@@ -135,7 +160,7 @@ TEST(ByteScanTest, CopySqueezedKeepsTabsAndTheSpaceOfEachRun) {
 // each place, and on a stretch of blocks, each different.
 TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {
   for (ScanLevel level : LevelsHere()) {
-    SCOPED_TRACE(testing::Message() << "level " << static_cast<int>(level));
+    SCOPED_TRACE(NameOf(level));
     char block[kBlockSize];
     for (std::size_t at = 0; at < kBlockSize; ++at) {
       for (char c : {'\r', 'T', '[', 'Q', '\n', 'q', '\x8D'}) {

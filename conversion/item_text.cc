@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "byte_scan.h"
 #include "large_pages.h"
+#include "squeezing_copy.h"
 
 namespace {
 // The first chunk takes a usual question many times over; the later ones

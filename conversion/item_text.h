@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_scan.h"
+#include "squeezing_copy.h"
 
 // An item text as the conversion gathers it: squeezed as it is appended,
 // and held in chunks rather than one string. A string that doubles its

@@ -99,8 +99,3 @@ void ListingWriter::EndSpill() {
   spill_.Clear();
   item_capacity_ = capacity_;
 }
-
-void WriteItem(ListingWriter& listing, std::string& text) {
-  if (HasText(text)) listing.WriteLine(text);
-  text.clear();
-}

@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "buffer_cache.h"
-#include "byte_scan.h"
 #include "item_text.h"
 #include "squeeze.h"
+#include "squeezing_copy.h"
 
 class OutputFile;
 
@@ -130,7 +130,3 @@ class ListingWriter {
   std::size_t item_capacity_;  // capacity_, or 0 when spilled
   ItemText spill_;
 };
-
-// Writes the text as one line of the listing when it HasText, then empties
-// it either way.
-void WriteItem(ListingWriter& listing, std::string& text);

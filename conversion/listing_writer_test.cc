@@ -7,6 +7,7 @@
 #include "item_text.h"
 #include "memory_files.h"
 #include "plain_squeeze.h"
+#include "whole_texts.h"
 
 namespace {
 

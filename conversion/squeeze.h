@@ -1,8 +1,7 @@
 // Squeezing: no two spaces in a row in an item's text, runs of spaces
 // shrunk to one. The conversion squeezes as it gathers, by appending with
-// AppendSqueezed (the bytes themselves go through CopySqueezed, byte_scan.h),
-// so an item is never squeezed after the fact; SqueezeSpaces and HasText
-// are the same operations on a whole text.
+// AppendSqueezed (the bytes themselves go through CopySqueezed,
+// squeezing_copy.h), so an item is never squeezed after the fact.
 #pragma once
 
 #include <algorithm>
@@ -10,14 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "byte_scan.h"
-
-// Shrinks every run of two or more spaces to one space. Tabs and other
-// characters are left alone, and so is a single leading or trailing space.
-void SqueezeSpaces(std::string& text);
-
-// True when the text holds a character other than the space (0x20).
-bool HasText(const std::string& text);
+#include "squeezing_copy.h"
 
 // Appends `line` from index `from` on (nothing when it is shorter) to the
 // squeezed text of `size` bytes at `text`, after a space when

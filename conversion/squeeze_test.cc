@@ -1,4 +1,4 @@
-#include "squeeze.h"
+#include "whole_texts.h"
 
 #include <gtest/gtest.h>
 

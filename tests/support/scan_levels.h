@@ -3,14 +3,25 @@
 
 #include <vector>
 
-#include "byte_scan.h"
+#include "scan_level.h"
 
-// Every level up to the best this processor runs, slowest first.
+// Every level this build has and this processor runs, slowest first.
 inline std::vector<ScanLevel> RunnableScanLevels() {
   std::vector<ScanLevel> levels;
   for (ScanLevel level : {ScanLevel::kPlain, ScanLevel::kSse2, ScanLevel::kAvx2,
-                          ScanLevel::kAvx512}) {
-    if (level <= BestScanLevel()) levels.push_back(level);
+                          ScanLevel::kAvx512, ScanLevel::kSimd128}) {
+    if (ScanLevelRuns(level)) levels.push_back(level);
   }
   return levels;
+}
+
+inline const char* NameOf(ScanLevel level) {
+  switch (level) {
+    case ScanLevel::kSimd128: return "simd128";
+    case ScanLevel::kAvx512: return "avx512";
+    case ScanLevel::kAvx2: return "avx2";
+    case ScanLevel::kSse2: return "sse2";
+    case ScanLevel::kPlain: break;
+  }
+  return "plain";
 }

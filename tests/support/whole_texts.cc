@@ -1,6 +1,7 @@
-#include "squeeze.h"
+#include "whole_texts.h"
 
-#include <string>
+#include "listing_writer.h"
+#include "squeezing_copy.h"
 
 void SqueezeSpaces(std::string& text) {
   std::string squeezed(text.size() + kSqueezeSlack, '\0');
@@ -10,4 +11,9 @@ void SqueezeSpaces(std::string& text) {
 
 bool HasText(const std::string& text) {
   return text.find_first_not_of(' ') != std::string::npos;
+}
+
+void WriteItem(ListingWriter& listing, std::string& text) {
+  if (HasText(text)) listing.WriteLine(text);
+  text.clear();
 }
