@@ -62,8 +62,6 @@ class ListingWriter {
     item_size_ = AppendSqueezed(buffer_.get() + size_ + room_, item_size_, line,
                                 from, space_first);
   }
-  // True when nothing was added to the item since it was begun.
-  bool ItemIsEmpty() const { return !spilled() && item_size_ == 0; }
   // True when the item holds a character other than the space.
   bool ItemHasText() const {
     if (spilled()) return spill_.HasText();

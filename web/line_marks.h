@@ -5,16 +5,12 @@
 // every line, so it is meant for the part of a file that a page shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-enum class LineRule : std::uint32_t {
-  kIgnored,           // no marker: not copied
-  kTitle,             // "Title=": its text from kTitleTextStart on
-  kQuestionBoundary,  // "[Question]" or "[End]": closes the question
-  kQuestionLine,      // "QuestionLine": its text from the 14th byte on
-};
+#include "markers.h"
 
 enum class Dropped : std::uint32_t {
   kNo,
@@ -32,7 +28,7 @@ struct LineMark {
   std::uint32_t text_from;  // where the copied text starts, from `start`
                             // (size when nothing is copied)
   std::uint32_t question;   // the question number it wrote or went into; 0
-  LineRule rule;
+  Rule rule;                // kNone for a line no rule takes
   Dropped dropped;
 };
 
