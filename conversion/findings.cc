@@ -33,6 +33,7 @@ std::string_view NameOf(FindingKind kind) {
     case FindingKind::kUtf8Bom: return "utf-8-bom";
     case FindingKind::kTwoMarkers: return "two-markers";
     case FindingKind::kEmptyItem: return "empty-item";
+    case FindingKind::kCount: break;
   }
   return "";
 }
@@ -84,6 +85,7 @@ std::string TextOf(const Finding& finding, const std::string& shown) {
       return std::string(finding.marker ? "this title"
                                         : "the question closed here") +
              " has no text, so it is left out of the listing";
+    case FindingKind::kCount: break;
   }
   return "";
 }

@@ -11,12 +11,6 @@ ListingWriter::ListingWriter(OutputFile& output, std::size_t buffer_size)
       buffer_(TakeBuffer(capacity_)),
       item_capacity_(capacity_) {}
 
-void ListingWriter::WriteLine(std::string_view start, std::string_view rest) {
-  Append(start);
-  Append(rest);
-  EndLine();
-}
-
 void ListingWriter::EndLine() { Append(kListingLineEnd); }
 
 void ListingWriter::Append(std::string_view bytes) {
@@ -101,6 +95,8 @@ void ListingWriter::EndSpill() {
 }
 
 void WriteItem(ListingWriter& listing, std::string& text) {
-  if (HasText(text)) listing.WriteLine(text);
+  listing.StartItem(0);
+  listing.AppendToItem(text, 0, false);
+  if (listing.ItemHasText()) listing.WriteItem({});
   text.clear();
 }

@@ -30,14 +30,6 @@ class ListingWriter {
   explicit ListingWriter(OutputFile& output,
                          std::size_t buffer_size = kDefaultBufferSize);
 
-  // Whole lines, written only while no item is being gathered.
-  void WriteLine(std::string_view line) { WriteLine({}, line); }
-  // Writes `start` and `rest` as one line.
-  void WriteLine(std::string_view start, std::string_view rest);
-  // A line in parts, for a text held in pieces: each part, then its end.
-  void WritePart(std::string_view bytes) { Append(bytes); }
-  void EndLine();
-
   // Drops the item being gathered, if any, and begins an empty one whose
   // line start will be `start_size` bytes long.
   void StartItem(std::size_t start_size) {
@@ -99,6 +91,9 @@ class ListingWriter {
     size_ += kListingLineEnd.size();
   }
 
+  // A line in parts, for an item held in pieces: each part, then its end.
+  void WritePart(std::string_view bytes) { Append(bytes); }
+  void EndLine();
   void Append(std::string_view bytes);
   void AppendToLargeItem(std::string_view line, std::size_t from,
                          bool space_first);
@@ -129,6 +124,6 @@ class ListingWriter {
   ItemText spill_;
 };
 
-// Writes the text as one line of the listing when it HasText, then empties
-// it either way.
+// Writes the text, squeezed, as one line of the listing when it has more
+// than spaces, then empties it either way.
 void WriteItem(ListingWriter& listing, std::string& text);

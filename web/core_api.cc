@@ -122,9 +122,7 @@ const char* FindingsJson(const FindingLog& log, bool excerpts) {
   returned = "{\"findings\":[";
   for (const Finding& finding : log.kept()) AddJson(finding, excerpts);
   returned += "],\"more\":{";
-  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
-       ++kind) {
-    const auto as_kind = static_cast<FindingKind>(kind);
+  for (const FindingKind as_kind : kFindingKinds) {
     if (log.NotKeptOf(as_kind) == 0) continue;
     if (returned.back() != '{') returned += ',';
     returned +=
