@@ -58,10 +58,15 @@ LineReader::Load LineReader::ReadLoad(char* to) {
   return {got, false};
 }
 
+// Reads on until text comes and the first bytes are whole: a file that
+// starts "\x1A\0\0\0" read a byte at a time is UTF-32, not UTF-16.
 void LineReader::LookPastCtrlZ(std::string_view rest) {
   constexpr std::string_view kNoText = "\r\n\x1A";
   std::string more;
-  while (rest.find_first_not_of(kNoText) == std::string_view::npos) {
+  for (;;) {
+    text_after_ctrl_z_ |=
+        rest.find_first_not_of(kNoText) != std::string_view::npos;
+    if (text_after_ctrl_z_ && first_bytes_.size() == kFirstBytes) return;
     more.resize(4096);
     const std::size_t got = input_.Read(more.data(), more.size());
     if (got == 0) return;
@@ -70,7 +75,6 @@ void LineReader::LookPastCtrlZ(std::string_view rest) {
                           std::min(got, kFirstBytes - first_bytes_.size()));
     rest = std::string_view(more.data(), got);
   }
-  text_after_ctrl_z_ = true;
 }
 
 void LineReader::Hand(Run* run, std::size_t size, bool ends_line) {
