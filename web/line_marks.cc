@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "markers.h"
 #include "rules.h"
@@ -84,6 +85,63 @@ class PageMarks : public RuleEvents<std::size_t> {
 };
 
 }  // namespace
+
+namespace {
+
+// The names the page knows the values by; "" past the last value. A value
+// added to either enum is named here (the switch warns until it is) and
+// then goes to the page with the others.
+const char* PageName(Rule rule) {
+  switch (rule) {
+    case Rule::kNone: return "none";
+    case Rule::kTitle: return "title";
+    case Rule::kQuestionBoundary: return "boundary";
+    case Rule::kQuestionLine: return "questionLine";
+  }
+  return "";
+}
+
+const char* PageName(Dropped dropped) {
+  switch (dropped) {
+    case Dropped::kNo: return "no";
+    case Dropped::kNoText: return "noText";
+    case Dropped::kTitleCameFirst: return "titleCameFirst";
+    case Dropped::kNeverClosed: return "neverClosed";
+    case Dropped::kNotSeenYet: return "notSeenYet";
+  }
+  return "";
+}
+
+// The names of all the values of `Enum`, in their order, as a JSON array.
+template <typename Enum>
+std::string NamesJson() {
+  std::string json = "[";
+  for (std::uint32_t value = 0; *PageName(static_cast<Enum>(value)); ++value) {
+    if (value != 0) json += ',';
+    json += "\"" + std::string(PageName(static_cast<Enum>(value))) + "\"";
+  }
+  return json + "]";
+}
+
+std::string FieldJson(const char* name, std::size_t offset) {
+  return "\"" + std::string(name) +
+         "\":" + std::to_string(offset / sizeof(std::uint32_t));
+}
+
+}  // namespace
+
+std::string LineMarkLayoutJson() {
+  return "{\"words\":" +
+         std::to_string(sizeof(LineMark) / sizeof(std::uint32_t)) +
+         ",\"fields\":{" + FieldJson("start", offsetof(LineMark, start)) + "," +
+         FieldJson("size", offsetof(LineMark, size)) + "," +
+         FieldJson("textFrom", offsetof(LineMark, text_from)) + "," +
+         FieldJson("question", offsetof(LineMark, question)) + "," +
+         FieldJson("rule", offsetof(LineMark, rule)) + "," +
+         FieldJson("dropped", offsetof(LineMark, dropped)) +
+         "},\"rules\":" + NamesJson<Rule>() +
+         ",\"dropped\":" + NamesJson<Dropped>() + "}";
+}
 
 LineMarks MarkLines(std::string_view bytes, bool whole_file) {
   LineMarks marks;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,8 @@ enum class Dropped : std::uint32_t {
 };
 
 // All fields are 32 bits, so that JavaScript reads an array of them as
-// words. Offsets are from the start of the bytes given.
+// words, by the layout that LineMarkLayoutJson gives it. Offsets are from
+// the start of the bytes given.
 struct LineMark {
   std::uint32_t start;      // the line's first byte
   std::uint32_t size;       // its bytes, without the line end
@@ -31,6 +33,17 @@ struct LineMark {
   Rule rule;                // kNone for a line no rule takes
   Dropped dropped;
 };
+
+static_assert(sizeof(LineMark) == 6 * sizeof(std::uint32_t),
+              "a LineMark is words only, as LineMarkLayoutJson tells");
+
+// How the page reads a LineMark, as JSON: {"words": 6, "fields": {"start":
+// 0, "size": 1, ...}, "rules": [...], "dropped": [...]}, with each field's
+// word and the name of each value of Rule and of Dropped in the order of
+// the values: ["none", "title", "boundary", "questionLine"] and ["no",
+// "noText", "titleCameFirst", "neverClosed", "notSeenYet"]. The page takes
+// it from here rather than writing the numbers again.
+std::string LineMarkLayoutJson();
 
 struct LineMarks {
   std::vector<LineMark> lines;

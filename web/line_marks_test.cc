@@ -179,3 +179,14 @@ TEST(MarkLines, NumbersTheLineOfTheCtrlZ) {
 }
 
 }  // namespace
+
+// The page reads the marks by this layout alone: every field at its word,
+// and every value of Rule and Dropped named at its place.
+TEST(LineMarkLayoutJson, TellsEachFieldsWordAndEachValuesName) {
+  EXPECT_EQ(LineMarkLayoutJson(),
+            "{\"words\":6,\"fields\":{\"start\":0,\"size\":1,\"textFrom\":2,"
+            "\"question\":3,\"rule\":4,\"dropped\":5},"
+            "\"rules\":[\"none\",\"title\",\"boundary\",\"questionLine\"],"
+            "\"dropped\":[\"no\",\"noText\",\"titleCameFirst\",\"neverClosed\","
+            "\"notSeenYet\"]}");
+}
