@@ -28,7 +28,7 @@ namespace {
 struct RunPlace {
   const char* line = nullptr;
   WalkCount walked;
-  std::uint64_t number = 0;
+  std::uint64_t number;  // only when line is null
 };
 
 // The findings that cost a conversion nothing to make on its way, from the
@@ -53,7 +53,12 @@ class FindingsOnTheWay : public RuleEvents<RunPlace> {
   }
   WalkCount* walked() { return &walked_; }
   // The place of the line of the run that starts at `line`.
-  RunPlace At(const char* line) const { return {line, walked_, 0}; }
+  RunPlace At(const char* line) const {
+    RunPlace at;
+    at.line = line;
+    at.walked = walked_;
+    return at;
+  }
 
   // Before the run's bytes go: a question open in it gets its first line's
   // number.
@@ -171,7 +176,7 @@ class RunsToRules {
         run,
         [this](std::string_view line, const Markers& found) {
           rules_.TakeLine(RuleFor(found), WholeLine(line),
-                          findings_.At(line.data()));
+                          [&] { return findings_.At(line.data()); });
         },
         findings_.walked());
     EndRun();
@@ -188,7 +193,7 @@ class RunsToRules {
     static constexpr char kLongLine[] = "";
     findings_.StartRun(std::string_view(kLongLine, 0), line_ends_);
     rules_.TakeLine(RuleFor(long_line_.found()), long_line_,
-                    findings_.At(kLongLine));
+                    [&] { return findings_.At(kLongLine); });
     EndRun();
     long_line_.Clear();
   }

@@ -91,21 +91,23 @@ class RuleMachine {
     StartQuestion();
   }
 
-  // Applies the rule `rule` to `line`, which is at `at`. Lines of no
-  // rule may be given too, and do nothing.
-  template <typename Line>
-  void TakeLine(Rule rule, Line&& line, const Place& at) {
+  // Applies the rule `rule` to `line`; at() gives the line's Place, and is
+  // called only where the Place is kept or told of (the conversion's costs
+  // loads that only the line opening a question needs). Lines of no rule
+  // may be given too, and do nothing.
+  template <typename Line, typename At>
+  void TakeLine(Rule rule, Line&& line, const At& at) {
     switch (rule) {
-      case Rule::kTitle: TakeTitle(line, at); break;
-      case Rule::kQuestionBoundary: TakeBoundary(at); break;
+      case Rule::kTitle: TakeTitle(line, at()); break;
+      case Rule::kQuestionBoundary: TakeBoundary(at()); break;
       case Rule::kQuestionLine:
         // The space in front is squeezed with the text's own.
         line.AddQuestionLineTo(item_);
         if (!open_) {
           open_ = true;
-          begun_at_ = at;
+          begun_at_ = at();
         }
-        observer_.QuestionLine(at);
+        observer_.QuestionLine(at());
         break;
       case Rule::kNone: break;
     }
@@ -143,7 +145,7 @@ class RuleMachine {
     if (item_.ItemHasText()) {
       item_.WriteItem(number_.Next());
       open_ = false;
-      observer_.QuestionWritten(at, ++written_);
+      observer_.QuestionWritten(at, number_.value());
     } else {
       Drop(at, QuestionDrop::kNoText, false);
     }
@@ -159,8 +161,7 @@ class RuleMachine {
 
   Item& item_;
   Observer& observer_;
-  QuestionNumber number_;
-  std::uint64_t written_ = 0;  // the number of the last question written
+  QuestionNumber number_;  // of the last question written
   bool open_ = false;
   Place begun_at_{};
 };

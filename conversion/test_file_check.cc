@@ -170,7 +170,7 @@ void TestFileCheck::FindInLine(std::vector<Finding>* found) {
     on_line(FindingKind::kMarkerCase, FirstOf(line.other_case));
   }
   question_findings_.found = found;
-  rules_.TakeLine(rule, CheckedLine{line}, line_number_);
+  rules_.TakeLine(rule, CheckedLine{line}, [&] { return line_number_; });
 }
 
 void TestFileCheck::QuestionFindings::EmptyTitle(std::uint64_t /*at*/) {

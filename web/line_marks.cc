@@ -167,7 +167,9 @@ LineMarks MarkLines(std::string_view bytes, bool whole_file) {
                            static_cast<std::uint32_t>(line.size()),
                            static_cast<std::uint32_t>(from), 0, rule,
                            Dropped::kNo});
-    rules.TakeLine(rule, MarkedLine{line.substr(from)}, marks.lines.size() - 1);
+    const std::size_t index = marks.lines.size() - 1;
+    rules.TakeLine(rule, MarkedLine{line.substr(from)},
+                   [index] { return index; });
     at = end + 1;
     if (end < bytes.size() && at < bytes.size() && bytes[at] == '\n') ++at;
     marks.end = static_cast<std::uint32_t>(std::min(at, bytes.size()));
