@@ -20,7 +20,7 @@
 struct RunPlace {
   const char* line = nullptr;
   WalkCount walked;
-  std::uint64_t number;  // only when line is null
+  std::uint64_t number = 0;  // when line is null
 };
 
 // The findings that cost a conversion nothing to make on its way, from the
@@ -45,12 +45,7 @@ class FindingsOnTheWay : public RuleEvents<RunPlace> {
   }
   WalkCount* walked() { return &walked_; }
   // The place of the line of the run that starts at `line`.
-  RunPlace At(const char* line) const {
-    RunPlace at;
-    at.line = line;
-    at.walked = walked_;
-    return at;
-  }
+  RunPlace At(const char* line) const { return {line, walked_}; }
 
   // Before the run's bytes go: a question open in it gets its first line's
   // number.

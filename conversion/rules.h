@@ -48,7 +48,7 @@ enum class QuestionDrop {
 };
 
 // What a RuleMachine tells its observer, each event about the line at
-// `at` (the Place the machine was given with the line). An observer
+// `at` (the Place that TakeLine's at() gave for the line). An observer
 // derives from this and hides the events it wants; the others cost
 // nothing, as the machine's calls are resolved at compile time.
 template <typename Place>
