@@ -191,13 +191,6 @@ bool ListingConversion::Step() {
   }
 }
 
-void WriteListing(InputFile& test_file, OutputFile& listing_file,
-                  std::size_t buffer_size, FindingLog* findings) {
-  ListingConversion conversion(test_file, listing_file, buffer_size, findings);
-  while (conversion.Step()) {
-  }
-}
-
 namespace {
 
 // Converts `input` into the listing that `open` makes at `path`, and
@@ -206,7 +199,7 @@ template <typename Open>
 void Convert(InputFile& input, const std::string& path, const Open& open,
              FindingLog* findings) {
   ListingFile listing(path, open);
-  WriteListing(input, listing, kDefaultBufferSize, findings);
+  ListingConversion(input, listing, kDefaultBufferSize, findings).ToEnd();
   listing.Close();
   input.Close();
 }
@@ -228,8 +221,4 @@ void ConvertTestFile(const std::string& path, const OutputPlace& listing,
   Convert(
       *input, listing.path,
       [&] { return files.ReplaceOutput(listing, *input); }, findings);
-}
-
-std::string ConvertTestFile(const std::string& path) {
-  return ConvertTestFile(path, RealFileSystem());
 }

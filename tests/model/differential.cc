@@ -160,8 +160,9 @@ std::string DifferenceFromModel(std::string_view test_file,
   MemoryInputFile input(test_file, shape.piece_size, shape.disk_file);
   MemoryOutputFile output;
   FindingLog findings;
-  WriteListing(input, output, shape.buffer_size,
-               shape.findings ? &findings : nullptr);
+  ListingConversion(input, output, shape.buffer_size,
+                    shape.findings ? &findings : nullptr)
+      .ToEnd();
   const std::string expected = ReferenceListing(test_file);
   const std::string& actual = output.bytes();
   if (actual == expected)
