@@ -312,7 +312,8 @@ class Invocation {
     }
     output = std::make_unique<ListingOnStandardOutput>(std::move(output));
     FindingLog findings;
-    WriteListing(*input, *output, kDefaultBufferSize, Wanted(&findings));
+    ListingConversion(*input, *output, kDefaultBufferSize, Wanted(&findings))
+        .ToEnd();
     output->Close();
     input->Close();
     TellAll(file, findings);

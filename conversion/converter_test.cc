@@ -136,7 +136,7 @@ TEST(ConverterFailureTest, RunningOutOfMemoryIsAFileError) {
   } input;
   MemoryOutputFile output;
   try {
-    WriteListing(input, output, 64);
+    ListingConversion(input, output, 64).ToEnd();
     ADD_FAILURE() << "no error raised";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode(), 8);

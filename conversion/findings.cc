@@ -27,6 +27,7 @@ std::string_view NameOf(FindingKind kind) {
     case FindingKind::kUtf8Bom: return "utf-8-bom";
     case FindingKind::kTwoMarkers: return "two-markers";
     case FindingKind::kEmptyItem: return "empty-item";
+    case FindingKind::kCount: break;
   }
   return "";
 }
@@ -93,6 +94,7 @@ FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
       return {N_("the question closed here has no text, so it is left out of "
                  "the listing"),
               {}};
+    case FindingKind::kCount: break;
   }
   return {};
 }

@@ -29,7 +29,16 @@ enum class FindingKind {
   kUtf8Bom,           // a UTF-8 byte-order mark, three bytes of line 1
   kTwoMarkers,        // only the first rule of A, B, C takes the line
   kEmptyItem,         // a title or question with no text, left out (a note)
+  kCount,             // how many kinds there are: add a kind before it
 };
+
+// Every kind, for a loop over them.
+inline constexpr auto kFindingKinds = [] {
+  std::array<FindingKind, static_cast<std::size_t>(FindingKind::kCount)> all{};
+  for (std::size_t i = 0; i < all.size(); ++i)
+    all[i] = static_cast<FindingKind>(i);
+  return all;
+}();
 
 struct Finding {
   std::uint64_t line = 0;  // counted from 1, as the rules count lines
@@ -112,9 +121,7 @@ class FindingLog {
 
  private:
   std::uint64_t kept_of_each_kind_;
-  std::array<std::uint64_t,
-             static_cast<std::size_t>(FindingKind::kEmptyItem) + 1>
-      counts_{};
+  std::array<std::uint64_t, kFindingKinds.size()> counts_{};
   std::vector<Finding> kept_;
 };
 

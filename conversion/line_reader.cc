@@ -49,7 +49,6 @@ LineReader::Load LineReader::ReadLoad(char* to) {
     const std::size_t stop =
         got + FindByte(std::string_view(to + got, more), kCtrlZ);
     if (stop != got + more) {
-      ended_at_ctrl_z_ = true;
       if (look_past_ctrl_z_)
         LookPastCtrlZ(std::string_view(to + stop + 1, got + more - stop - 1));
       return {stop, true};

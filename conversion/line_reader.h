@@ -52,9 +52,8 @@ class LineReader {
   // The input's first kFirstBytes bytes, as read (fewer if it has fewer).
   static constexpr std::size_t kFirstBytes = 4;
   std::string_view first_bytes() const { return first_bytes_; }
-  // Whether a Ctrl-Z ended the input; with look_past_ctrl_z, whether
-  // anything but line ends and Ctrl-Zs came after it.
-  bool ended_at_ctrl_z() const { return ended_at_ctrl_z_; }
+  // With look_past_ctrl_z, whether a Ctrl-Z ended the input with anything
+  // but line ends and Ctrl-Zs after it.
   bool text_after_ctrl_z() const { return text_after_ctrl_z_; }
 
  private:
@@ -101,7 +100,6 @@ class LineReader {
   // The last run handed over was a piece of a line that goes on.
   bool mid_line_ = false;
   const bool look_past_ctrl_z_;
-  bool ended_at_ctrl_z_ = false;
   bool text_after_ctrl_z_ = false;
   std::string first_bytes_;
 };

@@ -205,6 +205,21 @@ TEST_P(LineReaderTest, ReadsNothingAfterCtrlZ) {
   }
 }
 
+// The first bytes tell the encoding, also of a file that starts with the
+// Ctrl-Z that ends its input, however short its reads.
+TEST_P(LineReaderTest, FirstBytesAreWholeWhenTheInputStartsWithCtrlZ) {
+  const std::string bytes("\x1A\0\0\0\0\0\0\0\n\r", 10);
+  for (std::size_t read_size : {1, 2, 3, 64}) {
+    MemoryInputFile input(bytes, read_size, GetParam());
+    LineReader reader(input, 2, true);
+    LineReader::Run piece;
+    while (reader.ReadRun(&piece)) {
+    }
+    EXPECT_EQ(reader.first_bytes(), bytes.substr(0, 4)) << read_size;
+    EXPECT_TRUE(reader.text_after_ctrl_z()) << read_size;
+  }
+}
+
 // An empty read is the end of the input, even from a file that would give
 // more after it: the reader never reads on past one.
 TEST(LineReaderEndTest, TheFirstEmptyReadEndsTheInput) {

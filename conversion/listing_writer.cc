@@ -11,12 +11,6 @@ ListingWriter::ListingWriter(OutputFile& output, std::size_t buffer_size)
       buffer_(TakeBuffer(capacity_)),
       item_capacity_(capacity_) {}
 
-void ListingWriter::WriteLine(std::string_view start, std::string_view rest) {
-  Append(start);
-  Append(rest);
-  EndLine();
-}
-
 void ListingWriter::EndLine() { Append(kListingLineEnd); }
 
 void ListingWriter::Append(std::string_view bytes) {

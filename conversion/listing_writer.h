@@ -30,14 +30,6 @@ class ListingWriter {
   explicit ListingWriter(OutputFile& output,
                          std::size_t buffer_size = kDefaultBufferSize);
 
-  // Whole lines, written only while no item is being gathered.
-  void WriteLine(std::string_view line) { WriteLine({}, line); }
-  // Writes `start` and `rest` as one line.
-  void WriteLine(std::string_view start, std::string_view rest);
-  // A line in parts, for a text held in pieces: each part, then its end.
-  void WritePart(std::string_view bytes) { Append(bytes); }
-  void EndLine();
-
   // Drops the item being gathered, if any, and begins an empty one whose
   // line start will be `start_size` bytes long.
   void StartItem(std::size_t start_size) {
@@ -62,8 +54,6 @@ class ListingWriter {
     item_size_ = AppendSqueezed(buffer_.get() + size_ + room_, item_size_, line,
                                 from, space_first);
   }
-  // True when nothing was added to the item since it was begun.
-  bool ItemIsEmpty() const { return !spilled() && item_size_ == 0; }
   // True when the item holds a character other than the space.
   bool ItemHasText() const {
     if (spilled()) return spill_.HasText();
@@ -101,6 +91,9 @@ class ListingWriter {
     size_ += kListingLineEnd.size();
   }
 
+  // A line in parts, for an item held in pieces: each part, then its end.
+  void WritePart(std::string_view bytes) { Append(bytes); }
+  void EndLine();
   void Append(std::string_view bytes);
   void AppendToLargeItem(std::string_view line, std::size_t from,
                          bool space_first);

@@ -33,7 +33,9 @@ TEST(ListingWriterTest, ItemsComeOutWholeWhateverTheBufferSize) {
     SCOPED_TRACE(testing::Message() << "buffer " << size);
     MemoryOutputFile output;
     ListingWriter listing(output, size);
-    listing.WriteLine("head");
+    listing.StartItem(0);
+    listing.AppendToItem("head", 0, false);
+    listing.WriteItem("");
 
     listing.StartItem(3);
     listing.AppendToItem("QuestionLine=  a  ", 13, true);

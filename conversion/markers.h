@@ -15,8 +15,14 @@
 #include <utility>
 
 // In the order the rules are tried: a line is handled by the first rule
-// whose marker it holds.
-enum class Rule { kNone, kTitle, kQuestionBoundary, kQuestionLine };
+// whose marker it holds. 32 bits and numbered as they are, since the page
+// reads them from its line marks (web/line_marks.h).
+enum class Rule : std::uint32_t {
+  kNone,
+  kTitle,
+  kQuestionBoundary,
+  kQuestionLine,
+};
 
 struct Marker {
   std::string_view bytes;

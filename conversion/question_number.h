@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -27,6 +28,14 @@ class QuestionNumber {
     ++text_[digit];
     first_ = std::min(first_, digit);
     return std::string_view(text_ + first_, kDigitsEnd + 2 - first_);
+  }
+
+  // The number of the last question, 0 before the first.
+  std::uint64_t value() const {
+    std::uint64_t value = 0;
+    for (std::size_t digit = first_; digit < kDigitsEnd; ++digit)
+      value = value * 10 + static_cast<std::uint64_t>(text_[digit] - '0');
+    return value;
   }
 
   // The size of the text that Next() will return: one more digit when

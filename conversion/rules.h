@@ -1,6 +1,8 @@
-// The rules that turn the lines of a test file into its listing. This is
-// where they are stated; the rest of the conversion only finds the lines
-// they apply to (converter.cc) and holds what they gather.
+// The rules that turn the lines of a test file into its listing, stated
+// and carried out here, once, for everyone who reads a test file: the
+// conversion (converter.cc), the check (test_file_check.cc) and the page's
+// line marks (web/line_marks.cc). Each finds the lines and tells them to a
+// RuleMachine, and learns what the rules did from the machine's events.
 //
 // Four markers matter (markers.h), searched anywhere in a line, byte for
 // byte, in this letter case:
@@ -31,52 +33,148 @@
 //   [End]                        B     2.  Name a prime
 #pragma once
 
-#include "listing_writer.h"
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 #include "markers.h"
 #include "question_number.h"
 
+// Why a question gathered is not written.
+enum class QuestionDrop {
+  kNoText,          // nothing but spaces: closed, but left out
+  kTitleCameFirst,  // a title came before a boundary closed it
+  kNeverClosed,     // the input ended first
+};
+
+// What a RuleMachine tells its observer, each event about the line at
+// `at` (the Place that TakeLine's at() gave for the line). An observer
+// derives from this and hides the events it wants; the others cost
+// nothing, as the machine's calls are resolved at compile time.
+template <typename Place>
+struct RuleEvents {
+  // A title with text, written.
+  void Title(const Place& /*at*/) {}
+  // A title of nothing but spaces, left out.
+  void EmptyTitle(const Place& /*at*/) {}
+  // A question line, added to the open question.
+  void QuestionLine(const Place& /*at*/) {}
+  // The open question, written by the boundary at `at` with `number`.
+  void QuestionWritten(const Place& /*at*/, std::uint64_t /*number*/) {}
+  // The open question, begun at `begun_at`, dropped for `why` by the line
+  // at `at` (for kNeverClosed: the Place given to Finish). `had_text`
+  // tells whether it held more than spaces: a question of no text that a
+  // title drops was lost for both causes.
+  void QuestionDropped(const Place& /*at*/, QuestionDrop /*why*/,
+                       const Place& /*begun_at*/, bool /*had_text*/) {}
+};
+
+// The rules, and the whole state of the question being gathered: whether
+// one is open (a question line came since the last title or boundary),
+// the Place of its first line, and the number of the last written.
+//
+// `Item` gathers the text (the listing for the conversion, which squeezes
+// it as it comes; a note of whether there is any for the others) and
+// answers whether it has text: StartItem(start_size), ItemHasText() and
+// WriteItem(number_text). A line given to TakeLine adds its text to it:
+// line.AddTitleTo(item), line.AddQuestionLineTo(item).
+//
 // The item is squeezed as it is gathered, not when it is written: the
 // result is the same, since squeezing a text in parts and then the joins
 // equals squeezing it whole, and a question of a million lines of spaces
 // then holds one space, not a million.
-class Rules {
+template <typename Item, typename Observer, typename Place>
+class RuleMachine {
  public:
-  explicit Rules(ListingWriter& listing) : listing_(listing) {
+  RuleMachine(Item& item, Observer& observer)
+      : item_(item), observer_(observer) {
     StartQuestion();
   }
 
-  // Applies the rules to a line that holds the markers `found`: a WholeLine
-  // or a LongLine (rule_lines.h), which give the text each rule copies.
-  // They tell `told` what they do, for those who want to know what was
-  // left out (converter.cc): told.Title() and told.QuestionClosed(), each
-  // before its rule's effect. A question line is not told of: that a
-  // question is open shows in the item, which it never leaves empty.
-  template <typename Line, typename Told>
-  void TakeLine(const Markers& found, Line&& line, Told&& told) {
-    switch (RuleFor(found)) {
-      case Rule::kTitle:
-        told.Title();
-        listing_.StartItem(0);  // drops the question being gathered
-        line.AddTitleTo(listing_);
-        if (listing_.ItemHasText()) listing_.WriteItem({});
-        StartQuestion();
-        break;
-      case Rule::kQuestionBoundary:
-        told.QuestionClosed();
-        if (listing_.ItemHasText()) listing_.WriteItem(question_number_.Next());
-        StartQuestion();
-        break;
+  // Applies the rule `rule` to `line`; at() gives the line's Place, and is
+  // called only where the Place is kept or told of (the conversion's costs
+  // loads that only the line opening a question needs). Lines of no rule
+  // may be given too, and do nothing.
+  template <typename Line, typename At>
+  void TakeLine(Rule rule, Line&& line, const At& at) {
+    switch (rule) {
+      case Rule::kTitle: TakeTitle(line, at()); break;
+      case Rule::kQuestionBoundary: TakeBoundary(at()); break;
       case Rule::kQuestionLine:
         // The space in front is squeezed with the text's own.
-        line.AddQuestionLineTo(listing_);
+        line.AddQuestionLineTo(item_);
+        if (!open_) {
+          open_ = true;
+          begun_at_ = at();
+        }
+        observer_.QuestionLine(at());
         break;
       case Rule::kNone: break;
     }
   }
 
- private:
-  void StartQuestion() { listing_.StartItem(question_number_.NextSize()); }
+  // The input has ended, at `end`: a question still open is dropped.
+  void Finish(const Place& end) {
+    if (open_) Drop(end, QuestionDrop::kNeverClosed, item_.ItemHasText());
+  }
 
-  ListingWriter& listing_;
-  QuestionNumber question_number_;
+  bool open() const { return open_; }
+  // Where the open question began. The caller may rewrite it as its lines
+  // move: the conversion turns a line of a run into its number once the
+  // run's bytes go.
+  Place& begun_at() { return begun_at_; }
+
+ private:
+  template <typename Line>
+  void TakeTitle(Line& line, const Place& at) {
+    if (open_) Drop(at, QuestionDrop::kTitleCameFirst, item_.ItemHasText());
+    item_.StartItem(0);  // drops the question being gathered
+    line.AddTitleTo(item_);
+    if (item_.ItemHasText()) {
+      item_.WriteItem({});
+      observer_.Title(at);
+    } else {
+      observer_.EmptyTitle(at);
+    }
+    StartQuestion();
+  }
+
+  // A boundary with no question open writes nothing and uses no number.
+  void TakeBoundary(const Place& at) {
+    if (!open_) return;
+    if (item_.ItemHasText()) {
+      item_.WriteItem(number_.Next());
+      open_ = false;
+      observer_.QuestionWritten(at, number_.value());
+    } else {
+      Drop(at, QuestionDrop::kNoText, false);
+    }
+    StartQuestion();
+  }
+
+  void Drop(const Place& at, QuestionDrop why, bool had_text) {
+    open_ = false;
+    observer_.QuestionDropped(at, why, begun_at_, had_text);
+  }
+
+  void StartQuestion() { item_.StartItem(number_.NextSize()); }
+
+  Item& item_;
+  Observer& observer_;
+  QuestionNumber number_;  // of the last question written
+  bool open_ = false;
+  Place begun_at_{};
+};
+
+// An Item that only notes whether its text has more than spaces, for a
+// reader that writes no listing. Its lines tell it through Add().
+class TextPresence {
+ public:
+  void StartItem(std::size_t /*start_size*/) { has_text_ = false; }
+  bool ItemHasText() const { return has_text_; }
+  void WriteItem(std::string_view /*start*/) { has_text_ = false; }
+  void Add(bool has_text) { has_text_ |= has_text; }
+
+ private:
+  bool has_text_ = false;
 };

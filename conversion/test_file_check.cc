@@ -63,6 +63,16 @@ bool LeadsWith(std::string_view head, const Marker& marker) {
 
 }  // namespace
 
+// A line as the check has read it, for the rules: whether it has text
+// where each rule's copy starts.
+struct TestFileCheck::CheckedLine {
+  const LineFacts& facts;
+  void AddTitleTo(TextPresence& item) const { item.Add(facts.title_text); }
+  void AddQuestionLineTo(TextPresence& item) const {
+    item.Add(facts.question_text);
+  }
+};
+
 void TestFileCheck::Add(std::string_view bytes) {
   NoteFirstBytes(bytes);
   if (ctrl_z_line_ != 0) return AfterCtrlZ(bytes);
@@ -92,8 +102,8 @@ void TestFileCheck::Finish() {
   if (!encoding_known_) KnowEncoding();
   if (line_.size != 0) EndLine();  // the last line, with no line end
   std::vector<Finding> found;
-  if (item_has_text_)
-    found.push_back(FindingOn(item_begun_at_, FindingKind::kUnclosedQuestion));
+  question_findings_.found = &found;
+  rules_.Finish(line_number_);
   if (text_after_ctrl_z_)
     found.push_back(FindingOn(ctrl_z_line_, FindingKind::kCtrlZ));
   Tell(std::move(found));
@@ -153,36 +163,35 @@ void TestFileCheck::FindInLine(std::vector<Finding>* found) {
   if (const Marker* other = FirstOf(OtherRules(line.markers, rule));
       other && (rule == Rule::kTitle || other->rule == Rule::kQuestionLine))
     on_line(FindingKind::kTwoMarkers, other);
-  switch (rule) {
-    case Rule::kTitle:
-      if (item_has_text_) {
-        Finding dropped = At(FindingKind::kTitleInQuestion);
-        dropped.other_line = item_begun_at_;
-        found->push_back(dropped);
-      }
-      if (!LeadsWith(Unmarked(line.head), *first))
-        on_line(FindingKind::kMarkerNotAtStart, first);
-      if (!line.title_text)
-        found->push_back(At(FindingKind::kEmptyItem, first));
-      item_begun_at_ = 0;
-      item_has_text_ = false;
-      break;
-    case Rule::kQuestionBoundary:
-      if (item_begun_at_ != 0 && !item_has_text_)
-        found->push_back(At(FindingKind::kEmptyItem));
-      item_begun_at_ = 0;
-      item_has_text_ = false;
-      break;
-    case Rule::kQuestionLine:
-      if (!LeadsWith(Unmarked(line.head), *first))
-        on_line(FindingKind::kMarkerNotAtStart, first);
-      if (item_begun_at_ == 0) item_begun_at_ = line_number_;
-      item_has_text_ |= line.question_text;
-      break;
-    case Rule::kNone:
-      if (line.other_case != 0)
-        on_line(FindingKind::kMarkerCase, FirstOf(line.other_case));
-      break;
+  if (rule == Rule::kTitle || rule == Rule::kQuestionLine) {
+    if (!LeadsWith(Unmarked(line.head), *first))
+      on_line(FindingKind::kMarkerNotAtStart, first);
+  } else if (rule == Rule::kNone && line.other_case != 0) {
+    on_line(FindingKind::kMarkerCase, FirstOf(line.other_case));
+  }
+  question_findings_.found = found;
+  rules_.TakeLine(rule, CheckedLine{line}, [&] { return line_number_; });
+}
+
+void TestFileCheck::QuestionFindings::EmptyTitle(std::uint64_t /*at*/) {
+  found->push_back(
+      check.At(FindingKind::kEmptyItem, FirstOf(check.line_.markers)));
+}
+
+void TestFileCheck::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
+                                                      QuestionDrop why,
+                                                      std::uint64_t begun_at,
+                                                      bool had_text) {
+  if (why == QuestionDrop::kNoText) {
+    found->push_back(check.At(FindingKind::kEmptyItem));
+  } else if (!had_text) {
+    return;
+  } else if (why == QuestionDrop::kTitleCameFirst) {
+    Finding dropped = check.At(FindingKind::kTitleInQuestion);
+    dropped.other_line = begun_at;
+    found->push_back(dropped);
+  } else {
+    found->push_back(FindingOn(begun_at, FindingKind::kUnclosedQuestion));
   }
 }
 

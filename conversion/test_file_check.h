@@ -11,6 +11,7 @@
 
 #include "buffer_cache.h"
 #include "findings.h"
+#include "rules.h"
 
 class InputFile;
 
@@ -38,6 +39,8 @@ class TestFileCheck {
     bool question_text = false;  // ... where a question line's does
   };
 
+  struct CheckedLine;
+
   void AddToLine(std::string_view piece);
   void AfterCtrlZ(std::string_view rest);
   void EndLine();
@@ -48,7 +51,7 @@ class TestFileCheck {
   void KnowEncoding();
   void Tell(std::vector<Finding> found);
   bool Holding() const {
-    return finishing_ || item_begun_at_ != 0 || !encoding_known_;
+    return finishing_ || rules_.open() || !encoding_known_;
   }
   void Flush();
 
@@ -60,10 +63,21 @@ class TestFileCheck {
   std::string first_bytes_;      // of the file, up to kEncodingBytes
   bool encoding_known_ = false;  // from first_bytes_, once all are read
   bool told_alone_ = false;      // the encoding's finding, and no other
-  // A question being gathered: the line it began on (0: none), and
-  // whether it has text yet.
-  std::uint64_t item_begun_at_ = 0;
-  bool item_has_text_ = false;
+  // The findings of what the rules do with a question, from their events,
+  // about lines known by their numbers; into `found` while a line is
+  // taken.
+  struct QuestionFindings : RuleEvents<std::uint64_t> {
+    TestFileCheck& check;
+    std::vector<Finding>* found = nullptr;
+
+    void EmptyTitle(std::uint64_t at);
+    void QuestionDropped(std::uint64_t at, QuestionDrop why,
+                         std::uint64_t begun_at, bool had_text);
+  };
+  TextPresence text_;
+  QuestionFindings question_findings_{{}, *this};
+  RuleMachine<TextPresence, QuestionFindings, std::uint64_t> rules_{
+      text_, question_findings_};
   // The input ended at a Ctrl-Z on line ctrl_z_line_; whether anything
   // but line ends and Ctrl-Zs follows it.
   std::uint64_t ctrl_z_line_ = 0;

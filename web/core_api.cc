@@ -23,8 +23,9 @@
 
 extern "C" {
 // The worker's side (core_imports.js). Reading fills the whole buffer
-// unless the file ends, and gives SIZE_MAX when the browser cannot read it.
-std::size_t tst2txt_read_input(char* buffer, std::size_t capacity);
+// unless the file ends, and stores how much it read at `got`; it returns
+// false when the browser cannot read the file.
+bool tst2txt_read_input(char* buffer, std::size_t capacity, std::size_t* got);
 void tst2txt_write_output(const char* data, std::size_t size);
 }
 
@@ -34,9 +35,10 @@ namespace {
 class WorkerInput : public InputFile {
  public:
   std::size_t Read(char* buffer, std::size_t capacity) override {
-    const std::size_t size = tst2txt_read_input(buffer, capacity);
-    if (size == SIZE_MAX) throw EInOutError(kGeneralFailure);
-    return size;
+    std::size_t got = 0;
+    if (!tst2txt_read_input(buffer, capacity, &got))
+      throw EInOutError(kGeneralFailure);
+    return got;
   }
   void Close() override {}
   // Reads always fill the buffer until the end, as a disk file's do.
@@ -122,9 +124,7 @@ const char* FindingsJson(const FindingLog& log, bool excerpts) {
   returned = "{\"findings\":[";
   for (const Finding& finding : log.kept()) AddJson(finding, excerpts);
   returned += "],\"more\":{";
-  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
-       ++kind) {
-    const auto as_kind = static_cast<FindingKind>(kind);
+  for (const FindingKind as_kind : kFindingKinds) {
     if (log.NotKeptOf(as_kind) == 0) continue;
     if (returned.back() != '{') returned += ',';
     returned +=
@@ -234,6 +234,12 @@ EMSCRIPTEN_KEEPALIVE const LineMark* tst2txt_mark_lines(
   *end = marks.end;
   *ctrl_z_line = marks.ctrl_z_line;
   return marks.lines.data();
+}
+
+// How the page reads the line marks (LineMarkLayoutJson).
+EMSCRIPTEN_KEEPALIVE const char* tst2txt_line_mark_layout() {
+  returned = LineMarkLayoutJson();
+  return returned.c_str();
 }
 
 }  // extern "C"

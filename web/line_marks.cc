@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "markers.h"
+#include "rules.h"
 
 namespace {
 
@@ -13,58 +15,133 @@ bool Holds(std::string_view line, std::string_view marker) {
   return line.find(marker) != std::string_view::npos;
 }
 
-LineRule RuleOf(std::string_view line) {
+Rule RuleOf(std::string_view line) {
   Markers found;
   for (std::size_t row = 0; row < kMarkers.size(); ++row) {
     if (Holds(line, kMarkers[row].bytes)) found.bits |= std::uint32_t{1} << row;
   }
-  switch (RuleFor(found)) {
-    case Rule::kTitle: return LineRule::kTitle;
-    case Rule::kQuestionBoundary: return LineRule::kQuestionBoundary;
-    case Rule::kQuestionLine: return LineRule::kQuestionLine;
-    case Rule::kNone: break;
-  }
-  return LineRule::kIgnored;
+  return RuleFor(found);
 }
 
-std::size_t TextStartOf(LineRule rule) {
+std::size_t TextStartOf(Rule rule) {
   switch (rule) {
-    case LineRule::kTitle: return kTitleTextStart;
-    case LineRule::kQuestionLine: return kQuestionLineTextStart;
+    case Rule::kTitle: return kTitleTextStart;
+    case Rule::kQuestionLine: return kQuestionLineTextStart;
     default: return std::string_view::npos;
   }
 }
 
-bool HasText(std::string_view text) {
-  return text.find_first_not_of(' ') != std::string_view::npos;
-}
-
-// The question being gathered: the marks of its lines, settled when a
-// boundary, a title or the end decides what became of it.
-class OpenQuestion {
- public:
-  void Add(std::size_t mark, bool has_text) {
-    lines_.push_back(mark);
-    has_text_ |= has_text;
+// A line as the page marks it, for the rules: whether it has text from
+// where its rule's copy starts.
+struct MarkedLine {
+  std::string_view copied;
+  void AddTitleTo(TextPresence& item) const { item.Add(HasText()); }
+  void AddQuestionLineTo(TextPresence& item) const { item.Add(HasText()); }
+  bool HasText() const {
+    return copied.find_first_not_of(' ') != std::string_view::npos;
   }
-  bool has_text() const { return has_text_; }
-  bool empty() const { return lines_.empty(); }
-  void Settle(std::vector<LineMark>& marks, std::uint32_t question,
-              Dropped dropped) {
-    for (std::size_t mark : lines_) {
-      marks[mark].question = question;
-      marks[mark].dropped = dropped;
+};
+
+// The marks of what the rules did, from their events, about lines known
+// by the index of their mark. The marks of the open question's lines are
+// settled when a boundary, a title or the end decides what became of it.
+class PageMarks : public RuleEvents<std::size_t> {
+ public:
+  PageMarks(std::vector<LineMark>& marks, bool whole_file)
+      : marks_(marks), whole_file_(whole_file) {}
+
+  void EmptyTitle(std::size_t at) { marks_[at].dropped = Dropped::kNoText; }
+  void QuestionLine(std::size_t at) { open_lines_.push_back(at); }
+  void QuestionWritten(std::size_t at, std::uint64_t number) {
+    marks_[at].question = static_cast<std::uint32_t>(number);
+    Settle(marks_[at].question, Dropped::kNo);
+  }
+  void QuestionDropped(std::size_t at, QuestionDrop why,
+                       std::size_t /*begun_at*/, bool /*had_text*/) {
+    switch (why) {
+      case QuestionDrop::kNoText:
+        marks_[at].dropped = Dropped::kNoText;
+        return Settle(0, Dropped::kNoText);
+      case QuestionDrop::kTitleCameFirst:
+        return Settle(0, Dropped::kTitleCameFirst);
+      case QuestionDrop::kNeverClosed:
+        return Settle(
+            0, whole_file_ ? Dropped::kNeverClosed : Dropped::kNotSeenYet);
     }
-    lines_.clear();
-    has_text_ = false;
   }
 
  private:
-  std::vector<std::size_t> lines_;
-  bool has_text_ = false;
+  void Settle(std::uint32_t question, Dropped dropped) {
+    for (std::size_t mark : open_lines_) {
+      marks_[mark].question = question;
+      marks_[mark].dropped = dropped;
+    }
+    open_lines_.clear();
+  }
+
+  std::vector<LineMark>& marks_;
+  bool whole_file_;
+  std::vector<std::size_t> open_lines_;
 };
 
 }  // namespace
+
+namespace {
+
+// The names the page knows the values by; "" past the last value. A value
+// added to either enum is named here (the switch warns until it is) and
+// then goes to the page with the others.
+const char* PageName(Rule rule) {
+  switch (rule) {
+    case Rule::kNone: return "none";
+    case Rule::kTitle: return "title";
+    case Rule::kQuestionBoundary: return "boundary";
+    case Rule::kQuestionLine: return "questionLine";
+  }
+  return "";
+}
+
+const char* PageName(Dropped dropped) {
+  switch (dropped) {
+    case Dropped::kNo: return "no";
+    case Dropped::kNoText: return "noText";
+    case Dropped::kTitleCameFirst: return "titleCameFirst";
+    case Dropped::kNeverClosed: return "neverClosed";
+    case Dropped::kNotSeenYet: return "notSeenYet";
+  }
+  return "";
+}
+
+// The names of all the values of `Enum`, in their order, as a JSON array.
+template <typename Enum>
+std::string NamesJson() {
+  std::string json = "[";
+  for (std::uint32_t value = 0; *PageName(static_cast<Enum>(value)); ++value) {
+    if (value != 0) json += ',';
+    json += "\"" + std::string(PageName(static_cast<Enum>(value))) + "\"";
+  }
+  return json + "]";
+}
+
+std::string FieldJson(const char* name, std::size_t offset) {
+  return "\"" + std::string(name) +
+         "\":" + std::to_string(offset / sizeof(std::uint32_t));
+}
+
+}  // namespace
+
+std::string LineMarkLayoutJson() {
+  return "{\"words\":" +
+         std::to_string(sizeof(LineMark) / sizeof(std::uint32_t)) +
+         ",\"fields\":{" + FieldJson("start", offsetof(LineMark, start)) + "," +
+         FieldJson("size", offsetof(LineMark, size)) + "," +
+         FieldJson("textFrom", offsetof(LineMark, text_from)) + "," +
+         FieldJson("question", offsetof(LineMark, question)) + "," +
+         FieldJson("rule", offsetof(LineMark, rule)) + "," +
+         FieldJson("dropped", offsetof(LineMark, dropped)) +
+         "},\"rules\":" + NamesJson<Rule>() +
+         ",\"dropped\":" + NamesJson<Dropped>() + "}";
+}
 
 LineMarks MarkLines(std::string_view bytes, bool whole_file) {
   LineMarks marks;
@@ -73,8 +150,9 @@ LineMarks MarkLines(std::string_view bytes, bool whole_file) {
     bytes = bytes.substr(0, ctrl_z);
     whole_file = true;  // nothing after it counts
   }
-  OpenQuestion open;
-  std::uint32_t questions = 0;
+  TextPresence text;
+  PageMarks events(marks.lines, whole_file);
+  RuleMachine<TextPresence, PageMarks, std::size_t> rules(text, events);
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t end = bytes.find('\r', at);
@@ -83,36 +161,15 @@ LineMarks MarkLines(std::string_view bytes, bool whole_file) {
       end = bytes.size();
     }
     const std::string_view line = bytes.substr(at, end - at);
-    const LineRule rule = RuleOf(line);
+    const Rule rule = RuleOf(line);
     const std::size_t from = std::min(TextStartOf(rule), line.size());
-    LineMark mark{static_cast<std::uint32_t>(at),
-                  static_cast<std::uint32_t>(line.size()),
-                  static_cast<std::uint32_t>(from),
-                  0,
-                  rule,
-                  Dropped::kNo};
-    switch (rule) {
-      case LineRule::kTitle:
-        open.Settle(marks.lines, 0, Dropped::kTitleCameFirst);
-        if (!HasText(line.substr(from))) mark.dropped = Dropped::kNoText;
-        break;
-      case LineRule::kQuestionBoundary:
-        if (open.has_text()) {
-          mark.question = ++questions;
-          open.Settle(marks.lines, questions, Dropped::kNo);
-        } else {
-          // Lines of nothing but spaces are dropped; with none at all, the
-          // line only starts the first question, as usual.
-          if (!open.empty()) mark.dropped = Dropped::kNoText;
-          open.Settle(marks.lines, 0, Dropped::kNoText);
-        }
-        break;
-      case LineRule::kQuestionLine:
-        open.Add(marks.lines.size(), HasText(line.substr(from)));
-        break;
-      case LineRule::kIgnored: break;
-    }
-    marks.lines.push_back(mark);
+    marks.lines.push_back({static_cast<std::uint32_t>(at),
+                           static_cast<std::uint32_t>(line.size()),
+                           static_cast<std::uint32_t>(from), 0, rule,
+                           Dropped::kNo});
+    const std::size_t index = marks.lines.size() - 1;
+    rules.TakeLine(rule, MarkedLine{line.substr(from)},
+                   [index] { return index; });
     at = end + 1;
     if (end < bytes.size() && at < bytes.size() && bytes[at] == '\n') ++at;
     marks.end = static_cast<std::uint32_t>(std::min(at, bytes.size()));
@@ -124,7 +181,6 @@ LineMarks MarkLines(std::string_view bytes, bool whole_file) {
     marks.ctrl_z_line = static_cast<std::uint32_t>(
         marks.lines.size() + (at == bytes.size() ? 1 : 0));
   }
-  open.Settle(marks.lines, 0,
-              whole_file ? Dropped::kNeverClosed : Dropped::kNotSeenYet);
+  rules.Finish(marks.lines.size());
   return marks;
 }

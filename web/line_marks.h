@@ -5,16 +5,13 @@
 // every line, so it is meant for the part of a file that a page shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
-enum class LineRule : std::uint32_t {
-  kIgnored,           // no marker: not copied
-  kTitle,             // "Title=": its text from kTitleTextStart on
-  kQuestionBoundary,  // "[Question]" or "[End]": closes the question
-  kQuestionLine,      // "QuestionLine": its text from the 14th byte on
-};
+#include "markers.h"
 
 enum class Dropped : std::uint32_t {
   kNo,
@@ -25,16 +22,28 @@ enum class Dropped : std::uint32_t {
 };
 
 // All fields are 32 bits, so that JavaScript reads an array of them as
-// words. Offsets are from the start of the bytes given.
+// words, by the layout that LineMarkLayoutJson gives it. Offsets are from
+// the start of the bytes given.
 struct LineMark {
   std::uint32_t start;      // the line's first byte
   std::uint32_t size;       // its bytes, without the line end
   std::uint32_t text_from;  // where the copied text starts, from `start`
                             // (size when nothing is copied)
   std::uint32_t question;   // the question number it wrote or went into; 0
-  LineRule rule;
+  Rule rule;                // kNone for a line no rule takes
   Dropped dropped;
 };
+
+static_assert(sizeof(LineMark) == 6 * sizeof(std::uint32_t),
+              "a LineMark is words only, as LineMarkLayoutJson tells");
+
+// How the page reads a LineMark, as JSON: {"words": 6, "fields": {"start":
+// 0, "size": 1, ...}, "rules": [...], "dropped": [...]}, with each field's
+// word and the name of each value of Rule and of Dropped in the order of
+// the values: ["none", "title", "boundary", "questionLine"] and ["no",
+// "noText", "titleCameFirst", "neverClosed", "notSeenYet"]. The page takes
+// it from here rather than writing the numbers again.
+std::string LineMarkLayoutJson();
 
 struct LineMarks {
   std::vector<LineMark> lines;

@@ -26,22 +26,22 @@ std::string ListingFrom(std::string_view bytes, const LineMarks& marks) {
     const std::string_view text =
         bytes.substr(mark.start + mark.text_from, mark.size - mark.text_from);
     switch (mark.rule) {
-      case LineRule::kTitle:
+      case Rule::kTitle:
         if (mark.dropped == Dropped::kNo) listing += Squeezed(text) + "\r\n";
         question.clear();
         break;
-      case LineRule::kQuestionLine:
+      case Rule::kQuestionLine:
         question += ' ';
         question += text;
         break;
-      case LineRule::kQuestionBoundary:
+      case Rule::kQuestionBoundary:
         if (mark.question != 0) {
           listing += std::to_string(mark.question) + ". " + Squeezed(question) +
                      "\r\n";
         }
         question.clear();
         break;
-      case LineRule::kIgnored: break;
+      case Rule::kNone: break;
     }
   }
   return listing;
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(All, RuleCaseMarks, testing::ValuesIn(kRuleCases));
 
 // One line's mark, in short.
 struct Mark {
-  LineRule rule;
+  Rule rule;
   std::uint32_t question;
   Dropped dropped;
   bool operator==(const Mark&) const = default;
@@ -79,10 +79,10 @@ struct MarkCase {
 
 void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr auto kIgnored = LineRule::kIgnored;
-constexpr auto kTitle = LineRule::kTitle;
-constexpr auto kBoundary = LineRule::kQuestionBoundary;
-constexpr auto kLine = LineRule::kQuestionLine;
+constexpr auto kIgnored = Rule::kNone;
+constexpr auto kTitle = Rule::kTitle;
+constexpr auto kBoundary = Rule::kQuestionBoundary;
+constexpr auto kLine = Rule::kQuestionLine;
 
 const MarkCase kMarkCases[] = {
     {"numbered question and its lines",
@@ -179,3 +179,14 @@ TEST(MarkLines, NumbersTheLineOfTheCtrlZ) {
 }
 
 }  // namespace
+
+// The page reads the marks by this layout alone: every field at its word,
+// and every value of Rule and Dropped named at its place.
+TEST(LineMarkLayoutJson, TellsEachFieldsWordAndEachValuesName) {
+  EXPECT_EQ(LineMarkLayoutJson(),
+            "{\"words\":6,\"fields\":{\"start\":0,\"size\":1,\"textFrom\":2,"
+            "\"question\":3,\"rule\":4,\"dropped\":5},"
+            "\"rules\":[\"none\",\"title\",\"boundary\",\"questionLine\"],"
+            "\"dropped\":[\"no\",\"noText\",\"titleCameFirst\",\"neverClosed\","
+            "\"notSeenYet\"]}");
+}

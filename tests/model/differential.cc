@@ -89,9 +89,7 @@ std::vector<ReferenceFinding> AsLogged(std::vector<ReferenceFinding> all) {
 std::vector<ReferenceFinding> Logged(const FindingLog& log) {
   std::vector<ReferenceFinding> all = Named(log.kept());
   std::map<std::string, int> counts;
-  for (int kind = 0; kind <= static_cast<int>(FindingKind::kEmptyItem);
-       ++kind) {
-    const auto as_kind = static_cast<FindingKind>(kind);
+  for (const FindingKind as_kind : kFindingKinds) {
     if (log.CountOf(as_kind) != 0)
       counts[std::string(NameOf(as_kind))] =
           static_cast<int>(log.CountOf(as_kind));
@@ -162,8 +160,9 @@ std::string DifferenceFromModel(std::string_view test_file,
   MemoryInputFile input(test_file, shape.piece_size, shape.disk_file);
   MemoryOutputFile output;
   FindingLog findings;
-  WriteListing(input, output, shape.buffer_size,
-               shape.findings ? &findings : nullptr);
+  ListingConversion(input, output, shape.buffer_size,
+                    shape.findings ? &findings : nullptr)
+      .ToEnd();
   const std::string expected = ReferenceListing(test_file);
   const std::string& actual = output.bytes();
   if (actual == expected)

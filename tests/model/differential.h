@@ -35,7 +35,7 @@ const std::vector<ReadShape>& TrickyReadShapes();
 
 // Empty when the converter, read in `shape`, gives the model's listing for
 // `test_file`, and with shape.findings the findings it promises to make on
-// its way (see WriteListing) as the model finds them; otherwise a
+// its way (see ListingConversion) as the model finds them; otherwise a
 // description of the first difference.
 std::string DifferenceFromModel(std::string_view test_file,
                                 const ReadShape& shape);

@@ -14,6 +14,8 @@ bool HasText(const std::string& text) {
 }
 
 void WriteItem(ListingWriter& listing, std::string& text) {
-  if (HasText(text)) listing.WriteLine(text);
+  listing.StartItem(0);
+  listing.AppendToItem(text, 0, false);
+  if (listing.ItemHasText()) listing.WriteItem({});
   text.clear();
 }

@@ -15,6 +15,6 @@ void SqueezeSpaces(std::string& text);
 // True when the text holds a character other than the space (0x20).
 bool HasText(const std::string& text);
 
-// Writes the text as one line of the listing when it HasText, then empties
-// it either way.
+// Writes the text, squeezed, as one line of the listing when it has more
+// than spaces, then empties it either way.
 void WriteItem(ListingWriter& listing, std::string& text);

@@ -134,43 +134,55 @@ async function listingToSave(entry) {
 
 // --- What the rules did with each line ------------------------------------
 
-const kRuleNames = [N_("Ignored"), N_("Title"), N_("Question boundary"), N_("Question line")];
-const kRuleClasses = ["ignored", "title", "boundary", "question-line"];
-// Why a line's text did not reach the listing, by rule and Dropped value.
+// By the names of line_marks.h's LineMarkLayoutJson, which the marks come
+// with.
+const kRuleNames = {none: N_("Ignored"), title: N_("Title"), boundary: N_("Question boundary"),
+                    questionLine: N_("Question line")};
+const kRuleClasses = {none: "ignored", title: "title", boundary: "boundary",
+                      questionLine: "question-line"};
+// Why a line's text did not reach the listing, by rule and Dropped name.
 function droppedWhy(rule, dropped) {
   switch (dropped) {
-    case 1: return rule === 1 ? _("Dropped: the title has no text.")
-                 : rule === 2 ? _("Nothing written: the question has no text.")
-                 : _("Dropped: its question has no text.");
-    case 2: return _("Dropped: a title came before its question was closed.");
-    case 3: return _("Dropped: no [Question] or [End] line closes its question.");
-    case 4: return _("Its question goes on past the part shown.");
+    case "noText": return rule === "title" ? _("Dropped: the title has no text.")
+                        : rule === "boundary" ? _("Nothing written: the question has no text.")
+                        : _("Dropped: its question has no text.");
+    case "titleCameFirst": return _("Dropped: a title came before its question was closed.");
+    case "neverClosed": return _("Dropped: no [Question] or [End] line closes its question.");
+    case "notSeenYet": return _("Its question goes on past the part shown.");
   }
   return "";
 }
 
 function ruleText(rule, question) {
-  if (rule === 2 && question) return format(_("Closes question %d"), question);
-  if (rule === 3 && question) return format(_("Question line, question %d"), question);
+  if (rule === "boundary" && question) return format(_("Closes question %d"), question);
+  if (rule === "questionLine" && question) {
+    return format(_("Question line, question %d"), question);
+  }
   return _(kRuleNames[rule]);
 }
 
 function renderLines(entry) {
-  const {bytes, marks, end, ctrlZLine, whole} = entry.result.lines;
+  const {bytes, marks, end, ctrlZLine, whole, layout} = entry.result.lines;
+  const {words, fields} = layout;
   const decoder = new TextDecoder(charset());
   const list = entry.view.lines;
   list.replaceChildren();
-  const count = Math.min(marks.length / 6, kLinesShown);
+  const count = Math.min(marks.length / words, kLinesShown);
   const items = document.createDocumentFragment();
   for (let i = 0; i < count; i++) {
-    const [start, size, textFrom, question, rule, dropped] = marks.subarray(6 * i, 6 * i + 6);
+    const mark = marks.subarray(words * i, words * i + words);
+    const [start, size, textFrom, question] =
+      [mark[fields.start], mark[fields.size], mark[fields.textFrom], mark[fields.question]];
+    const rule = layout.rules[mark[fields.rule]];
+    const dropped = layout.dropped[mark[fields.dropped]];
     const line = bytes.subarray(start, start + size);
     const code = element("code", {},
       element("span", {class: "lead"}, decoder.decode(line.subarray(0, textFrom))),
       element("span", {class: "copied"}, decoder.decode(line.subarray(textFrom))));
+    const shownDropped = dropped !== "no" && dropped !== "notSeenYet";
     const item = element("li", {
       id: entry.id + "-line-" + (i + 1),
-      class: "rule-" + kRuleClasses[rule] + (dropped && dropped !== 4 ? " dropped" : ""),
+      class: "rule-" + kRuleClasses[rule] + (shownDropped ? " dropped" : ""),
     }, element("span", {class: "rule", text: ruleText(rule, question)}), " ", code);
     const why = droppedWhy(rule, dropped);
     if (why) item.append(" ", element("span", {class: "why", text: why}));
@@ -182,7 +194,7 @@ function renderLines(entry) {
     notes.push(format(_("A Ctrl-Z on line %d ends the input: nothing after it is read."),
                       ctrlZLine));
   }
-  if (marks.length / 6 > count) {
+  if (marks.length / words > count) {
     notes.push(format(ngettext("Showing the first %d line.", "Showing the first %d lines.", count),
                       count));
   } else if (!whole && !ctrlZLine) {

@@ -182,7 +182,7 @@ async function convert(core, file, onProgress) {
       return filled;
     } catch (error) {  // the file was changed or removed meanwhile
       readError = error;
-      return -1;
+      return null;  // the core's read fails: see core_imports.js
     }
   };
   core.writeOutput = (data, size) => {
@@ -249,7 +249,7 @@ async function check(core, file, onProgress) {
 }
 
 // What the rules did with each line of the file's start (see line_marks.h):
-// six words a line, in LineMark's order.
+// `marks`, words of LineMark, read by `layout` (LineMarkLayoutJson).
 function markLines(core, file) {
   const bytes = readBytes(file, 0, kMarkedSize);
   const whole = bytes.length === file.size;
@@ -261,9 +261,10 @@ function markLines(core, file) {
     const marks = core._tst2txt_mark_lines(at, bytes.length, whole ? 1 : 0,
                                            count, end, ctrlZLine);
     const words = core.HEAPU32;
+    const layout = JSON.parse(cString(core, core._tst2txt_line_mark_layout()));
     return {
-      bytes, whole,
-      marks: words.slice(marks / 4, marks / 4 + 6 * words[count / 4]),
+      bytes, whole, layout,
+      marks: words.slice(marks / 4, marks / 4 + layout.words * words[count / 4]),
       end: words[end / 4],
       ctrlZLine: words[ctrlZLine / 4],
     };
