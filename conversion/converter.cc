@@ -12,13 +12,13 @@
 #include "findings.h"
 #include "findings_on_the_way.h"
 #include "in_out_error.h"
+#include "line_ends.h"
 #include "line_reader.h"
-#include "line_run.h"
 #include "listing_writer.h"
 #include "marked_line_walk.h"
 #include "output_name.h"
-#include "rule_lines.h"
 #include "rules.h"
+#include "whole_and_long_lines.h"
 
 namespace {
 

@@ -50,7 +50,7 @@ void ConvertTestFile(const std::string& path, const OutputPlace& listing,
 // logs there, in line order, the findings that cost the conversion
 // nothing: every unclosed question, title in a question, text after a
 // Ctrl-Z and encoding (UTF-16, UTF-32, a UTF-8 byte-order mark) that
-// TestFileCheck would find, and LF line ends when the first line (as far
+// FullCheck would find, and LF line ends when the first line (as far
 // as the first load) shows them; a UTF-16 or UTF-32 file gets that finding
 // alone.
 //

@@ -26,7 +26,7 @@ class InputFile;
 
 class LineReader {
  public:
-  // What the reader hands over: a run of lines (see line_run.h), the line
+  // What the reader hands over: a run of lines (see line_ends.h), the line
   // end of the last one left out; or a piece of a long line. When the run
   // before did not end its last line, the first line here goes on with it.
   struct Run {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "line_run.h"
+#include "line_ends.h"
 #include "memory_files.h"
 
 namespace {

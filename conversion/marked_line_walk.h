@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "byte_scan.h"
-#include "line_run.h"
+#include "line_ends.h"
 #include "markers.h"
 
-// The walk over a run's lines (see line_run.h) that finds the lines holding
+// The walk over a run's lines (see line_ends.h) that finds the lines holding
 // a marker and hands each to take(line, markers), in order; lines with none
 // are passed over.
 //

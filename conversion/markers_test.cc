@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "line_run.h"
+#include "line_ends.h"
 #include "marked_line_walk.h"
 #include "marker_scan.h"
 

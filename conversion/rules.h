@@ -1,6 +1,6 @@
 // The rules that turn the lines of a test file into its listing, stated
 // and carried out here, once, for everyone who reads a test file: the
-// conversion (converter.cc), the check (test_file_check.cc) and the page's
+// conversion (converter.cc), the check (full_check.cc) and the page's
 // line marks (web/line_marks.cc). Each finds the lines and tells them to a
 // RuleMachine, and learns what the rules did from the machine's events.
 //

@@ -15,11 +15,11 @@
 #include "converter.h"
 #include "file_system.h"
 #include "findings.h"
+#include "full_check.h"
 #include "in_out_error.h"
 #include "line_marks.h"
 #include "markers.h"
 #include "output_name.h"
-#include "test_file_check.h"
 
 extern "C" {
 // The worker's side (core_imports.js). Reading fills the whole buffer
@@ -65,7 +65,7 @@ std::unique_ptr<ListingConversion> conversion;
 // which a page lists usefully, and how many there were in all, so that
 // memory stays bounded whatever the file.
 constexpr std::uint64_t kCheckFindingsKept = 1000;
-std::optional<TestFileCheck> check;
+std::optional<FullCheck> check;
 FindingLog checked(kCheckFindingsKept);
 
 // `text` as a JSON string.

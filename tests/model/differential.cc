@@ -6,9 +6,9 @@
 
 #include "buffer_cache.h"
 #include "converter.h"
+#include "full_check.h"
 #include "memory_files.h"
 #include "reference_model.h"
-#include "test_file_check.h"
 
 namespace {
 

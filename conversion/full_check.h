@@ -17,9 +17,9 @@ class InputFile;
 
 // Fed the test file's bytes in pieces of any size, then Finish(): tells
 // `found` each finding, in line order, and on one line in FindingKind's.
-class TestFileCheck {
+class FullCheck {
  public:
-  explicit TestFileCheck(FindingSink found) : found_(std::move(found)) {}
+  explicit FullCheck(FindingSink found) : found_(std::move(found)) {}
 
   void Add(std::string_view bytes);
   void Finish();
@@ -50,7 +50,11 @@ class TestFileCheck {
   void NoteFirstBytes(std::string_view bytes);
   void KnowEncoding();
   void Tell(std::vector<Finding> found);
-  bool Holding() const {
+  // Whether findings wait to be told in line order: while a question is
+  // open (what the rules do with it may come before what is found on its
+  // lines), while the encoding is not known (it may be told alone), and
+  // at the end.
+  bool HoldsFindings() const {
     return finishing_ || rules_.open() || !encoding_known_;
   }
   void Flush();
@@ -67,7 +71,7 @@ class TestFileCheck {
   // about lines known by their numbers; into `found` while a line is
   // taken.
   struct QuestionFindings : RuleEvents<std::uint64_t> {
-    TestFileCheck& check;
+    FullCheck& check;
     std::vector<Finding>* found = nullptr;
 
     void EmptyTitle(std::uint64_t at);

@@ -1,6 +1,6 @@
 // The check of a test file against the reference model, which finds the
 // same things its own plain way, on inputs fed in pieces of every size.
-#include "test_file_check.h"
+#include "full_check.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 std::vector<ReferenceFinding> Check(std::string_view bytes, std::size_t piece) {
   std::vector<ReferenceFinding> found;
-  TestFileCheck check([&](const Finding& finding) {
+  FullCheck check([&](const Finding& finding) {
     found.push_back(AsReferenceFinding(finding));
   });
   for (std::size_t at = 0; at < bytes.size(); at += piece)
@@ -65,7 +65,7 @@ const std::string kInputs[] = {
     "\r\r\n\n\r\n\r",
 };
 
-TEST(TestFileCheckTest, FindsWhatTheModelFindsInPiecesOfAnySize) {
+TEST(FullCheckTest, FindsWhatTheModelFindsInPiecesOfAnySize) {
   for (const std::string& input : kInputs) {
     const std::vector<ReferenceFinding> expected = ReferenceFindings(input);
     for (std::size_t piece : {1, 2, 3, 5, 7, 11, 13, 64, 1000}) {
@@ -78,9 +78,9 @@ TEST(TestFileCheckTest, FindsWhatTheModelFindsInPiecesOfAnySize) {
   }
 }
 
-TEST(TestFileCheckTest, QuotesTheLineAndNamesTheMarker) {
+TEST(FullCheckTest, QuotesTheLineAndNamesTheMarker) {
   std::vector<Finding> found;
-  TestFileCheck check([&](const Finding& f) { found.push_back(f); });
+  FullCheck check([&](const Finding& f) { found.push_back(f); });
   check.Add("  Title=" + std::string(100, 'x') + "\r\n");
   check.Finish();
   ASSERT_EQ(found.size(), 1u);
@@ -89,7 +89,7 @@ TEST(TestFileCheckTest, QuotesTheLineAndNamesTheMarker) {
   EXPECT_EQ(found[0].marker->bytes, "Title=");
 }
 
-TEST(TestFileCheckTest, ReadsAFileThroughItsInput) {
+TEST(FullCheckTest, ReadsAFileThroughItsInput) {
   MemoryInputFile input("QuestionLine=a\r\n", 3);
   std::vector<Finding> found;
   CheckTestFile(

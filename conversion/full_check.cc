@@ -1,4 +1,4 @@
-#include "test_file_check.h"
+#include "full_check.h"
 
 #include <algorithm>
 #include <bit>
@@ -65,7 +65,7 @@ bool LeadsWith(std::string_view head, const Marker& marker) {
 
 // A line as the check has read it, for the rules: whether it has text
 // where each rule's copy starts.
-struct TestFileCheck::CheckedLine {
+struct FullCheck::CheckedLine {
   const LineFacts& facts;
   void AddTitleTo(TextPresence& item) const { item.Add(facts.title_text); }
   void AddQuestionLineTo(TextPresence& item) const {
@@ -73,7 +73,7 @@ struct TestFileCheck::CheckedLine {
   }
 };
 
-void TestFileCheck::Add(std::string_view bytes) {
+void FullCheck::Add(std::string_view bytes) {
   NoteFirstBytes(bytes);
   if (ctrl_z_line_ != 0) return AfterCtrlZ(bytes);
   if (lf_may_follow_ && !bytes.empty() && bytes[0] == kLineFeed)
@@ -97,7 +97,7 @@ void TestFileCheck::Add(std::string_view bytes) {
   }
 }
 
-void TestFileCheck::Finish() {
+void FullCheck::Finish() {
   finishing_ = true;  // all that is left is told at once, in order
   if (!encoding_known_) KnowEncoding();
   if (line_.size != 0) EndLine();  // the last line, with no line end
@@ -110,7 +110,7 @@ void TestFileCheck::Finish() {
   Flush();
 }
 
-void TestFileCheck::AddToLine(std::string_view piece) {
+void FullCheck::AddToLine(std::string_view piece) {
   if (piece.empty()) return;
   LineFacts& line = line_;
   if (line.head.size() < kExcerptSize)
@@ -131,23 +131,23 @@ void TestFileCheck::AddToLine(std::string_view piece) {
   line.size += piece.size();
 }
 
-void TestFileCheck::AfterCtrlZ(std::string_view rest) {
+void FullCheck::AfterCtrlZ(std::string_view rest) {
   text_after_ctrl_z_ |=
       rest.find_first_not_of("\r\n\x1A") != std::string_view::npos;
 }
 
-void TestFileCheck::EndLine() {
+void FullCheck::EndLine() {
   std::vector<Finding> found;
   FindInLine(&found);
   Tell(std::move(found));
-  if (!Holding()) Flush();
+  if (!HoldsFindings()) Flush();
   line_ = LineFacts();
   ++line_number_;
 }
 
 // The findings of the line just read, and what its rule does to the
 // question being gathered.
-void TestFileCheck::FindInLine(std::vector<Finding>* found) {
+void FullCheck::FindInLine(std::vector<Finding>* found) {
   const LineFacts& line = line_;
   // A line holding LFs is many lines to its author: what its markers do
   // there follows from that one cause, and is told once for the file.
@@ -173,15 +173,15 @@ void TestFileCheck::FindInLine(std::vector<Finding>* found) {
   rules_.TakeLine(rule, CheckedLine{line}, [&] { return line_number_; });
 }
 
-void TestFileCheck::QuestionFindings::EmptyTitle(std::uint64_t /*at*/) {
+void FullCheck::QuestionFindings::EmptyTitle(std::uint64_t /*at*/) {
   found->push_back(
       check.At(FindingKind::kEmptyItem, FirstOf(check.line_.markers)));
 }
 
-void TestFileCheck::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
-                                                      QuestionDrop why,
-                                                      std::uint64_t begun_at,
-                                                      bool had_text) {
+void FullCheck::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
+                                                  QuestionDrop why,
+                                                  std::uint64_t begun_at,
+                                                  bool had_text) {
   if (why == QuestionDrop::kNoText) {
     found->push_back(check.At(FindingKind::kEmptyItem));
   } else if (!had_text) {
@@ -195,7 +195,7 @@ void TestFileCheck::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
   }
 }
 
-Finding TestFileCheck::At(FindingKind kind, const Marker* marker) const {
+Finding FullCheck::At(FindingKind kind, const Marker* marker) const {
   Finding finding = FindingOn(line_number_, kind);
   finding.excerpt = line_.head;
   finding.line_cut = line_.size > line_.head.size();
@@ -205,19 +205,19 @@ Finding TestFileCheck::At(FindingKind kind, const Marker* marker) const {
 
 // On line 1, a UTF-8 byte-order mark is what keeps a marker from the
 // start: it is told of as utf-8-bom, once.
-std::string_view TestFileCheck::Unmarked(std::string_view head) const {
+std::string_view FullCheck::Unmarked(std::string_view head) const {
   if (line_number_ == 1 && head.starts_with(kUtf8ByteOrderMark))
     head.remove_prefix(kUtf8ByteOrderMark.size());
   return head;
 }
 
-void TestFileCheck::NoteFirstBytes(std::string_view bytes) {
+void FullCheck::NoteFirstBytes(std::string_view bytes) {
   if (encoding_known_) return;
   first_bytes_.append(bytes.substr(0, kEncodingBytes - first_bytes_.size()));
   if (first_bytes_.size() == kEncodingBytes) KnowEncoding();
 }
 
-void TestFileCheck::KnowEncoding() {
+void FullCheck::KnowEncoding() {
   encoding_known_ = true;
   const std::optional<FindingKind> encoding = EncodingOf(first_bytes_);
   if (!encoding) return;
@@ -226,11 +226,11 @@ void TestFileCheck::KnowEncoding() {
   held_.push_back(FindingOn(1, *encoding));
 }
 
-void TestFileCheck::Tell(std::vector<Finding> found) {
+void FullCheck::Tell(std::vector<Finding> found) {
   if (told_alone_) return;
   std::sort(found.begin(), found.end(), ToldBefore);
   for (Finding& finding : found) {
-    if (Holding() || !held_.empty()) {
+    if (HoldsFindings() || !held_.empty()) {
       held_.push_back(std::move(finding));
     } else {
       found_(finding);
@@ -238,7 +238,7 @@ void TestFileCheck::Tell(std::vector<Finding> found) {
   }
 }
 
-void TestFileCheck::Flush() {
+void FullCheck::Flush() {
   std::stable_sort(held_.begin(), held_.end(), ToldBefore);
   for (const Finding& finding : held_) found_(finding);
   held_.clear();
@@ -246,7 +246,7 @@ void TestFileCheck::Flush() {
 
 void CheckTestFile(InputFile& test_file, const FindingSink& found,
                    std::size_t buffer_size) {
-  TestFileCheck check(found);
+  FullCheck check(found);
   const std::unique_ptr<char[]> buffer(new char[buffer_size]);
   while (const std::size_t got = test_file.Read(buffer.get(), buffer_size))
     check.Add(std::string_view(buffer.get(), got));
