@@ -34,22 +34,53 @@ std::string_view NameOf(FindingKind kind) {
 
 bool IsNote(FindingKind kind) { return kind == FindingKind::kEmptyItem; }
 
-FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
-  switch (finding.kind) {
+namespace {
+
+// The text of a finding that takes nothing from its line or its
+// neighbours; nullptr for the other kinds.
+const char* PlainTextOf(FindingKind kind) {
+  switch (kind) {
     case FindingKind::kUnclosedQuestion:
-      return {N_("the question begun here is never closed by [Question] or "
-                 "[End], so it is not in the listing"),
-              {}};
+      return N_(
+          "the question begun here is never closed by [Question] or "
+          "[End], so it is not in the listing");
+    case FindingKind::kLfLineEnds:
+      return N_(
+          "this file's lines end with LF alone, which ends no line "
+          "here: all up to the first CR is one line; save it with CR "
+          "LF line ends");
+    case FindingKind::kCtrlZ:
+      return N_(
+          "a Ctrl-Z ends the input here, and the text after it is "
+          "ignored; remove the Ctrl-Z");
+    case FindingKind::kUtf16:
+      return N_(
+          "this file is UTF-16, in which no marker matches, so the "
+          "listing is empty; save it as ANSI (Windows-1251) or UTF-8");
+    case FindingKind::kUtf32:
+      return N_(
+          "this file is UTF-32, in which no marker matches, so the "
+          "listing is empty; save it as ANSI (Windows-1251) or UTF-8");
+    case FindingKind::kUtf8Bom:
+      return N_(
+          "this file starts with a UTF-8 byte-order mark, three bytes "
+          "that the rules take as text of this line: a marker at its "
+          "start is not at the start, and \"Title=x\" gives \"le=x\"; "
+          "save the file as UTF-8 without a byte-order mark");
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
+  if (const char* plain = PlainTextOf(finding.kind)) return {plain, {}};
+  switch (finding.kind) {
     case FindingKind::kTitleInQuestion:
       return {N_("this title drops the question begun at line %d, which is "
                  "not in the listing; close it with [Question] or [End] "
                  "before the title"),
               {std::to_string(finding.other_line)}};
-    case FindingKind::kLfLineEnds:
-      return {N_("this file's lines end with LF alone, which ends no line "
-                 "here: all up to the first CR is one line; save it with CR "
-                 "LF line ends"),
-              {}};
     case FindingKind::kMarkerNotAtStart:
       // TRANSLATORS: the line quoted, the byte the text is taken from, and
       // the marker.
@@ -64,24 +95,6 @@ FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
       return {N_("\"%s\" is ignored: markers match in their own letters "
                  "only, such as \"%s\""),
               {Excerpt(finding, shown), std::string(finding.marker->bytes)}};
-    case FindingKind::kCtrlZ:
-      return {N_("a Ctrl-Z ends the input here, and the text after it is "
-                 "ignored; remove the Ctrl-Z"),
-              {}};
-    case FindingKind::kUtf16:
-      return {N_("this file is UTF-16, in which no marker matches, so the "
-                 "listing is empty; save it as ANSI (Windows-1251) or UTF-8"),
-              {}};
-    case FindingKind::kUtf32:
-      return {N_("this file is UTF-32, in which no marker matches, so the "
-                 "listing is empty; save it as ANSI (Windows-1251) or UTF-8"),
-              {}};
-    case FindingKind::kUtf8Bom:
-      return {N_("this file starts with a UTF-8 byte-order mark, three bytes "
-                 "that the rules take as text of this line: a marker at its "
-                 "start is not at the start, and \"Title=x\" gives \"le=x\"; "
-                 "save the file as UTF-8 without a byte-order mark"),
-              {}};
     case FindingKind::kTwoMarkers:
       // TRANSLATORS: the line quoted, and the marker that is not acted on.
       return {N_("\"%s\": only one rule takes a line, and this line's \"%s\" "
@@ -94,7 +107,7 @@ FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
       return {N_("the question closed here has no text, so it is left out of "
                  "the listing"),
               {}};
-    case FindingKind::kCount: break;
+    default: break;
   }
   return {};
 }
