@@ -94,27 +94,28 @@ class Invocation {
     }
   }
 
-  void Complain(const std::string& message) {
-    Say(program_ + ": " + message + "\n");
+  // "tst2txt: MESSAGE" on standard error.
+  void PrintError(const std::string& message) {
+    WriteToStandardError(program_ + ": " + message + "\n");
   }
 
   void WriteError(const std::string& message) {
     // TRANSLATORS: standard output could not be written; %s says why.
-    Complain(Format(_("write error: %s"), {message}));
+    PrintError(Format(_("write error: %s"), {message}));
   }
 
   bool all_converted() const { return all_converted_; }
 
  private:
   void Fail(const std::string& file, const std::string& message) {
-    Complain(QuotedName(file) + ": " + message);
+    PrintError(QuotedName(file) + ": " + message);
     all_converted_ = false;
   }
 
   // "FILE: warning: TEXT": the frame and "warning:" stay as they are in
   // every language, for scripts to read; TEXT is translated.
   void Warn(const std::string& file, const std::string& text) {
-    Complain(QuotedName(file) + ": warning: " + text);
+    PrintError(QuotedName(file) + ": warning: " + text);
   }
 
   std::vector<Job> JobsFor(const std::string& argument) {
@@ -248,7 +249,7 @@ class Invocation {
         file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
     CheckTestFile(*input, [&](const Finding& finding) {
       warned_ |= !IsNote(finding.kind);
-      Tell(file, finding);
+      ReportFinding(file, finding);
     });
     input->Close();
   }
@@ -262,10 +263,10 @@ class Invocation {
   // A conversion tells the first few of each kind, then how many more
   // there are: a file that loses text in the same way on every page needs
   // reading with --check, not a screenful of the same line.
-  void TellAll(const std::string& file, const FindingLog& findings) {
+  void ReportFindings(const std::string& file, const FindingLog& findings) {
     std::set<FindingKind> kinds;
     for (const Finding& finding : findings.kept()) {
-      Tell(file, finding);
+      ReportFinding(file, finding);
       kinds.insert(finding.kind);
     }
     for (const FindingKind kind : kinds) {
@@ -277,20 +278,22 @@ class Invocation {
             "%s more [%s]; tst2txt --check lists them all",
             "%s more [%s]; tst2txt --check lists them all", more);
         // The frame and "note:" stay as they are in every language.
-        Say(QuotedName(file) + ": note: " +
+        WriteToStandardError(
+            QuotedName(file) + ": note: " +
             Format(pattern, {std::to_string(more), NameOf(kind)}) + "\n");
       }
     }
   }
 
-  void Tell(const std::string& file, const Finding& finding) {
-    Say(FindingReport(
+  // "FILE:LINE: warning: TEXT [name]" (or note:) on standard error.
+  void ReportFinding(const std::string& file, const Finding& finding) {
+    WriteToStandardError(FindingReport(
         file, finding, charset_.get(),
         system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii));
   }
 
   // A line on standard error as it is.
-  void Say(const std::string& line) {
+  void WriteToStandardError(const std::string& line) {
     try {
       system_.err().Write(line.data(), line.size());
     } catch (const EInOutError&) {
@@ -316,16 +319,16 @@ class Invocation {
         .ToEnd();
     output->Close();
     input->Close();
-    TellAll(file, findings);
+    ReportFindings(file, findings);
     if (utf8 != nullptr && utf8->replaced()) WarnOfReplacements(file);
   }
 
   // Said once for each file: the listing is written all the same.
   void WarnOfReplacements(const std::string& file) {
-    Complain(QuotedName(file) + ": " +
-             // TRANSLATORS: %s is the charset given with -e.
-             Format(_("bytes that are not %s were written as U+FFFD"),
-                    {options_.encoding}));
+    PrintError(QuotedName(file) + ": " +
+               // TRANSLATORS: %s is the charset given with -e.
+               Format(_("bytes that are not %s were written as U+FFFD"),
+                      {options_.encoding}));
   }
 
   FileSystem& files() {
@@ -365,7 +368,7 @@ class Invocation {
     }
     FindingLog findings;
     ConvertTestFile(job.file, where, files(), Wanted(&findings));
-    TellAll(job.file, findings);
+    ReportFindings(job.file, findings);
     if (place) written_.emplace(*place, job.file);
     if (transcoding_ && transcoding_->LastOutputReplaced())
       WarnOfReplacements(job.file);
@@ -418,7 +421,7 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
     }
   }
   if (!parsed) {
-    invocation.Complain(UsageErrorMessage(usage_error, program));
+    invocation.PrintError(UsageErrorMessage(usage_error, program));
     return kUsageError;
   }
   if (options.help) {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion_findings.h"
 #include "file_system.h"
 #include "findings.h"
-#include "findings_on_the_way.h"
 #include "in_out_error.h"
 #include "line_ends.h"
 #include "line_reader.h"
@@ -101,8 +101,8 @@ class RunsToRules {
       findings_.EndRun(rules_.begun_at());
   }
 
-  FindingsOnTheWay findings_;
-  RuleMachine<ListingWriter, FindingsOnTheWay, RunPlace> rules_;
+  ConversionFindings findings_;
+  RuleMachine<ListingWriter, ConversionFindings, RunPlace> rules_;
   std::uint64_t line_ends_ = 0;  // CRs before the run being taken
   bool first_run_ = true;
   bool in_long_line_ = false;

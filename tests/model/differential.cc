@@ -99,9 +99,9 @@ std::vector<ReferenceFinding> Logged(const FindingLog& log) {
   return all;
 }
 
-std::string FindingsOnTheWayDiffer(std::string_view test_file,
-                                   const FindingLog& log,
-                                   const ReadShape& shape) {
+std::string ConversionFindingsDiffer(std::string_view test_file,
+                                     const FindingLog& log,
+                                     const ReadShape& shape) {
   const std::vector<ReferenceFinding> found = Logged(log);
   const bool lf_told = log.CountOf(FindingKind::kLfLineEnds) != 0;
   const std::vector<ReferenceFinding> expected =
@@ -166,7 +166,7 @@ std::string DifferenceFromModel(std::string_view test_file,
   const std::string expected = ReferenceListing(test_file);
   const std::string& actual = output.bytes();
   if (actual == expected)
-    return shape.findings ? FindingsOnTheWayDiffer(test_file, findings, shape)
+    return shape.findings ? ConversionFindingsDiffer(test_file, findings, shape)
                           : "";
 
   const std::size_t first =

@@ -30,9 +30,9 @@ struct RunPlace {
 // A line's number is worked out only when a finding wants it, from its
 // RunPlace: the line ends the walk had counted, less those between the
 // line and where the count had got to, at most a segment on.
-class FindingsOnTheWay : public RuleEvents<RunPlace> {
+class ConversionFindings : public RuleEvents<RunPlace> {
  public:
-  explicit FindingsOnTheWay(FindingLog* log) : log_(log) {}
+  explicit ConversionFindings(FindingLog* log) : log_(log) {}
 
   bool wanted() const { return log_ != nullptr; }
 
