@@ -14,67 +14,10 @@ std::string Excerpt(const Finding& finding, const std::string& shown) {
 
 }  // namespace
 
-std::string_view NameOf(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::kUnclosedQuestion: return "unclosed-question";
-    case FindingKind::kTitleInQuestion: return "title-in-question";
-    case FindingKind::kLfLineEnds: return "lf-line-ends";
-    case FindingKind::kMarkerNotAtStart: return "marker-not-at-start";
-    case FindingKind::kMarkerCase: return "marker-case";
-    case FindingKind::kCtrlZ: return "ctrl-z";
-    case FindingKind::kUtf16: return "utf-16";
-    case FindingKind::kUtf32: return "utf-32";
-    case FindingKind::kUtf8Bom: return "utf-8-bom";
-    case FindingKind::kTwoMarkers: return "two-markers";
-    case FindingKind::kEmptyItem: return "empty-item";
-    case FindingKind::kCount: break;
-  }
-  return "";
-}
-
 bool IsNote(FindingKind kind) { return kind == FindingKind::kEmptyItem; }
 
-namespace {
-
-// The text of a finding that takes nothing from its line or its
-// neighbours; nullptr for the other kinds.
-const char* PlainTextOf(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::kUnclosedQuestion:
-      return N_(
-          "the question begun here is never closed by [Question] or "
-          "[End], so it is not in the listing");
-    case FindingKind::kLfLineEnds:
-      return N_(
-          "this file's lines end with LF alone, which ends no line "
-          "here: all up to the first CR is one line; save it with CR "
-          "LF line ends");
-    case FindingKind::kCtrlZ:
-      return N_(
-          "a Ctrl-Z ends the input here, and the text after it is "
-          "ignored; remove the Ctrl-Z");
-    case FindingKind::kUtf16:
-      return N_(
-          "this file is UTF-16, in which no marker matches, so the "
-          "listing is empty; save it as ANSI (Windows-1251) or UTF-8");
-    case FindingKind::kUtf32:
-      return N_(
-          "this file is UTF-32, in which no marker matches, so the "
-          "listing is empty; save it as ANSI (Windows-1251) or UTF-8");
-    case FindingKind::kUtf8Bom:
-      return N_(
-          "this file starts with a UTF-8 byte-order mark, three bytes "
-          "that the rules take as text of this line: a marker at its "
-          "start is not at the start, and \"Title=x\" gives \"le=x\"; "
-          "save the file as UTF-8 without a byte-order mark");
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
 FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
-  if (const char* plain = PlainTextOf(finding.kind)) return {plain, {}};
+  if (const char* plain = RowOf(finding.kind).plain_text) return {plain, {}};
   switch (finding.kind) {
     case FindingKind::kTitleInQuestion:
       return {N_("this title drops the question begun at line %d, which is "

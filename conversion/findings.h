@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "marked_text.h"
 #include "markers.h"
 
 // In the order they are told when one line has several.
@@ -39,6 +41,55 @@ inline constexpr auto kFindingKinds = [] {
     all[i] = static_cast<FindingKind>(i);
   return all;
 }();
+
+// A kind's name, which the frame "[name]" shows in every language, and its
+// text when that takes nothing from the line (nullptr: TextPartsOf makes
+// it, findings.cc). A row a kind, in the order of FindingKind.
+struct FindingKindRow {
+  FindingKind kind;
+  std::string_view name;
+  const char* plain_text;
+};
+inline constexpr FindingKindRow kFindingKindRows[] = {
+    {FindingKind::kUnclosedQuestion, "unclosed-question",
+     N_("the question begun here is never closed by [Question] or "
+        "[End], so it is not in the listing")},
+    {FindingKind::kTitleInQuestion, "title-in-question", nullptr},
+    {FindingKind::kLfLineEnds, "lf-line-ends",
+     N_("this file's lines end with LF alone, which ends no line "
+        "here: all up to the first CR is one line; save it with CR "
+        "LF line ends")},
+    {FindingKind::kMarkerNotAtStart, "marker-not-at-start", nullptr},
+    {FindingKind::kMarkerCase, "marker-case", nullptr},
+    {FindingKind::kCtrlZ, "ctrl-z",
+     N_("a Ctrl-Z ends the input here, and the text after it is "
+        "ignored; remove the Ctrl-Z")},
+    {FindingKind::kUtf16, "utf-16",
+     N_("this file is UTF-16, in which no marker matches, so the "
+        "listing is empty; save it as ANSI (Windows-1251) or UTF-8")},
+    {FindingKind::kUtf32, "utf-32",
+     N_("this file is UTF-32, in which no marker matches, so the "
+        "listing is empty; save it as ANSI (Windows-1251) or UTF-8")},
+    {FindingKind::kUtf8Bom, "utf-8-bom",
+     N_("this file starts with a UTF-8 byte-order mark, three bytes "
+        "that the rules take as text of this line: a marker at its "
+        "start is not at the start, and \"Title=x\" gives \"le=x\"; "
+        "save the file as UTF-8 without a byte-order mark")},
+    {FindingKind::kTwoMarkers, "two-markers", nullptr},
+    {FindingKind::kEmptyItem, "empty-item", nullptr},
+};
+static_assert(std::size(kFindingKindRows) == kFindingKinds.size());
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < std::size(kFindingKindRows); ++i)
+        if (kFindingKindRows[i].kind != kFindingKinds[i]) return false;
+      return true;
+    }(),
+    "a row a kind, in the order of FindingKind");
+
+inline const FindingKindRow& RowOf(FindingKind kind) {
+  return kFindingKindRows[static_cast<std::size_t>(kind)];
+}
 
 struct Finding {
   std::uint64_t line = 0;  // counted from 1, as the rules count lines
@@ -126,7 +177,7 @@ class FindingLog {
 };
 
 // The short name a finding is known by: "unclosed-question", ...
-std::string_view NameOf(FindingKind kind);
+inline std::string_view NameOf(FindingKind kind) { return RowOf(kind).name; }
 // A note tells of nothing lost that the author meant to keep.
 bool IsNote(FindingKind kind);
 // What was lost and what to do: one whole English sentence, marked for the
