@@ -33,7 +33,7 @@ bool IsFolder(const std::string& path) {
 
 TestFilesFound TestFilesUnder(const std::string& folder) {
   TestFilesFound found;
-  std::map<FolderIdentity, std::string> walked;  // and the path it was at
+  std::map<FileIdentity, std::string> walked;  // and the path it was at
   // Folders still to read, taken from the back: a deep tree costs no stack.
   std::vector<fs::path> folders = {PathOf(folder)};
   while (!folders.empty()) {

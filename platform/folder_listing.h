@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
+
+#include "file_system.h"
 
 // What an entry is, links to folders not followed: a symbolic link or a
 // junction to a folder is kOther, so that a walk does not enter it and no
@@ -19,20 +20,11 @@ struct FolderEntry {
   EntryKind kind;
 };
 
-// Which folder it is, whatever path reached it: device and inode, or
-// volume serial and file index.
-struct FolderIdentity {
-  std::uint64_t volume;
-  std::uint64_t index;
-  friend bool operator<(const FolderIdentity& a, const FolderIdentity& b) {
-    return std::tie(a.volume, a.index) < std::tie(b.volume, b.index);
-  }
-};
-
 struct FolderContents {
-  // None when the system cannot tell. A loop that no link shows (a bind
-  // mount of a folder inside itself) is known by it.
-  std::optional<FolderIdentity> identity;
+  // Which folder it is, whatever path reached it; none when the system
+  // cannot tell. A loop that no link shows (a bind mount of a folder
+  // inside itself) is known by it.
+  std::optional<FileIdentity> identity;
   // In no particular order, without "." and "..".
   std::vector<FolderEntry> entries;
 };

@@ -67,8 +67,8 @@ FolderContents ReadFolder(const std::string& path) {
   FolderContents contents;
   struct stat info;
   if (::fstat(fd, &info) == 0) {
-    contents.identity = FolderIdentity{static_cast<std::uint64_t>(info.st_dev),
-                                       static_cast<std::uint64_t>(info.st_ino)};
+    contents.identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                                     static_cast<std::uint64_t>(info.st_ino)};
   }
   for (;;) {
     errno = 0;

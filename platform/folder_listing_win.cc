@@ -37,7 +37,7 @@ std::wstring LongPathOf(const std::string& path) {
   return L"\\\\?\\" + full;
 }
 
-std::optional<FolderIdentity> IdentityOf(const std::wstring& folder) {
+std::optional<FileIdentity> IdentityOf(const std::wstring& folder) {
   const HANDLE handle = ::CreateFileW(
       folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -46,7 +46,7 @@ std::optional<FolderIdentity> IdentityOf(const std::wstring& folder) {
   const bool known = ::GetFileInformationByHandle(handle, &info);
   ::CloseHandle(handle);
   if (!known) return std::nullopt;
-  return FolderIdentity{
+  return FileIdentity{
       info.dwVolumeSerialNumber,
       (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
