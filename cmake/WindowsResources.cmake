@@ -1,20 +1,20 @@
 # The resources every Windows program here carries: version information
 # (resources/version_info.rc, included by the program's own .rc) with the
-# project's version and the copyright and licence of packaging/copyright,
-# and the program's manifest.
+# project's version, and the copyright and licence of LICENSE, and the
+# program's manifest.
 enable_language(RC)
 
-# packaging/copyright's "Copyright ..." line and its "Licence: ..."
-# paragraph, each on one line; the holder is the copyright's company.
-file(READ ${PROJECT_SOURCE_DIR}/packaging/copyright _copyright)
-string(REGEX MATCH "Copyright \\(C\\) [0-9]+ ([^,\n]+)[^\n]*" _line "${_copyright}")
-set(TST2TXT_COMPANY "${CMAKE_MATCH_1}")
-string(REGEX MATCH "Licence:[^\n]*(\n[^\n]+)*" _licence "${_copyright}")
-string(REPLACE "\n" " " _licence "${_licence}")
-set(TST2TXT_LEGAL_COPYRIGHT "${_line} ${_licence}")
-if(NOT TST2TXT_COMPANY OR NOT _licence)
-  message(FATAL_ERROR "packaging/copyright: no copyright line or licence")
+# LICENSE's title names the licence, its "Copyright (c) YEARS HOLDER" line
+# the copyright; the holder is the programs' company.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE _licence_lines LIMIT_COUNT 3)
+list(GET _licence_lines 0 TST2TXT_LICENCE_NAME)
+list(FILTER _licence_lines INCLUDE REGEX "^Copyright \\(c\\) [0-9-]+ .+")
+if(NOT TST2TXT_LICENCE_NAME OR NOT _licence_lines)
+  message(FATAL_ERROR "LICENSE: no licence name or copyright line")
 endif()
+list(GET _licence_lines 0 TST2TXT_COPYRIGHT_LINE)
+string(REGEX REPLACE "^Copyright \\(c\\) [0-9-]+ " "" TST2TXT_COMPANY
+  "${TST2TXT_COPYRIGHT_LINE}")
 configure_file(${PROJECT_SOURCE_DIR}/resources/copyright.h.in
   ${PROJECT_BINARY_DIR}/resources/copyright.h @ONLY)
 # A development build says so in its Properties: its numbers are the next

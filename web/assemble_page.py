@@ -35,6 +35,9 @@ parser.add_argument("--sources", required=True, type=pathlib.Path)
 parser.add_argument("--core", required=True, type=pathlib.Path)
 parser.add_argument("--fflate", required=True, type=pathlib.Path)
 parser.add_argument("--version", required=True)
+parser.add_argument("--licence-text", action="append", default=[], nargs=2,
+                    metavar=("FILE", "NAME"), type=pathlib.Path,
+                    help="a licence text to carry in the page's folder as NAME")
 parser.add_argument("--out", required=True, type=pathlib.Path)
 parser.add_argument("--catalogue", action="append", default=[], type=pathlib.Path,
                     help="a language's .po file, named for the language")
@@ -133,9 +136,12 @@ with tempfile.TemporaryDirectory() as work:
 
 for name in ("style.css", "app.js", "l10n.js"):
     shutil.copyfile(args.sources / name, args.out / name)
-# The zip library is built into the worker: its licence goes with it.
+# The zip library is built into the worker: its licence goes with it, as
+# do the page's own and the terms of all it carries.
 shutil.copyfile(args.fflate.parent.parent / "LICENSE",
                 args.out / "LICENSE-fflate.txt")
+for text, name in args.licence_text:
+    shutil.copyfile(text, args.out / name.name)
 index = (args.sources / "index.html").read_text(encoding="utf-8")
 (args.out / "index.html").write_text(
     index.replace("@VERSION@", args.version).replace(

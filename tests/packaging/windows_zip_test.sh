@@ -15,7 +15,7 @@ mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked" || { echo "unzip failed"; exit 1; }
 top=$work/unpacked/tst2txt-$version-windows-x86
 
-want=$'README-uk.txt\nREADME.txt\nTst2Txt.exe\nexamples/quiz.tst\ntst2txt-cli.exe'
+want=$'COPYRIGHT.txt\nGPL-3.txt\nLICENSE.txt\nREADME-uk.txt\nREADME.txt\nTst2Txt.exe\nexamples/quiz.tst\ntst2txt-cli.exe'
 got=$(cd "$top" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $got == "$want" ]] && pass || fail "files in the zip: $(printf %q "$got")"
 

@@ -1,14 +1,12 @@
 // What Explorer's Properties and the program loader read from the two
 // shipped programs: their version information, with the copyright and
-// licence of packaging/copyright, and their manifests.
+// licence of LICENSE, and their manifests.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "wide_text.h"
@@ -23,20 +21,13 @@ std::wstring WindowsPath(std::string path) {
   return Utf8ToWide(path);
 }
 
-// packaging/copyright's copyright line and licence paragraph, each
-// joined into one line, as the packages have them.
-std::string PackagesCopyright() {
-  std::ifstream file(
-      std::filesystem::path(WindowsPath(TST2TXT_COPYRIGHT_FILE)));
-  std::stringstream text;
-  text << file.rdbuf();
-  std::smatch line, licence;
-  const std::string all = text.str();
-  if (!std::regex_search(all, line, std::regex("Copyright \\(C\\)[^\n]*")) ||
-      !std::regex_search(all, licence, std::regex("Licence:[^\n]*(\n[^\n]+)*")))
-    return "(no copyright in " TST2TXT_COPYRIGHT_FILE ")";
-  return line.str() + " " +
-         std::regex_replace(licence.str(), std::regex("\n"), " ");
+// LICENSE's copyright line: "Copyright (c) YEARS HOLDER".
+std::string LicenceCopyrightLine() {
+  std::ifstream file(std::filesystem::path(WindowsPath(TST2TXT_LICENSE_FILE)));
+  std::string line;
+  while (std::getline(file, line))
+    if (line.starts_with("Copyright (c) ")) return line;
+  return "(no copyright line in " TST2TXT_LICENSE_FILE ")";
 }
 
 class VersionInfo {
@@ -103,7 +94,9 @@ const struct Program {
 };
 
 TEST(ResourcesTest, EachProgramHasItsVersionInformation) {
-  const std::string copyright = PackagesCopyright();
+  const std::string copyright =
+      LicenceCopyrightLine() +
+      ". Free software under the MIT License: see LICENSE.txt.";
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.file_name);
     VersionInfo info(WindowsPath(program.path));
@@ -113,7 +106,7 @@ TEST(ResourcesTest, EachProgramHasItsVersionInformation) {
     EXPECT_EQ(info["ProductVersion"], TST2TXT_VERSION);
     EXPECT_EQ(info["ProductName"], "tst2txt");
     EXPECT_NE(info["FileDescription"], "");
-    EXPECT_EQ(info["CompanyName"], "the tst2txt project");
+    EXPECT_EQ(info["CompanyName"], "The tst2txt developers");
     EXPECT_EQ(info["LegalCopyright"], copyright);
   }
 }

@@ -38,6 +38,8 @@ const kPageTexts = {
   "format-utf-8": N_("in UTF-8"),
   "download-all": N_("Download all listings as a zip"),
   "results-heading": N_("Listings"),
+  // TRANSLATORS: the footer's link to the page's licence text (LICENSE.txt).
+  "licence": N_("Free software under the MIT licence"),
 };
 const kLinesShown = 2000;
 

@@ -470,6 +470,21 @@ class Languages(PageTest):
             "Готово: 11 файлів.", "Готово: 21 файл.", "Готово: 22 файли.",
             "Готово: 25 файлів.", "Готово: 111 файлів.", "Готово: 1001 файл."])
 
+    def test_footer_links_to_the_licence(self):
+        # The footer names the licence in the page's language and links to
+        # its text, the project's LICENSE, in the page's folder.
+        for language, text in (("uk", "Вільне програмне забезпечення за ліцензією MIT"),
+                               ("en", "Free software under the MIT licence")):
+            with self.subTest(language):
+                self.start_browser(language)
+                self.open_page()
+                link = self.driver.find_element(By.CSS_SELECTOR, "footer a#licence")
+                self.assertEqual(link.text, text)
+                self.assertEqual(link.get_attribute("href"),
+                                 PAGE.joinpath("LICENSE.txt").as_uri())
+        licence = PAGE.joinpath("LICENSE.txt").read_text(encoding="utf-8")
+        self.assertTrue(licence.startswith("MIT License\n"), licence[:40])
+
     def test_every_finding_is_told_in_each_language(self):
         # In English word for word as the command's --check tells it; in
         # Ukrainian in Ukrainian, with the same name, line and quote.
