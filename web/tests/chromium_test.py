@@ -274,13 +274,12 @@ class Conversion(PageTest):
     def test_saved_names_every_system_can_hold(self):
         # What the programs name a listing, but for what a browser will not
         # save (a name that starts with a dot) and what Windows cannot hold,
-        # both in a download of its own and in the zip.
+        # both in a download of its own and in the zip. A page of its own
+        # for each format: Chromium drops a download that a page starts
+        # when it has started ten in the second before.
         quiz = self.example()
         paths = [self.example(name) for name in (".hidden.tst", "a:b?.tst",
                                                  "CON.tst", "тест.tst")]
-        self.open_page()
-        self.give_files(quiz, *paths)
-        self.wait_until_done(5)
         original = ["quiz.txt", "_.txt", "a_b_.txt", "_CON.txt", "тест.txt"]
         in_zip = ["quiz.txt", ".txt", "a_b_.txt", "_CON.txt", "тест.txt"]
         utf8 = ["quiz.utf-8.txt", "_.utf-8.txt", "a_b_.utf-8.txt",
@@ -292,6 +291,9 @@ class Conversion(PageTest):
                 ("original", original, "listings.zip", in_zip, expected),
                 ("utf-8", utf8, "listings.utf-8.zip", in_utf8_zip,
                  expected.decode("cp1251").encode("utf-8"))]:
+            self.open_page()
+            self.give_files(quiz, *paths)
+            self.wait_until_done(5)
             self.driver.find_element(
                 By.CSS_SELECTOR, f"input[value={format}]").click()
             for i, name in enumerate(names):
