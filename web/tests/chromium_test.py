@@ -11,6 +11,7 @@ import pathlib
 import re
 import subprocess
 import threading
+import time
 import unittest
 import zipfile
 
@@ -308,6 +309,59 @@ class Conversion(PageTest):
                 for name in zipped:
                     self.assertEqual(archive.read(name), data, name)
 
+    def test_downloads_asked_for_in_a_quick_run_arrive_or_are_named(self):
+        # Fifteen download buttons clicked in a quick run, where Chromium
+        # drops a page's downloads past ten a second: each listing arrives,
+        # or the status line names it and offers the zip; one named there
+        # arrives when asked for again, and the zip holds them all.
+        names = [f"q{n}.txt" for n in range(1, 16)]
+        paths = [self.write_input(name.replace(".txt", ".tst"),
+                                  f"Title=Test {name}\r\n".encode()) for name in names]
+        self.height = 8000  # every button in sight, none scrolled to
+        self.start_browser(self.language)
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(len(paths))
+        self.check_findings()  # and the page's layout settled
+        buttons = self.driver.find_elements(By.CSS_SELECTOR, ".actions button")
+        clicks = ActionChains(self.driver, duration=0)  # 20 ms apart
+        for button in buttons:
+            clicks.click(button).pause(0.02)
+        clicks.perform()
+
+        def arrived():
+            return {p.name for p in self.downloads.iterdir()
+                    if not p.name.endswith(".crdownload")}
+
+        def named():
+            return set(re.findall(r"q\d+\.txt",
+                                  self.driver.find_element(By.ID, "status").text))
+
+        self.wait_for(lambda: arrived() | named() >= set(names), 30,
+                      "each download, or its name in the status line")
+        told = sorted(named(), key=names.index)
+        self.assertEqual(arrived() & set(told), set())
+        self.assertEqual(arrived() | set(told), set(names))
+        # Ten a second are never held back.
+        self.assertLessEqual(set(names[:10]), arrived())
+        if told:
+            self.assertIn("zip", self.driver.find_element(By.ID, "status").text)
+        listings = {name: self.command_listing(path) for name, path in zip(names, paths)}
+        for name in arrived():
+            self.assertEqual((self.downloads / name).read_bytes(), listings[name], name)
+            (self.downloads / name).unlink()
+        time.sleep(1.2)  # what the status line asks: again, in a moment
+        for name in told:
+            self.assertEqual(self.download(buttons[names.index(name)], name),
+                             listings[name], name)
+            self.assertNotIn(name, named())
+        data = self.download(self.driver.find_element(By.ID, "download-all"),
+                             "listings.zip")
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            self.assertEqual(archive.namelist(), names)
+            for name in names:
+                self.assertEqual(archive.read(name), listings[name], name)
+        self.assertEqual(self.console_errors(), [])
 
 class Privacy(PageTest):
 
