@@ -363,6 +363,51 @@ class Conversion(PageTest):
                 self.assertEqual(archive.read(name), listings[name], name)
         self.assertEqual(self.console_errors(), [])
 
+    def test_a_download_ready_after_another_waits_for_a_press(self):
+        # Three listings asked for in UTF-8, which the worker makes, ready
+        # one after another with no press between them: the first arrives;
+        # the others would come behind Chromium's question whether the page
+        # may download multiple files (headless Chromium asks none), so the
+        # status line names them, and each arrives when asked for again.
+        names = ["a.utf-8.txt", "b.utf-8.txt", "c.utf-8.txt"]
+        paths = [self.write_input(name[0] + ".tst", f"Title={name}\r\n".encode())
+                 for name in names]
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(len(paths))
+        self.check_findings()
+        self.driver.find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
+        # The worker's listings in UTF-8 are held until every button is
+        # clicked.
+        self.js("const answer = ask; window.held = [];"
+                "ask = (task, ...rest) => task !== 'utf8' ? answer(task, ...rest) :"
+                "  new Promise((resolve) => held.push(() => resolve(answer(task, ...rest))));"
+                "window.release = () => { ask = answer; held.forEach((go) => go()); };")
+        buttons = self.driver.find_elements(By.CSS_SELECTOR, ".actions button")
+        for button in buttons:
+            button.click()
+        self.wait_for(lambda: self.js("return held.length") == len(names), 30,
+                      "the clicks")
+        self.js("release()")
+
+        def named():
+            return re.findall(r"[abc]\.utf-8\.txt",
+                              self.driver.find_element(By.ID, "status").text)
+
+        self.wait_for(lambda: named() == names[1:], 30, "the status line")
+        self.assertIn("zip", self.driver.find_element(By.ID, "status").text)
+        listings = [self.command_listing(path).decode("cp1251").encode("utf-8")
+                    for path in paths]
+        self.wait_for((self.downloads / names[0]).exists, 30, "the first download")
+        self.assertEqual((self.downloads / names[0]).read_bytes(), listings[0])
+        self.assertEqual(sorted(p.name for p in self.downloads.iterdir()), names[:1])
+        for i in (1, 2):
+            self.assertEqual(self.download(buttons[i], names[i]), listings[i])
+            self.assertEqual(named(), names[i + 1:])
+        self.assertEqual(self.driver.find_element(By.ID, "status").text,
+                         "All 3 files done.")
+        self.assertEqual(self.console_errors(), [])
+
 class Privacy(PageTest):
 
     def test_no_network_request_from_disk(self):
