@@ -94,12 +94,69 @@ function sizeText(bytes) {
 function charset() { return $("charset").value; }
 function inUtf8() { return document.querySelector("input[name=format]:checked").value === "utf-8"; }
 
-function save(blob, name) {
-  const link = element("a", {href: URL.createObjectURL(blob), download: name});
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+// --- Downloads -------------------------------------------------------------
+
+// Chromium drops, without a word, a download that a page starts when it
+// has started ten in the second before; and it holds a download that
+// comes with no press of a key or pointer since the page's last one behind
+// a question (may the page download multiple files?), whose "Block" drops
+// it as silently. So a download is started at once, after the press that
+// asks for it, or not at all, and the status line then names it and offers
+// the zip. The window is the browser's second with a margin.
+const kDownloadsInWindow = 10;
+const kDownloadWindowMs = 1100;
+const downloadStarts = [];  // performance.now() of each download in the window
+const notDownloaded = [];   // the names of those not started since, in order
+let lastPress = -Infinity;  // performance.now() of the user's last press, and
+let lastStart = -Infinity;  // of the page's last download
+for (const type of ["pointerdown", "keydown"]) {
+  document.addEventListener(type, () => { lastPress = performance.now(); },
+                            {capture: true, passive: true});
+}
+
+// How long until the window has room for a download: 0 when it has.
+function downloadWindowWait() {
+  const now = performance.now();
+  while (downloadStarts.length > 0 && now - downloadStarts[0] >= kDownloadWindowMs) {
+    downloadStarts.shift();
+  }
+  return downloadStarts.length < kDownloadsInWindow ? 0
+    : kDownloadWindowMs - (now - downloadStarts[0]);
+}
+
+// Starts the download of `blob` as `name` if the browser will take it now,
+// and tells whether it did; else names it in the status line.
+function startDownload(blob, name) {
+  const asked = notDownloaded.indexOf(name);
+  if (asked >= 0) notDownloaded.splice(asked, 1);
+  const started = downloadWindowWait() === 0 && !(lastPress < lastStart);
+  if (started) {
+    lastStart = performance.now();
+    downloadStarts.push(lastStart);
+    const link = element("a", {href: URL.createObjectURL(blob), download: name});
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  } else notDownloaded.push(name);
+  if (notDownloaded.length > 0) {
+    setStatus(() => format(_("Not downloaded: %s. A browser takes at most one download for " +
+                             "each click or key press on a page, and ten a second: download " +
+                             "again in a moment, or all listings in one zip."),
+                           notDownloaded.join(", ")));
+  } else if (asked >= 0) updateStatus();
+  return started;
+}
+
+// Saves the zip of every listing once the window has room for it, and
+// tells whether it did.
+async function saveZip(blob, name) {
+  for (let wait; (wait = downloadWindowWait()) > 0;) {
+    await new Promise((resolve) => setTimeout(resolve, wait));
+  }
+  const started = startDownload(blob, name);
+  if (started) notDownloaded.length = 0;
+  return started;
 }
 
 // --- Names of what is saved ------------------------------------------------
@@ -362,7 +419,8 @@ function makeView(entry) {
     fixed("h4", {}, N_("Listing")), binary, listing, listingNote, findingsSection, details);
   const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting"},
     heading, element("div", {class: "progress"}, progress, " ", progressText), problem, body);
-  download.addEventListener("click", async () => save(await listingToSave(entry), savedName(entry)));
+  download.addEventListener("click", async () =>
+    startDownload(await listingToSave(entry), savedName(entry)));
   return {root, heading, progress, progressText, problem, binary, download, downloadNote, listing,
           listingNote, findings, findingsSection, checkNote, lines, linesNote, body, texts};
 }
@@ -498,7 +556,9 @@ async function downloadAll() {
   setStatus(() => format(ngettext("Packing %d listing…", "Packing %d listings…", count), count));
   const {blob} = await ask("zip", {entries, charset: inUtf8() ? charset() : null});
   // The zip's name says what it holds, in the page's language.
-  save(blob, downloadName(inUtf8() ? _("listings.utf-8.zip") : _("listings.zip")));
+  if (!await saveZip(blob, downloadName(inUtf8() ? _("listings.utf-8.zip") : _("listings.zip")))) {
+    return;
+  }
   setStatus(() => format(ngettext("The zip of %d listing is ready.",
                                   "The zip of %d listings is ready.", count), count));
 }

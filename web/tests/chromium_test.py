@@ -11,6 +11,7 @@ import pathlib
 import re
 import subprocess
 import threading
+import time
 import unittest
 import zipfile
 
@@ -274,13 +275,12 @@ class Conversion(PageTest):
     def test_saved_names_every_system_can_hold(self):
         # What the programs name a listing, but for what a browser will not
         # save (a name that starts with a dot) and what Windows cannot hold,
-        # both in a download of its own and in the zip.
+        # both in a download of its own and in the zip. A page of its own
+        # for each format: Chromium drops a download that a page starts
+        # when it has started ten in the second before.
         quiz = self.example()
         paths = [self.example(name) for name in (".hidden.tst", "a:b?.tst",
                                                  "CON.tst", "тест.tst")]
-        self.open_page()
-        self.give_files(quiz, *paths)
-        self.wait_until_done(5)
         original = ["quiz.txt", "_.txt", "a_b_.txt", "_CON.txt", "тест.txt"]
         in_zip = ["quiz.txt", ".txt", "a_b_.txt", "_CON.txt", "тест.txt"]
         utf8 = ["quiz.utf-8.txt", "_.utf-8.txt", "a_b_.utf-8.txt",
@@ -292,6 +292,9 @@ class Conversion(PageTest):
                 ("original", original, "listings.zip", in_zip, expected),
                 ("utf-8", utf8, "listings.utf-8.zip", in_utf8_zip,
                  expected.decode("cp1251").encode("utf-8"))]:
+            self.open_page()
+            self.give_files(quiz, *paths)
+            self.wait_until_done(5)
             self.driver.find_element(
                 By.CSS_SELECTOR, f"input[value={format}]").click()
             for i, name in enumerate(names):
@@ -306,6 +309,104 @@ class Conversion(PageTest):
                 for name in zipped:
                     self.assertEqual(archive.read(name), data, name)
 
+    def test_downloads_asked_for_in_a_quick_run_arrive_or_are_named(self):
+        # Fifteen download buttons clicked in a quick run, where Chromium
+        # drops a page's downloads past ten a second: each listing arrives,
+        # or the status line names it and offers the zip; one named there
+        # arrives when asked for again, and the zip holds them all.
+        names = [f"q{n}.txt" for n in range(1, 16)]
+        paths = [self.write_input(name.replace(".txt", ".tst"),
+                                  f"Title=Test {name}\r\n".encode()) for name in names]
+        self.height = 8000  # every button in sight, none scrolled to
+        self.start_browser(self.language)
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(len(paths))
+        self.check_findings()  # and the page's layout settled
+        buttons = self.driver.find_elements(By.CSS_SELECTOR, ".actions button")
+        clicks = ActionChains(self.driver, duration=0)  # 20 ms apart
+        for button in buttons:
+            clicks.click(button).pause(0.02)
+        clicks.perform()
+
+        def arrived():
+            return {p.name for p in self.downloads.iterdir()
+                    if not p.name.endswith(".crdownload")}
+
+        def named():
+            return set(re.findall(r"q\d+\.txt",
+                                  self.driver.find_element(By.ID, "status").text))
+
+        self.wait_for(lambda: arrived() | named() >= set(names), 30,
+                      "each download, or its name in the status line")
+        told = sorted(named(), key=names.index)
+        self.assertEqual(arrived() & set(told), set())
+        self.assertEqual(arrived() | set(told), set(names))
+        # Ten a second are never held back.
+        self.assertLessEqual(set(names[:10]), arrived())
+        if told:
+            self.assertIn("zip", self.driver.find_element(By.ID, "status").text)
+        listings = {name: self.command_listing(path) for name, path in zip(names, paths)}
+        for name in arrived():
+            self.assertEqual((self.downloads / name).read_bytes(), listings[name], name)
+            (self.downloads / name).unlink()
+        time.sleep(1.2)  # what the status line asks: again, in a moment
+        for name in told:
+            self.assertEqual(self.download(buttons[names.index(name)], name),
+                             listings[name], name)
+            self.assertNotIn(name, named())
+        data = self.download(self.driver.find_element(By.ID, "download-all"),
+                             "listings.zip")
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            self.assertEqual(archive.namelist(), names)
+            for name in names:
+                self.assertEqual(archive.read(name), listings[name], name)
+        self.assertEqual(self.console_errors(), [])
+
+    def test_a_download_ready_after_another_waits_for_a_press(self):
+        # Three listings asked for in UTF-8, which the worker makes, ready
+        # one after another with no press between them: the first arrives;
+        # the others would come behind Chromium's question whether the page
+        # may download multiple files (headless Chromium asks none), so the
+        # status line names them, and each arrives when asked for again.
+        names = ["a.utf-8.txt", "b.utf-8.txt", "c.utf-8.txt"]
+        paths = [self.write_input(name[0] + ".tst", f"Title={name}\r\n".encode())
+                 for name in names]
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(len(paths))
+        self.check_findings()
+        self.driver.find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
+        # The worker's listings in UTF-8 are held until every button is
+        # clicked.
+        self.js("const answer = ask; window.held = [];"
+                "ask = (task, ...rest) => task !== 'utf8' ? answer(task, ...rest) :"
+                "  new Promise((resolve) => held.push(() => resolve(answer(task, ...rest))));"
+                "window.release = () => { ask = answer; held.forEach((go) => go()); };")
+        buttons = self.driver.find_elements(By.CSS_SELECTOR, ".actions button")
+        for button in buttons:
+            button.click()
+        self.wait_for(lambda: self.js("return held.length") == len(names), 30,
+                      "the clicks")
+        self.js("release()")
+
+        def named():
+            return re.findall(r"[abc]\.utf-8\.txt",
+                              self.driver.find_element(By.ID, "status").text)
+
+        self.wait_for(lambda: named() == names[1:], 30, "the status line")
+        self.assertIn("zip", self.driver.find_element(By.ID, "status").text)
+        listings = [self.command_listing(path).decode("cp1251").encode("utf-8")
+                    for path in paths]
+        self.wait_for((self.downloads / names[0]).exists, 30, "the first download")
+        self.assertEqual((self.downloads / names[0]).read_bytes(), listings[0])
+        self.assertEqual(sorted(p.name for p in self.downloads.iterdir()), names[:1])
+        for i in (1, 2):
+            self.assertEqual(self.download(buttons[i], names[i]), listings[i])
+            self.assertEqual(named(), names[i + 1:])
+        self.assertEqual(self.driver.find_element(By.ID, "status").text,
+                         "All 3 files done.")
+        self.assertEqual(self.console_errors(), [])
 
 class Privacy(PageTest):
 
