@@ -347,7 +347,8 @@ class Access(PageTest):
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "axe.run(document).then(r => done(r.violations.map("
-            "v => ({id: v.id, impact: v.impact, nodes: v.nodes.length}))));")
+            "v => ({id: v.id, impact: v.impact, nodes: v.nodes.map("
+            "n => n.target.join(' ') + ': ' + n.failureSummary)}))));")
 
     def test_axe_finds_no_serious_violation(self):
         # The second file shows the warning of NUL bytes and why the name
@@ -364,7 +365,8 @@ class Access(PageTest):
                 self.js("document.querySelector('details').open = true")
                 violations = self.run_axe()
                 print("axe-core, %s:" % language,
-                      json.dumps(violations) if violations else "no violations")
+                      json.dumps([{**v, "nodes": len(v["nodes"])} for v in violations])
+                      if violations else "no violations")
                 self.assertEqual([v for v in violations
                                   if v["impact"] in ("serious", "critical")], [])
 
@@ -550,6 +552,34 @@ class Phone(PageTest):
         self.assertLessEqual(
             self.js("return document.documentElement.scrollWidth"),
             self.js("return document.documentElement.clientWidth"))
+
+    def test_nothing_is_wider_than_the_screen(self):
+        # The charset lists name their charsets' languages at length
+        # ("Windows-1250 (центральноєвропейські мови)"), as a file may
+        # name itself and its findings quote its lines.
+        paths = [self.example("a-test-file-whose-name-has-no-space-in-it-at-all.tst"),
+                 self.write_input("odd.tst", b"[question] " + b"x" * 300 + b"\r\n")]
+        for language in ("en", "uk"):
+            self.start_browser(language)
+            for width, height in [(320, 640), (390, 844), (1280, 720)]:
+                with self.subTest(language=language, width=width):
+                    self.set_screen(width, height)
+                    self.open_page()
+                    self.give_files(*paths)
+                    self.wait_until_done(len(paths))
+                    self.js("for (const d of document.querySelectorAll('details')) "
+                            "d.open = true")
+                    wide = self.js(
+                        "const width = document.documentElement.clientWidth;"
+                        "return [...document.querySelectorAll('body *')].filter(e => {"
+                        "  const r = e.getBoundingClientRect();"
+                        "  return r.width > 0 && (r.left < 0 || r.right > width + 0.5);"
+                        "}).map(e => e.tagName + '#' + e.id + '.' + e.className + ' ' +"
+                        "  Math.round(e.getBoundingClientRect().right) + ' > ' + width)")
+                    self.assertEqual(wide, [])
+                    self.assertLessEqual(
+                        self.js("return document.documentElement.scrollWidth"),
+                        self.js("return document.documentElement.clientWidth"))
 
 
 if __name__ == "__main__":
