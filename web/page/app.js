@@ -358,7 +358,9 @@ function makeView(entry) {
   const body = element("div", {class: "body", hidden: ""},
     element("div", {class: "actions"}, download, downloadNote),
     fixed("h4", {}, N_("Listing")), binary, listing, listingNote, findingsSection, details);
-  const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting"},
+  // Focused when it is added (see addFiles), not by Tab.
+  const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting",
+                                   tabindex: "-1"},
     heading, element("div", {class: "progress"}, progress, " ", progressText), problem, body);
   download.addEventListener("click", async () => save(await listingToSave(entry), savedName(entry)));
   return {root, heading, progress, progressText, problem, binary, download, downloadNote, listing,
@@ -420,6 +422,9 @@ async function convertOne(entry) {
   view.root.dataset.state = "done";
   showEntry(entry);
   updateStatus();
+  // Now that the card has grown, it can reach the top, as addFiles
+  // wanted: unless the focus has moved on meanwhile.
+  if (document.activeElement === view.root) view.root.scrollIntoView({block: "start"});
   await checkOne(entry);
 }
 
@@ -441,15 +446,24 @@ async function checkOne(entry) {
 
 let queue = Promise.resolve();
 function addFiles(list) {
+  const added = [];
   for (const file of list) {
     const entry = {file, id: "file-" + (files.length + 1)};
     entry.view = makeView(entry);
     showEntry(entry);
     files.push(entry);
+    added.push(entry);
     $("results").append(entry.view.root);
     queue = queue.then(() => convertOne(entry)).then(updateStatus);
   }
   updateStatus();
+  // The first new card is brought to the top of the screen, with the
+  // focus: the chooser and the drop show nothing else of what they did,
+  // and the cards start below the fold.
+  if (added.length === 0) return;
+  const first = added[0].view.root;
+  first.scrollIntoView({block: "start"});
+  first.focus({preventScroll: true});
 }
 
 function converted() { return files.filter((entry) => entry.view.root.dataset.state === "done"); }
@@ -469,7 +483,7 @@ function updateStatus() {
     return files.length === 0 ? ""
       : checking ? format(_("Checking %s for what the rules leave out…"), checking.file.name)
       : done < files.length ? format(_("Converting %d of %d…"), done + 1, files.length)
-      : files.length === 1 ? _("Done.")
+      : files.length === 1 ? format(_("Converted %s."), files[0].file.name)
       : format(ngettext("%d file done.", "All %d files done.", files.length), files.length);
   });
   $("download-all").disabled = converted().length === 0;

@@ -513,14 +513,16 @@ class Languages(PageTest):
         self.open_page()
         self.give_files(self.example())
         self.wait_until_done(1)
-        self.assertEqual(self.driver.find_element(By.ID, "status").text, "Done.")
+        self.wait_for(lambda: self.article(0).get_attribute("data-checked"), 60, "the check")
+        self.assertEqual(self.driver.find_element(By.ID, "status").text, "Converted quiz.tst.")
         switch = self.driver.find_elements(By.CSS_SELECTOR, "#languages button")
         self.assertEqual([(b.text, b.get_attribute("lang"), b.get_attribute("aria-pressed"))
                           for b in switch],
                          [("English", "en", "true"), ("Українська", "uk", "false")])
         switch[1].click()
         self.assertEqual(self.js("return document.documentElement.lang"), "uk")
-        self.assertEqual(self.driver.find_element(By.ID, "status").text, "Готово.")
+        self.assertEqual(self.driver.find_element(By.ID, "status").text,
+                         "Файл quiz.tst перетворено.")
         self.assertEqual(self.driver.find_element(
             By.CSS_SELECTOR, ".actions button").text, "Завантажити quiz.txt")
         self.assertEqual(self.driver.title, "tst2txt: переліки з файлів тестів")
@@ -580,6 +582,30 @@ class Phone(PageTest):
                     self.assertLessEqual(
                         self.js("return document.documentElement.scrollWidth"),
                         self.js("return document.documentElement.clientWidth"))
+
+    def test_a_chosen_file_is_brought_into_view(self):
+        # On a phone the new card began below the screen, on a laptop below
+        # the fold: it comes into view with the focus, and the status line
+        # says what became of the file.
+        paths = [self.example(), self.example("again.tst")]
+        for width, height in [(390, 844), (1280, 720)]:
+            with self.subTest(width=width):
+                self.set_screen(width, height)
+                self.open_page()
+                for count, path in enumerate(paths, 1):
+                    self.give_files(path)
+                    self.wait_until_done(count)
+                    card = self.js(
+                        "const card = document.querySelectorAll('article.file')[arguments[0]];"
+                        "const r = card.querySelector('h3').getBoundingClientRect();"
+                        "return {seen: r.top >= 0 && r.bottom <= innerHeight / 2,"
+                        "focused: document.activeElement === card}", count - 1)
+                    self.assertEqual(card, {"seen": True, "focused": True}, path.name)
+                    self.wait_for(lambda: all(
+                        a.get_attribute("data-checked") for a in self.driver.find_elements(
+                            By.CSS_SELECTOR, "article.file")), 60, "the checks")
+                    self.assertIn(path.name if count == 1 else "2 files",
+                                  self.driver.find_element(By.ID, "status").text)
 
 
 if __name__ == "__main__":
