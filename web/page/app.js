@@ -140,6 +140,10 @@ const kRuleNames = {none: N_("Ignored"), title: N_("Title"), boundary: N_("Quest
                     questionLine: N_("Question line")};
 const kRuleClasses = {none: "ignored", title: "title", boundary: "boundary",
                       questionLine: "question-line"};
+// The finding that tells of a line what its Dropped name does, by that
+// name: where it stands at the line, it alone is shown (see showFindings).
+const kToldByFinding = {noText: "empty-item", neverClosed: "unclosed-question"};
+
 // Why a line's text did not reach the listing, by rule and Dropped name.
 function droppedWhy(rule, dropped) {
   switch (dropped) {
@@ -185,7 +189,10 @@ function renderLines(entry) {
       class: "rule-" + kRuleClasses[rule] + (shownDropped ? " dropped" : ""),
     }, element("span", {class: "rule", text: ruleText(rule, question)}), " ", code);
     const why = droppedWhy(rule, dropped);
-    if (why) item.append(" ", element("span", {class: "why", text: why}));
+    if (why) {
+      item.append(" ", element("span", {class: "why", text: why,
+                                        "data-told-by": kToldByFinding[dropped] || ""}));
+    }
     items.append(item);
   }
   list.append(items);
@@ -267,7 +274,11 @@ function showFindings(entry) {
   const {findings, more} = checked || entry.result;
   const list = entry.view.findings;
   list.replaceChildren();
-  for (const shown of entry.view.lines.querySelectorAll(".finding")) shown.remove();
+  for (const shown of entry.view.lines.querySelectorAll(".finding")) {
+    shown.previousSibling.remove();  // the space before it
+    shown.remove();
+  }
+  for (const why of entry.view.lines.querySelectorAll(".why[hidden]")) why.hidden = false;
   entry.view.findingsSection.hidden = findings.length === 0 && !entry.checking;
   for (const finding of findings) {
     // The finding's name is the same in every language, as the command's.
@@ -276,9 +287,15 @@ function showFindings(entry) {
     // A line past those shown has no place to link to: the text quotes it.
     const line = document.getElementById(entry.id + "-line-" + finding.line);
     const where = format(_("Line %d"), finding.line);
-    list.append(element("li", {class: finding.kind},
-      line ? element("a", {href: "#" + line.id, text: where}) : where, " " + words));
-    if (line) line.append(element("span", {class: "finding " + finding.kind, text: words}));
+    const link = line && element("a", {href: "#" + line.id, text: where});
+    // The browser may leave the line view closed when it follows the link.
+    if (link) link.addEventListener("click", () => { entry.view.details.open = true; });
+    list.append(element("li", {class: finding.kind}, link || where, " " + words));
+    if (!line) continue;
+    line.append(" ", element("span", {class: "finding " + finding.kind, text: words}));
+    for (const why of line.querySelectorAll(`.why[data-told-by="${finding.name}"]`)) {
+      why.hidden = true;
+    }
   }
   for (const [name, count] of Object.entries(more)) {
     list.append(element("li", {class: "note", text: format(checked
@@ -364,7 +381,7 @@ function makeView(entry) {
     heading, element("div", {class: "progress"}, progress, " ", progressText), problem, body);
   download.addEventListener("click", async () => save(await listingToSave(entry), savedName(entry)));
   return {root, heading, progress, progressText, problem, binary, download, downloadNote, listing,
-          listingNote, findings, findingsSection, checkNote, lines, linesNote, body, texts};
+          listingNote, findings, findingsSection, checkNote, details, lines, linesNote, body, texts};
 }
 
 // Draws every text of a file's view, as its state stands.

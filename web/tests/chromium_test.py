@@ -307,6 +307,53 @@ class Conversion(PageTest):
                     self.assertEqual(archive.read(name), data, name)
 
 
+class Views(PageTest):
+
+    def test_line_view_tells_each_thing_once_and_marks_the_line_followed(self):
+        quiz = self.write_input("lines.tst", (
+            "Title=\r\nTitle=Рослини\r\n[question] рослини\r\nQuestionLine=Що?\r\n"
+            "[Question]\r\n[End]\r\nAnswer=1\r\nAnswer=2\r\nQuestionLine=загублене\r\n"
+            ).encode("cp1251"))
+        self.open_page()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        self.wait_for(lambda: self.article(0).get_attribute("data-checked"),
+                      60, "the check")
+        self.js("document.querySelector('details').open = true")
+        lines = self.js(
+            "return [...document.querySelectorAll('ol.lines li')].map(li => ({"
+            "text: li.textContent, innerText: li.innerText,"
+            "told: [...li.querySelectorAll('.why, .finding')]"
+            "  .filter(e => e.getClientRects().length).map(e => e.textContent),"
+            "finding: li.querySelector('.finding')?.textContent}))")
+        for number, line in enumerate(lines, 1):
+            with self.subTest(line=number):
+                # One thing told of each line: what the rules did, or the
+                # finding that says it and how to mend it.
+                self.assertLessEqual(len(line["told"]), 1, line)
+                if line["finding"]:
+                    for text in (line["text"], self.js(
+                            "return document.querySelectorAll('ol.lines li')"
+                            "[arguments[0]].innerText", number - 1)):
+                        at = text.index(line["finding"])
+                        self.assertRegex(text[at - 1], r"\s", text)
+        self.assertEqual([n for n, line in enumerate(lines, 1) if line["finding"]],
+                         [1, 3, 9])
+        self.js("document.querySelector('details').open = false")
+        link = self.driver.find_element(By.CSS_SELECTOR, "section.findings li:last-child a")
+        self.assertEqual(link.text, "Line 9")
+        link.click()
+        marked = self.js(
+            "const items = [...document.querySelectorAll('ol.lines li')];"
+            "const look = (li) => getComputedStyle(li).backgroundColor + "
+            "getComputedStyle(li).outlineStyle;"
+            "const r = items[8].getBoundingClientRect();"
+            "return {open: document.querySelector('details').open,"
+            "seen: r.top >= 0 && r.bottom <= innerHeight,"
+            "marked: look(items[8]) !== look(items[7]) && look(items[7]) === look(items[6])}")
+        self.assertEqual(marked, {"open": True, "seen": True, "marked": True})
+
+
 class Privacy(PageTest):
 
     def test_no_network_request_from_disk(self):
