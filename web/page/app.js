@@ -132,6 +132,48 @@ async function listingToSave(entry) {
   return (await ask("utf8", {blob: entry.result.listing, charset: charset()})).blob;
 }
 
+// --- Files that are no test files ------------------------------------------
+
+// What a file looks like, by the kind that worker.js's fileKind finds.
+const kFileKinds = {
+  png: N_("This file looks like a PNG picture, not a test file."),
+  jpeg: N_("This file looks like a JPEG photo, not a test file."),
+  pdf: N_("This file looks like a PDF document, not a test file."),
+  zip: N_("This file looks like a zip archive, not a test file."),
+  word: N_("This file looks like a Word document, not a test file."),
+  excel: N_("This file looks like an Excel workbook, not a test file."),
+  powerPoint: N_("This file looks like a PowerPoint presentation, not a test file."),
+  openDocument: N_("This file looks like an OpenDocument file (LibreOffice), not a test file."),
+  oldOffice: N_("This file looks like an older Office document (Word, Excel or PowerPoint), " +
+                "not a test file."),
+  windowsProgram: N_("This file looks like a Windows program, not a test file."),
+};
+
+// The warning of a file that looks like no test file: what it looks like,
+// and where its first NUL byte is; "" for a file that looks like text.
+function fileWarning({kind, binary, nulLine}) {
+  const told = [];
+  if (kind) {
+    told.push(_(kFileKinds[kind]), _("Choose the test file itself: plain text, with lines " +
+                                     "such as \u201cTitle=\u201d and \u201c[Question]\u201d."));
+  }
+  if (binary) {
+    told.push(kind ? format(_("It holds NUL bytes, the first on line %d."), nulLine)
+      : format(_("Warning: this file holds NUL bytes, the first on line %d, which a test " +
+                 "file's text has none of: it may be a picture, an archive or a program, or " +
+                 "text of two bytes a character (UTF-16)."), nulLine));
+  }
+  if (told.length > 0) told.push(_("Its listing is as the programs write it."));
+  return told.join(" ");
+}
+
+// A line's text with its control characters, which would show as nothing
+// or not at all, drawn as their symbols: U+2400 "␀" for NUL. A tab stays.
+function visibleText(text) {
+  return text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g, (c) =>
+    c === "\x7f" ? "\u2421" : String.fromCharCode(0x2400 + c.charCodeAt(0)));
+}
+
 // --- What the rules did with each line ------------------------------------
 
 // By the names of line_marks.h's LineMarkLayoutJson, which the marks come
@@ -181,8 +223,8 @@ function renderLines(entry) {
     const dropped = layout.dropped[mark[fields.dropped]];
     const line = bytes.subarray(start, start + size);
     const code = element("code", {},
-      element("span", {class: "lead"}, decoder.decode(line.subarray(0, textFrom))),
-      element("span", {class: "copied"}, decoder.decode(line.subarray(textFrom))));
+      element("span", {class: "lead"}, visibleText(decoder.decode(line.subarray(0, textFrom)))),
+      element("span", {class: "copied"}, visibleText(decoder.decode(line.subarray(textFrom)))));
     const shownDropped = dropped !== "no" && dropped !== "notSeenYet";
     const item = element("li", {
       id: entry.id + "-line-" + (i + 1),
@@ -356,10 +398,7 @@ function makeView(entry) {
   const progress = element("progress", {max: "100", value: "0", "aria-labelledby": headingId});
   const progressText = element("span");
   const problem = element("p", {class: "problem", role: "alert", hidden: ""});
-  const binary = fixed("p", {class: "file-warning", hidden: ""},
-    N_("Warning: this file holds NUL bytes, which a test file's text has none of: it may " +
-       "be a picture, an archive or a program, or text of two bytes a character " +
-       "(UTF-16). Its listing is as the programs write it."));
+  const binary = element("p", {class: "file-warning", hidden: ""});
   const download = element("button", {type: "button", disabled: ""});
   const downloadNote = element("p", {class: "note"});
   const listing = element("pre", {class: "listing", tabindex: "0"});
@@ -374,7 +413,8 @@ function makeView(entry) {
     fixed("summary", {}, N_("The test file line by line: what the rules did")), linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
     element("div", {class: "actions"}, download, downloadNote),
-    fixed("h4", {}, N_("Listing")), binary, listing, listingNote, findingsSection, details);
+    binary, element("div", {class: "listing-part"}, fixed("h4", {}, N_("Listing")), listing,
+                    listingNote, findingsSection, details));
   // Focused when it is added (see addFiles), not by Tab.
   const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting",
                                    tabindex: "-1"},
@@ -398,6 +438,7 @@ function showEntry(entry) {
     view.download.textContent = _("Download the listing");
     return;
   }
+  view.binary.textContent = fileWarning(entry.result);
   showDownload(entry);
   showListing(entry);
   renderLines(entry);
@@ -434,7 +475,9 @@ async function convertOne(entry) {
   view.root.dataset.coreMs = String(entry.result.coreMs);
   view.download.disabled = false;
   view.body.hidden = false;
-  view.binary.hidden = !entry.result.binary;
+  view.binary.hidden = !entry.result.binary && !entry.result.kind;
+  // Of a file that is no test file, only the warning and the download.
+  view.body.querySelector(".listing-part").hidden = Boolean(entry.result.kind);
   entry.checking = true;
   view.root.dataset.state = "done";
   showEntry(entry);

@@ -132,10 +132,9 @@ class ReadAhead {
   done() { return this.taken === this.blob.size; }
 }
 
-// Whether the file's start holds NUL bytes that the conversion's findings
-// do not explain, as binary data's do (see core_api.cc).
-function looksBinary(core, file) {
-  const head = readBytes(file, 0, kSniffSize);
+// Whether the file's start, `head`, holds NUL bytes that the conversion's
+// findings do not explain, as binary data's do (see core_api.cc).
+function looksBinary(core, head) {
   const at = core._malloc(head.length);
   try {
     core.HEAPU8.set(head, at);
@@ -143,6 +142,31 @@ function looksBinary(core, file) {
   } finally {
     core._free(at);
   }
+}
+
+// The line of `head` that holds its first NUL byte, counted from 1 as the
+// rules count lines, each ended by a CR; 0 when there is none.
+function firstNulLine(head) {
+  const nul = head.indexOf(0);
+  return nul < 0 ? 0 : 1 + head.subarray(0, nul).filter((byte) => byte === 13).length;
+}
+
+// The kind of file that `head`, a file's start, is that of, when it is a
+// common kind that is not text (see kFileKinds in app.js); else null. An
+// Office document of today is a zip archive whose first entries are in a
+// folder named for its program.
+function fileKind(head) {
+  const starts = (signature) => [...signature].every((c, i) => head[i] === c.charCodeAt(0));
+  if (starts("\x89PNG\r\n\x1a\n")) return "png";
+  if (starts("\xff\xd8\xff")) return "jpeg";
+  if (starts("%PDF-")) return "pdf";
+  if (starts("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1")) return "oldOffice";
+  if (starts("MZ") && head.includes(0)) return "windowsProgram";
+  if (!starts("PK\x03\x04") && !starts("PK\x05\x06")) return null;
+  const names = new TextDecoder("windows-1252").decode(head);
+  if (names.includes("mimetypeapplication/vnd.oasis.opendocument")) return "openDocument";
+  return [["word/", "word"], ["xl/", "excel"], ["ppt/", "powerPoint"]].find(
+    ([folder]) => names.includes(folder))?.[1] || "zip";
 }
 
 function withCString(core, text, use) {
@@ -312,8 +336,13 @@ const tasks = {
     // "note", name, text}, lines counted from 1, and how many more of a
     // kind there were past the first few.
     const {findings, more} = JSON.parse(cString(core, core._tst2txt_findings()));
+    // What the file's start tells of it: whether it looks binary, where
+    // its first NUL byte is, and what kind of file it looks like.
+    const head = readBytes(file, 0, kSniffSize);
+    const binary = looksBinary(core, head);
     return {name, listing, preview, elapsedMs, coreMs, lines: markLines(core, file),
-            binary: looksBinary(core, file), findings, more};
+            binary, nulLine: binary ? firstNulLine(head) : 0, kind: fileKind(head),
+            findings, more};
   },
   async check({file}, id) {
     const core = await corePromise;

@@ -353,6 +353,52 @@ class Views(PageTest):
             "marked: look(items[8]) !== look(items[7]) && look(items[7]) === look(items[6])}")
         self.assertEqual(marked, {"open": True, "seen": True, "marked": True})
 
+    def test_odd_files_are_told_what_they_look_like(self):
+        def zipped(*names):
+            data = io.BytesIO()
+            with zipfile.ZipFile(data, "w") as archive:
+                for name in names:
+                    archive.writestr(name, "<x/>")
+            return data.getvalue()
+        cases = [  # name, bytes, words of what the page says it is
+            ("picture.tst", PNG, "PNG picture"),
+            ("photo.tst", bytes.fromhex("ffd8ffe000104a46494600010100000100010000"), "JPEG"),
+            ("paper.tst", b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", "PDF"),
+            ("archive.tst", zipped("quiz.tst"), "zip archive"),
+            ("letter.tst", zipped("[Content_Types].xml", "word/document.xml"), "Word"),
+            ("sheet.tst", zipped("[Content_Types].xml", "xl/workbook.xml"), "Excel"),
+            ("slides.tst", zipped("[Content_Types].xml", "ppt/presentation.xml"),
+             "PowerPoint"),
+            ("old.tst", bytes.fromhex("d0cf11e0a1b11ae1") + bytes(504), "Office"),
+            ("program.tst", b"MZ\x90\x00\x03\x00\x00\x00\x04\x00" + bytes(54) +
+             b"This program cannot be run in DOS mode.", "Windows program"),
+        ]
+        nul = self.write_input("nul.tst", b"Title=x\r\nQuestionLine=a\0b\r\n[End]\r\n")
+        paths = [self.write_input(name, data) for name, data, _ in cases]
+        self.open_page()
+        self.give_files(nul, *paths)
+        self.wait_until_done(len(paths) + 1)
+        self.wait_for(lambda: all(a.get_attribute("data-checked") for a in
+                                  self.driver.find_elements(By.CSS_SELECTOR, "article.file")),
+                      60, "the checks")
+        self.js("for (const d of document.querySelectorAll('details')) d.open = true")
+        warning = self.article(0).find_element(By.CSS_SELECTOR, ".file-warning")
+        self.assertIn("NUL bytes, the first on line 2", warning.text)
+        self.assertIn("a\u2400b", self.article(0).find_element(
+            By.CSS_SELECTOR, "ol.lines li:nth-child(2)").text)
+        for i, (name, _, kind) in enumerate(cases, 1):
+            with self.subTest(name):
+                article = self.article(i)
+                warning = article.find_element(By.CSS_SELECTOR, ".file-warning")
+                self.assertIn(kind, warning.text)
+                self.assertIn("not a test file", warning.text)
+                # Nothing of what a test file's lines would be told.
+                self.assertNotIn("Ctrl-Z", article.text)
+                self.assertEqual([e.tag_name for e in article.find_elements(
+                    By.CSS_SELECTOR, "pre, details, section.findings") if e.is_displayed()], [])
+                self.assertTrue(article.find_element(
+                    By.CSS_SELECTOR, ".actions button").is_displayed())
+
 
 class Privacy(PageTest):
 
