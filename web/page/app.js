@@ -362,6 +362,8 @@ function showCheckNote(entry) {
 function showListing(entry) {
   const {preview, listing} = entry.result;
   entry.view.listing.textContent = new TextDecoder(charset()).decode(preview);
+  // An empty listing is told by its note, not shown as an empty box.
+  entry.view.listing.hidden = preview.length === 0;
   entry.view.listingNote.textContent =
     entry.file.size === 0 ? _("The test file is empty, and so is its listing.")
     : listing.size === 0 ? _("The listing is empty: no line holds a title or a question with text.")
@@ -401,7 +403,9 @@ function makeView(entry) {
   const binary = element("p", {class: "file-warning", hidden: ""});
   const download = element("button", {type: "button", disabled: ""});
   const downloadNote = element("p", {class: "note"});
-  const listing = element("pre", {class: "listing", tabindex: "0"});
+  // A region of its own, named for its file (see showEntry), that the
+  // keyboard reaches to scroll it.
+  const listing = element("pre", {class: "listing", tabindex: "0", role: "region"});
   const listingNote = element("p", {class: "note"});
   const findings = element("ul");
   const checkNote = element("p", {class: "note", role: "status"});

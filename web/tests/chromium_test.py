@@ -463,6 +463,29 @@ class Access(PageTest):
                 self.assertEqual([v for v in violations
                                   if v["impact"] in ("serious", "critical")], [])
 
+    def test_axe_finds_nothing_before_or_after_every_kind_of_file(self):
+        # A listing, no listing, findings, a binary file; each language, on
+        # a phone and a laptop, the line view open.
+        paths = [self.example(), self.write_input("odd.tst", b"[question]\r\n"),
+                 self.write_input("findings.tst", b"Title=\r\nQuestionLine=q\r\n"),
+                 self.write_input("picture.tst", PNG),
+                 self.write_input("nul.tst", b"Title=x\r\n\0\r\n")]
+        for language in ("en", "uk"):
+            self.start_browser(language)
+            for width, height in [(390, 844), (1280, 720)]:
+                with self.subTest(language=language, width=width):
+                    self.set_screen(width, height)
+                    self.open_page()
+                    self.assertEqual(self.run_axe(), [], "before")
+                    self.give_files(*paths)
+                    self.wait_until_done(len(paths))
+                    self.wait_for(lambda: all(
+                        a.get_attribute("data-checked") for a in self.driver.find_elements(
+                            By.CSS_SELECTOR, "article.file")), 60, "the checks")
+                    self.js("for (const d of document.querySelectorAll('details')) "
+                            "d.open = true")
+                    self.assertEqual(self.run_axe(), [], "after")
+
     def test_keyboard_reaches_every_control(self):
         self.open_page()
         self.give_files(self.example())
