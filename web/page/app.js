@@ -31,7 +31,7 @@ const kPageTexts = {
   "open-heading": N_("Test files"),
   "files-label": N_("Choose one or more test files"),
   "drop-text": N_("or drop them anywhere on this page."),
-  "charset-label": N_("Character set of the test files"),
+  "charset-label": N_("Usual character set of the test files"),
   "format-legend": N_("Download listings"),
   "format-original": N_("as the desktop program writes them (the test file's own " +
                         "character set, CR LF)"),
@@ -89,7 +89,17 @@ function sizeText(bytes) {
   return format(_("%s MiB"), tenths.format(bytes / (1 << 20)));
 }
 
-function charset() { return $("charset").value; }
+// The charset of a file that shows none of its own, chosen on the page,
+// and kept for the next visit.
+const kCharsetKey = "tst2txt-charset";
+function defaultCharset() { return $("charset").value; }
+
+// The charset that `entry`'s file is read in: the one chosen on its card,
+// else UTF-8 where the file looks like it (entry.result.found), else the
+// default.
+function charsetOf(entry) {
+  return entry.charset || (entry.result && entry.result.found ? "utf-8" : defaultCharset());
+}
 function inUtf8() { return document.querySelector("input[name=format]:checked").value === "utf-8"; }
 
 function save(blob, name) {
@@ -129,7 +139,7 @@ function savedName(entry) { return downloadName(formatName(entry.result.name)); 
 
 async function listingToSave(entry) {
   if (!inUtf8()) return entry.result.listing;
-  return (await ask("utf8", {blob: entry.result.listing, charset: charset()})).blob;
+  return (await ask("utf8", {blob: entry.result.listing, charset: charsetOf(entry)})).blob;
 }
 
 // --- Files that are no test files ------------------------------------------
@@ -210,7 +220,7 @@ function ruleText(rule, question) {
 function renderLines(entry) {
   const {bytes, marks, end, ctrlZLine, whole, layout} = entry.result.lines;
   const {words, fields} = layout;
-  const decoder = new TextDecoder(charset());
+  const decoder = new TextDecoder(charsetOf(entry));
   const list = entry.view.lines;
   list.replaceChildren();
   const count = Math.min(marks.length / words, kLinesShown);
@@ -253,10 +263,10 @@ function renderLines(entry) {
   showFindings(entry);
 }
 
-// A line's bytes as a finding quotes them: decoded in the charset chosen,
-// control characters shown as \xNN.
-function quotedExcerpt(bytes) {
-  return new TextDecoder(charset()).decode(new Uint8Array(bytes)).replace(
+// A line's bytes as a finding quotes them: decoded in `charset`, control
+// characters shown as \xNN.
+function quotedExcerpt(bytes, charset) {
+  return new TextDecoder(charset).decode(new Uint8Array(bytes)).replace(
     /[\x00-\x1f\x7f]/g, (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
 }
 
@@ -299,13 +309,12 @@ const kFindingTexts = {
     : _("the question closed here has no text, so it is left out of the listing"),
 };
 
-function findingText(finding) {
-  const quoted = finding.excerpt ? quotedExcerpt(finding.excerpt) + (finding.cut ? "..." : "")
-                                 : "";
+function findingText(finding, charset) {
+  const excerpt = finding.excerpt && quotedExcerpt(finding.excerpt, charset);
+  const quoted = excerpt ? excerpt + (finding.cut ? "..." : "") : "";
   const text = kFindingTexts[finding.name];
   if (text) return text({...finding, quoted});
-  return finding.excerpt ? finding.text.replace("\u0001", quotedExcerpt(finding.excerpt))
-                         : finding.text;
+  return excerpt ? finding.text.replace("\u0001", excerpt) : finding.text;
 }
 
 // The findings, listed and beside the lines they point at: those the
@@ -325,7 +334,7 @@ function showFindings(entry) {
   for (const finding of findings) {
     // The finding's name is the same in every language, as the command's.
     const words = format(finding.kind === "warning" ? _("Warning: %s") : _("Note: %s"),
-                         findingText(finding)) + " [" + finding.name + "]";
+                         findingText(finding, charsetOf(entry))) + " [" + finding.name + "]";
     // A line past those shown has no place to link to: the text quotes it.
     const line = document.getElementById(entry.id + "-line-" + finding.line);
     const where = format(_("Line %d"), finding.line);
@@ -361,7 +370,7 @@ function showCheckNote(entry) {
 
 function showListing(entry) {
   const {preview, listing} = entry.result;
-  entry.view.listing.textContent = new TextDecoder(charset()).decode(preview);
+  entry.view.listing.textContent = new TextDecoder(charsetOf(entry)).decode(preview);
   // An empty listing is told by its note, not shown as an empty box.
   entry.view.listing.hidden = preview.length === 0;
   entry.view.listingNote.textContent =
@@ -401,6 +410,16 @@ function makeView(entry) {
   const progressText = element("span");
   const problem = element("p", {class: "problem", role: "alert", hidden: ""});
   const binary = element("p", {class: "file-warning", hidden: ""});
+  const charset = $("charset").cloneNode(true);
+  Object.assign(charset, {id: entry.id + "-charset", value: defaultCharset()});
+  const charsetNote = element("span", {class: "note"});
+  const charsetPart = element("div", {class: "charset"},
+    fixed("label", {for: charset.id}, N_("Character set of this file")), " ", charset, " ",
+    charsetNote);
+  charset.addEventListener("change", () => {
+    entry.charset = charset.value;
+    showRead(entry);
+  });
   const download = element("button", {type: "button", disabled: ""});
   const downloadNote = element("p", {class: "note"});
   // A region of its own, named for its file (see showEntry), that the
@@ -416,7 +435,7 @@ function makeView(entry) {
   const details = element("details", {},
     fixed("summary", {}, N_("The test file line by line: what the rules did")), linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
-    element("div", {class: "actions"}, download, downloadNote),
+    charsetPart, element("div", {class: "actions"}, download, downloadNote),
     binary, element("div", {class: "listing-part"}, fixed("h4", {}, N_("Listing")), listing,
                     listingNote, findingsSection, details));
   // Focused when it is added (see addFiles), not by Tab.
@@ -425,7 +444,8 @@ function makeView(entry) {
     heading, element("div", {class: "progress"}, progress, " ", progressText), problem, body);
   download.addEventListener("click", async () => save(await listingToSave(entry), savedName(entry)));
   return {root, heading, progress, progressText, problem, binary, download, downloadNote, listing,
-          listingNote, findings, findingsSection, checkNote, details, lines, linesNote, body, texts};
+          listingNote, findings, findingsSection, checkNote, details, lines, linesNote, body, charset,
+          charsetNote, texts};
 }
 
 // Draws every text of a file's view, as its state stands.
@@ -444,6 +464,21 @@ function showEntry(entry) {
   }
   view.binary.textContent = fileWarning(entry.result);
   showDownload(entry);
+  showRead(entry);
+}
+
+// Why a file is read in UTF-8 when the page found it so, by what it found.
+const kFoundTexts = {
+  bom: N_("Read as UTF-8: the file starts with a UTF-8 byte-order mark."),
+  "utf-8": N_("Read as UTF-8: its text is UTF-8."),
+};
+
+// Draws what is read of the file in its charset: its listing, its lines
+// and their findings, and the charset on its card.
+function showRead(entry) {
+  const {view, result} = entry;
+  view.charset.value = charsetOf(entry);
+  view.charsetNote.textContent = result.found && !entry.charset ? _(kFoundTexts[result.found]) : "";
   showListing(entry);
   renderLines(entry);
 }
@@ -569,10 +604,11 @@ function uniqueNames(names) {
 async function downloadAll() {
   const done = converted();
   const names = uniqueNames(done.map((entry) => portableName(formatName(entry.result.name))));
-  const entries = done.map((entry, i) => ({name: names[i], blob: entry.result.listing}));
+  const entries = done.map((entry, i) => ({
+    name: names[i], blob: entry.result.listing, charset: inUtf8() ? charsetOf(entry) : null}));
   const count = entries.length;
   setStatus(() => format(ngettext("Packing %d listing…", "Packing %d listings…", count), count));
-  const {blob} = await ask("zip", {entries, charset: inUtf8() ? charset() : null});
+  const {blob} = await ask("zip", {entries});
   // The zip's name says what it holds, in the page's language.
   save(blob, downloadName(inUtf8() ? _("listings.utf-8.zip") : _("listings.zip")));
   setStatus(() => format(ngettext("The zip of %d listing is ready.",
@@ -604,7 +640,7 @@ function showPage() {
   for (const button of $("languages").children) {
     button.setAttribute("aria-pressed", String(button.lang === language));
   }
-  for (const option of $("charset").options) {
+  for (const option of document.querySelectorAll("select.charsets option")) {
     const {name, region} = option.dataset;
     option.textContent = region ? name + " (" + _(region) + ")" : name;
   }
@@ -623,8 +659,15 @@ for (const [code, {name}] of Object.entries(kLanguages)) {
 }
 showPage();
 
+try {
+  const kept = localStorage.getItem(kCharsetKey);
+  if ([...$("charset").options].some((option) => option.value === kept)) $("charset").value = kept;
+} catch (blocked) { /* the first charset, as on a first visit */ }
 $("charset").addEventListener("change", () => {
-  for (const entry of converted()) { showListing(entry); renderLines(entry); }
+  try {
+    localStorage.setItem(kCharsetKey, defaultCharset());
+  } catch (blocked) { /* kept for this visit only */ }
+  for (const entry of converted()) showRead(entry);
 });
 for (const choice of document.querySelectorAll("input[name=format]")) {
   choice.addEventListener("change", () => converted().forEach(showDownload));

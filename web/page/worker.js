@@ -169,6 +169,21 @@ function fileKind(head) {
     ([folder]) => names.includes(folder))?.[1] || "zip";
 }
 
+// Whether the file's start, `bytes` (all of it when `whole`), shows it to
+// be UTF-8: "bom" when it starts with UTF-8's byte-order mark, "utf-8"
+// when it is UTF-8 with a character beyond ASCII; else null.
+function foundCharset(bytes, whole) {
+  if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) return "bom";
+  if (!bytes.some((byte) => byte > 127)) return null;
+  try {
+    // A character cut at the end of a file's start may go on past it.
+    new TextDecoder("utf-8", {fatal: true}).decode(bytes, {stream: !whole});
+    return "utf-8";
+  } catch (notUtf8) {
+    return null;
+  }
+}
+
 function withCString(core, text, use) {
   const bytes = new TextEncoder().encode(text);
   const at = core._malloc(bytes.length + 1);
@@ -305,15 +320,15 @@ function toUtf8(blob, charset, take) {
   });
 }
 
-// The listings in one zip, each as it is or in UTF-8 when `charset` names
-// what to decode them from.
-function zip(entries, charset) {
+// The listings in one zip, each as it is or in UTF-8 when its `charset`
+// names what to decode it from.
+function zip(entries) {
   const parts = [];
   const archive = new fflate.Zip((error, data) => {
     if (error) throw error;
     parts.push(data);
   });
-  for (const {name, blob} of entries) {
+  for (const {name, blob, charset} of entries) {
     const file = new fflate.ZipDeflate(name, {level: 6});
     archive.add(file);
     const push = (bytes, last) => file.push(bytes, last);
@@ -340,9 +355,10 @@ const tasks = {
     // its first NUL byte is, and what kind of file it looks like.
     const head = readBytes(file, 0, kSniffSize);
     const binary = looksBinary(core, head);
-    return {name, listing, preview, elapsedMs, coreMs, lines: markLines(core, file),
+    const lines = markLines(core, file);
+    return {name, listing, preview, elapsedMs, coreMs, lines,
             binary, nulLine: binary ? firstNulLine(head) : 0, kind: fileKind(head),
-            findings, more};
+            found: foundCharset(lines.bytes, lines.whole), findings, more};
   },
   async check({file}, id) {
     const core = await corePromise;
@@ -354,8 +370,8 @@ const tasks = {
     toUtf8(blob, charset, (bytes) => parts.push(bytes));
     return {blob: new Blob(parts, {type: "text/plain;charset=utf-8"})};
   },
-  async zip({entries, charset}) {
-    return {blob: zip(entries, charset)};
+  async zip({entries}) {
+    return {blob: zip(entries)};
   },
 };
 

@@ -117,6 +117,64 @@ class Conversion(PageTest):
         told = [line.split(": ", 2)[2] for line in check.stderr.splitlines()]
         self.assertEqual([item.split(" ", 3)[3] for item in listed], told)
 
+    def test_each_file_is_read_in_its_own_charset(self):
+        # UTF-8 where the file starts with its byte-order mark or reads as
+        # UTF-8 with letters beyond ASCII, else the default; each card's
+        # own choice, and the default, change what is shown and the UTF-8
+        # downloads, never the listing as the programs write it.
+        cases = [  # the file, its charset as found, its listing's codec
+            (self.example(), "windows-1251", "cp1251"),
+            (self.write_input("bom.tst", "\ufeffTitle=Тест\r\n[Question]\r\n"
+                              "QuestionLine=Що?\r\n[End]\r\n".encode()), "utf-8", "utf-8"),
+            (self.write_input("utf8.tst", "Title=Тест\r\nQuestionLine=Що?\r\n"
+                              "[End]\r\n".encode()), "utf-8", "utf-8"),
+            (self.write_input("ascii.tst", b"Title=Test\r\nQuestionLine=Why?\r\n"
+                              b"[End]\r\n"), "windows-1251", "cp1251"),
+        ]
+        paths = [path for path, _, _ in cases]
+        expected = [self.command_listing(path) for path in paths]
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(len(paths))
+
+        def charsets():
+            return self.js("return [...document.querySelectorAll("
+                           "'article.file select')].map(s => s.value)")
+
+        def shown():
+            return self.js("return [...document.querySelectorAll("
+                           "'article.file pre.listing')].map(p => p.textContent)")
+        self.assertEqual(charsets(), [charset for _, charset, _ in cases])
+        codecs = [codec for _, _, codec in cases]
+        self.assertEqual(shown(), [e.decode(c) for e, c in zip(expected, codecs)])
+        self.assertIn("byte-order mark", self.article(1).find_element(
+            By.CSS_SELECTOR, ".charset").text)
+        Select(self.article(0).find_element(By.CSS_SELECTOR, "select")).select_by_value(
+            "koi8-r")
+        codecs[0] = "koi8_r"
+        self.assertEqual(shown(), [e.decode(c) for e, c in zip(expected, codecs)])
+        # The default reaches the files that follow it, and no other.
+        Select(self.driver.find_element(By.ID, "charset")).select_by_value("ibm866")
+        codecs[3] = "cp866"
+        self.assertEqual(charsets(), ["koi8-r", "utf-8", "utf-8", "ibm866"])
+        self.assertEqual(shown(), [e.decode(c) for e, c in zip(expected, codecs)])
+        self.assertEqual(self.download(self.article(0).find_element(
+            By.CSS_SELECTOR, ".actions button"), "quiz.txt"), expected[0])
+        self.driver.find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
+        in_utf8 = [e.decode(c).encode() for e, c in zip(expected, codecs)]
+        names = [path.with_suffix(".utf-8.txt").name for path in paths]
+        for i, name in enumerate(names):
+            self.assertEqual(self.download(self.article(i).find_element(
+                By.CSS_SELECTOR, ".actions button"), name), in_utf8[i], name)
+        data = self.download(self.driver.find_element(By.ID, "download-all"),
+                             "listings.utf-8.zip")
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            self.assertEqual([archive.read(name) for name in names], in_utf8)
+        # The default is kept for the next visit.
+        self.driver.refresh()
+        self.assertEqual(self.js("return document.getElementById('charset').value"),
+                         "ibm866")
+
     def test_charset_switch_and_utf8_download(self):
         quiz = self.example()
         self.open_page()
