@@ -1,44 +1,9 @@
 // The page: takes test files, has the worker convert them (worker.js, from
 // worker-source.js), and shows and offers each listing, in the language
-// chosen (l10n.js): every text is drawn again when it changes.
+// chosen (l10n.js): every text is drawn again when it changes. The page's
+// own texts (texts.js) come drawn in its language.
 "use strict";
 
-// The charsets offered, as the browser's TextDecoder names them, with the
-// script or the region they are for; only those the browser knows are
-// listed. Those of one byte a character, and UTF-8, as tst2txt -e: in a
-// charset of more bytes a character (Shift_JIS, GBK, Big5, EUC), a trail
-// byte may be a marker's, which the rules would take as one.
-const kCharsets = [
-  ["windows-1251", "Windows-1251", N_("Cyrillic")], ["utf-8", "UTF-8"],
-  ["ibm866", "DOS 866", N_("Cyrillic")], ["koi8-r", "KOI8-R"], ["koi8-u", "KOI8-U"],
-  ["iso-8859-5", "ISO 8859-5", N_("Cyrillic")], ["x-mac-cyrillic", "Mac", N_("Cyrillic")],
-  ["windows-1250", "Windows-1250", N_("Central European")],
-  ["windows-1252", "Windows-1252", N_("Western")], ["windows-1253", "Windows-1253", N_("Greek")],
-  ["windows-1254", "Windows-1254", N_("Turkish")], ["windows-1255", "Windows-1255", N_("Hebrew")],
-  ["windows-1256", "Windows-1256", N_("Arabic")], ["windows-1257", "Windows-1257", N_("Baltic")],
-  ["windows-1258", "Windows-1258", N_("Vietnamese")], ["windows-874", "Windows-874", N_("Thai")],
-  ["iso-8859-2", "ISO 8859-2"], ["iso-8859-7", "ISO 8859-7", N_("Greek")],
-  ["iso-8859-8", "ISO 8859-8", N_("Hebrew")], ["iso-8859-15", "ISO 8859-15"],
-];
-
-// The texts of the page's own elements, by id.
-const kPageTexts = {
-  "summary": N_("Turns test files (.tst) into plain-text listings of their titles and " +
-                "numbered questions."),
-  "privacy-lead": N_("Your files stay on this device."),
-  "privacy": N_("They are converted inside this page, which sends nothing anywhere and " +
-                "makes no network connection."),
-  "open-heading": N_("Test files"),
-  "files-label": N_("Choose one or more test files"),
-  "drop-text": N_("or drop them anywhere on this page."),
-  "charset-label": N_("Usual character set of the test files"),
-  "format-legend": N_("Download listings"),
-  "format-original": N_("as the desktop program writes them (the test file's own " +
-                        "character set, CR LF)"),
-  "format-utf-8": N_("in UTF-8"),
-  "download-all": N_("Download all listings as a zip"),
-  "results-heading": N_("Listings"),
-};
 const kLinesShown = 2000;
 
 const $ = (id) => document.getElementById(id);
@@ -617,47 +582,44 @@ async function downloadAll() {
 
 // --- Controls --------------------------------------------------------------
 
-for (const [label, name, region] of kCharsets) {
+// Only the charsets that this browser knows are offered.
+for (const option of [...$("charset").options]) {
   try {
-    new TextDecoder(label);
-    const option = element("option", {value: label});
-    option.dataset.name = name;
-    if (region) option.dataset.region = region;
-    $("charset").append(option);
-  } catch (unknown) { /* not in this browser */ }
+    new TextDecoder(option.value);
+  } catch (unknown) {
+    option.remove();
+  }
 }
 
 // Draws every text of the page in its language, and marks the language
 // chosen in the switch.
 function showPage() {
   document.documentElement.lang = language;
-  document.title = _("tst2txt: test files to listings");
-  for (const [id, text] of Object.entries(kPageTexts)) $(id).textContent = _(text);
-  $("about").textContent = format(
-    _("tst2txt %s. This page works offline: keep its folder and open index.html."),
-    $("about").dataset.version);
-  $("languages").setAttribute("aria-label", _("Language"));
-  for (const button of $("languages").children) {
-    button.setAttribute("aria-pressed", String(button.lang === language));
+  const {byId, charsets} = pageTexts($("about").dataset.version);
+  for (const [id, text, attribute] of byId) {
+    const node = $(id);
+    if (!node) continue;  // the <noscript>'s, which is text where scripts run
+    if (attribute) node.setAttribute(attribute, text);
+    else node.textContent = text;
   }
   for (const option of document.querySelectorAll("select.charsets option")) {
-    const {name, region} = option.dataset;
-    option.textContent = region ? name + " (" + _(region) + ")" : name;
+    option.textContent = charsets[option.value];
+  }
+  for (const button of $("languages").children) {
+    button.setAttribute("aria-pressed", String(button.lang === language));
   }
   files.forEach(showEntry);
   $("status").textContent = statusText();
 }
 
-// Each language is offered in its own words.
-for (const [code, {name}] of Object.entries(kLanguages)) {
-  const button = element("button", {type: "button", lang: code, text: name});
+// The switch redraws the page where it is, and keeps the language chosen
+// for the next visit, whose page is that language's (language.js).
+for (const button of $("languages").children) {
   button.addEventListener("click", () => {
-    keepLanguage(code);
+    keepLanguage(button.lang);
     showPage();
   });
-  $("languages").append(button);
 }
-showPage();
 
 try {
   const kept = localStorage.getItem(kCharsetKey);

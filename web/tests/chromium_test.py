@@ -627,9 +627,10 @@ class Languages(PageTest):
                 self.assertEqual(article.find_element(
                     By.CSS_SELECTOR, ".actions button").text, button)
                 self.assertTrue(self.listed_findings()[0].startswith(finding))
-                self.assertEqual(self.js(
-                    "return document.querySelector("
-                    f"'meta[name=description][lang={language}]').content") != "", True)
+                # The description of the language's page, in its language.
+                self.assertRegex(self.js(
+                    "return document.querySelector('meta[name=description]').content"),
+                    {"uk": CYRILLIC, "en": "^Turns test files"}[language])
                 # The texts a screen reader is given, too.
                 self.assertEqual(self.js("return document.getElementById("
                                          "'languages').getAttribute('aria-label')"),
@@ -678,6 +679,50 @@ class Languages(PageTest):
             words = KEPT_WORDS.sub("", re.sub("«[^»]*»", "", uk[:-len(name)]))
             self.assertRegex(words, CYRILLIC)
             self.assertNotRegex(words, "[A-Za-z]{2}", uk)
+
+    def test_each_language_has_a_page_of_its_own(self):
+        # Its texts are in its HTML, so that nothing moves as it loads, and
+        # without scripts the page still reads, and says what it needs.
+        pages = [("index.html", "en", "Test files", "tst2txt: test files to listings"),
+                 ("index.uk.html", "uk", "Файли тестів", "tst2txt: переліки з файлів тестів")]
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        for name, language, heading, title in pages:
+            with self.subTest(name):
+                self.driver.get(PAGE.joinpath(name).as_uri())
+                self.assertEqual(self.driver.find_element(By.TAG_NAME, "html")
+                                 .get_attribute("lang"), language)
+                self.assertEqual(self.driver.title, title)
+                self.assertEqual(self.driver.find_element(By.ID, "open-heading").text, heading)
+                for selector in ("#summary", "#files-label", "#about", "#charset option",
+                                 "#languages button", "noscript p"):
+                    self.assertTrue(self.driver.find_element(
+                        By.CSS_SELECTOR, selector).text.strip(), selector)
+                self.assertIn("JavaScript", self.driver.find_element(
+                    By.CSS_SELECTOR, "noscript p").text)
+                alternates = [(link.get_attribute("hreflang"),
+                               link.get_attribute("href").rsplit("/", 1)[1])
+                              for link in self.driver.find_elements(
+                                  By.CSS_SELECTOR, "link[rel=alternate]")]
+                self.assertEqual(alternates, [("en", "index.html"), ("uk", "index.uk.html"),
+                                              ("x-default", "index.html")])
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        # With scripts, on a slow phone: no shift as the page loads; the
+        # browser's language opens its page.
+        for name, language, heading, title in pages:
+            with self.subTest(language):
+                self.start_browser(language)
+                self.set_screen(390, 844)
+                self.driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 6})
+                self.open_page()
+                self.assertEqual(self.driver.current_url.rsplit("/", 1)[1], name)
+                shift = self.driver.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "new PerformanceObserver((list) => done(list.getEntries()"
+                    "  .reduce((sum, e) => sum + e.value, 0)))"
+                    "  .observe({type: 'layout-shift', buffered: true});"
+                    "setTimeout(() => done(0), 1000);")
+                self.assertLessEqual(shift, 0.02)
+                self.assertEqual(self.driver.find_element(By.ID, "open-heading").text, heading)
 
     def test_switch_is_kept_for_the_next_visit(self):
         # English from the browser; the switch to Ukrainian redraws what is
