@@ -400,8 +400,8 @@ function makeView(entry) {
   const details = element("details", {},
     fixed("summary", {}, N_("The test file line by line: what the rules did")), linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
-    charsetPart, element("div", {class: "actions"}, download, downloadNote),
-    binary, element("div", {class: "listing-part"}, fixed("h4", {}, N_("Listing")), listing,
+    binary, charsetPart, element("div", {class: "actions"}, download, downloadNote),
+    element("div", {class: "listing-part"}, fixed("h4", {}, N_("Listing")), listing,
                     listingNote, findingsSection, details));
   // Focused when it is added (see addFiles), not by Tab.
   const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting",
@@ -481,7 +481,9 @@ async function convertOne(entry) {
   view.body.hidden = false;
   view.binary.hidden = !entry.result.binary && !entry.result.kind;
   // Of a file that is no test file, only the warning and the download.
-  view.body.querySelector(".listing-part").hidden = Boolean(entry.result.kind);
+  for (const part of [view.charset.parentElement, view.body.querySelector(".listing-part")]) {
+    part.hidden = Boolean(entry.result.kind);
+  }
   entry.checking = true;
   view.root.dataset.state = "done";
   showEntry(entry);
