@@ -11,8 +11,10 @@ them, so that the page makes no request of any kind.
 The page's texts are those that xgettext finds marked in its scripts (see
 l10n.js); each catalogue given (po/uk.po) must translate every one of them,
 or the page is not made. Their translations go into messages.js, the
-page's table of texts in each language, and the page's description into
-its head, once for each language.
+page's table of texts in each language. Each language has a page of its
+own, index.html for English and index.LANG.html for the others, that
+holds its texts (texts.js's pageTexts, run here by Node as in the page),
+its description and links to the others (hreflang).
 """
 import argparse
 import base64
@@ -26,7 +28,7 @@ import subprocess
 import sys
 import tempfile
 
-SCRIPTS = ("l10n.js", "app.js", "worker.js")
+SCRIPTS = ("l10n.js", "texts.js", "app.js", "worker.js")
 NAME_CONTEXT = "the language's own name"
 DESCRIPTION_CONTEXT = "the page's description"
 
@@ -41,6 +43,7 @@ parser.add_argument("--licence-text", action="append", default=[], nargs=2,
 parser.add_argument("--out", required=True, type=pathlib.Path)
 parser.add_argument("--catalogue", action="append", default=[], type=pathlib.Path,
                     help="a language's .po file, named for the language")
+parser.add_argument("--node", default="node", help="Node.js, which runs texts.js")
 args = parser.parse_args()
 
 
@@ -112,9 +115,65 @@ def language_table(po, texts, work):
             for key, text in table.items()))
 
 
-def description_meta(language, text):
-    return '<meta name="description" lang="%s" content="%s">' % (
-        language, html.escape(text))
+def description_meta(text):
+    return '<meta name="description" content="%s">' % html.escape(text)
+
+
+def page_name(language):
+    return "index.html" if language == "en" else f"index.{language}.html"
+
+
+# Runs the page's l10n.js and texts.js, after messages.js, as the page
+# does, and prints pageTexts(version) in each language: {language: ...}.
+PAGE_TEXTS_SCRIPT = r"""
+const fs = require("fs"), path = require("path"), vm = require("vm");
+const [sources, messages, version] = process.argv.slice(1);
+const context = vm.createContext({document: {documentElement: {lang: "en"}}});
+vm.runInContext(fs.readFileSync(messages, "utf8"), context);
+for (const name of ["l10n.js", "texts.js"]) {
+  vm.runInContext(fs.readFileSync(path.join(sources, name), "utf8"), context);
+}
+process.stdout.write(vm.runInContext(`JSON.stringify(Object.fromEntries(
+  Object.keys(kLanguages).map((code) => { language = code; return [code, pageTexts(${
+    JSON.stringify(version)})]; })))`, context));
+"""
+
+
+def drawn_page(template, language, texts, names, description):
+    """The page of `language` from the template: its texts, `texts` of
+    pageTexts, written in; its switch, of the languages of `names`."""
+    def fill(page, element_id, content, attributes):
+        # The element of the id, empty in the template.
+        found = re.search(r'(<(\w+)\b[^>]*\bid="%s"[^>]*)(>)(</\2>)' % re.escape(element_id),
+                          page)
+        if not found:
+            sys.exit(f"assemble_page.py: index.html has no empty element of id {element_id}")
+        start = found[1] + "".join(f' {name}="{html.escape(value)}"' for name, value in attributes)
+        return page[:found.start()] + start + ">" + content + found[4] + page[found.end():]
+    page = template.replace("@LANGUAGE@", language).replace(
+        "@DESCRIPTION@", description_meta(description)).replace(
+        "@ALTERNATES@", "\n".join(
+            '<link rel="alternate" hreflang="%s" href="%s">' % (code, page_name(other))
+            for code, other in [(code, code) for code in names] + [("x-default", "en")]))
+    # The switch, each language in its own words; the charsets; the texts.
+    contents = {
+        "languages": "".join(
+            '<button type="button" lang="%s" aria-pressed="%s">%s</button>' % (
+                code, str(code == language).lower(), html.escape(name))
+            for code, name in names.items()),
+        "charset": "".join('<option value="%s">%s</option>' % (value, html.escape(name))
+                           for value, name in texts["charsets"].items()),
+    }
+    attributes = {}
+    for element_id, text, *attribute in texts["byId"]:
+        if attribute:
+            attributes.setdefault(element_id, []).append((attribute[0], text))
+        else:
+            contents[element_id] = html.escape(text, quote=False)
+    for element_id in {**contents, **attributes}:
+        page = fill(page, element_id, contents.get(element_id, ""),
+                    attributes.get(element_id, []))
+    return page
 
 
 args.out.mkdir(parents=True)
@@ -123,18 +182,24 @@ with tempfile.TemporaryDirectory() as work:
     texts = page_texts(work)
     description_key = next(key for key in texts
                            if str(key).startswith(DESCRIPTION_CONTEXT + "\x04"))
-    descriptions = [description_meta("en", texts[description_key])]
+    descriptions = {"en": texts[description_key]}
+    names = {"en": "English"}
     entries = []
     for po in args.catalogue:
         catalogue, entry = language_table(po, texts, work)
-        descriptions.append(description_meta(po.stem, catalogue[description_key]))
+        descriptions[po.stem] = catalogue[description_key]
+        names[po.stem] = catalogue[NAME_CONTEXT + "\x04English"]
         entries.append("%s: %s" % (json.dumps(po.stem), entry))
 (args.out / "messages.js").write_text(
     "// Generated from the catalogues: the page's texts in each language "
     "(see l10n.js).\n"
     "const TST2TXT_MESSAGES = {\n%s\n};\n" % ",\n".join(entries), encoding="utf-8")
+drawn = subprocess.run([args.node, "-e", PAGE_TEXTS_SCRIPT, str(args.sources),
+                        str(args.out / "messages.js"), args.version],
+                       check=True, capture_output=True, text=True).stdout
+page_texts_by_language = json.loads(drawn)
 
-for name in ("style.css", "app.js", "l10n.js"):
+for name in ("style.css", "app.js", "l10n.js", "texts.js", "language.js"):
     shutil.copyfile(args.sources / name, args.out / name)
 # The zip library is built into the worker: its licence goes with it, as
 # do the page's own and the terms of all it carries.
@@ -142,10 +207,12 @@ shutil.copyfile(args.fflate.parent.parent / "LICENSE",
                 args.out / "LICENSE-fflate.txt")
 for text, name in args.licence_text:
     shutil.copyfile(text, args.out / name.name)
-index = (args.sources / "index.html").read_text(encoding="utf-8")
-(args.out / "index.html").write_text(
-    index.replace("@VERSION@", args.version).replace(
-        "@DESCRIPTIONS@", "\n".join(descriptions)), encoding="utf-8")
+template = (args.sources / "index.html").read_text(encoding="utf-8").replace(
+    "@VERSION@", args.version)
+for language in names:
+    (args.out / page_name(language)).write_text(
+        drawn_page(template, language, page_texts_by_language[language], names,
+                   descriptions[language]), encoding="utf-8")
 
 wasm = args.core.with_suffix(".wasm").read_bytes()
 worker = "\n".join([

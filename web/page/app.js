@@ -1,46 +1,9 @@
 // The page: takes test files, has the worker convert them (worker.js, from
 // worker-source.js), and shows and offers each listing, in the language
-// chosen (l10n.js): every text is drawn again when it changes.
+// chosen (l10n.js): every text is drawn again when it changes. The page's
+// own texts (texts.js) come drawn in its language.
 "use strict";
 
-// The charsets offered, as the browser's TextDecoder names them, with the
-// script or the region they are for; only those the browser knows are
-// listed. Those of one byte a character, and UTF-8, as tst2txt -e: in a
-// charset of more bytes a character (Shift_JIS, GBK, Big5, EUC), a trail
-// byte may be a marker's, which the rules would take as one.
-const kCharsets = [
-  ["windows-1251", "Windows-1251", N_("Cyrillic")], ["utf-8", "UTF-8"],
-  ["ibm866", "DOS 866", N_("Cyrillic")], ["koi8-r", "KOI8-R"], ["koi8-u", "KOI8-U"],
-  ["iso-8859-5", "ISO 8859-5", N_("Cyrillic")], ["x-mac-cyrillic", "Mac", N_("Cyrillic")],
-  ["windows-1250", "Windows-1250", N_("Central European")],
-  ["windows-1252", "Windows-1252", N_("Western")], ["windows-1253", "Windows-1253", N_("Greek")],
-  ["windows-1254", "Windows-1254", N_("Turkish")], ["windows-1255", "Windows-1255", N_("Hebrew")],
-  ["windows-1256", "Windows-1256", N_("Arabic")], ["windows-1257", "Windows-1257", N_("Baltic")],
-  ["windows-1258", "Windows-1258", N_("Vietnamese")], ["windows-874", "Windows-874", N_("Thai")],
-  ["iso-8859-2", "ISO 8859-2"], ["iso-8859-7", "ISO 8859-7", N_("Greek")],
-  ["iso-8859-8", "ISO 8859-8", N_("Hebrew")], ["iso-8859-15", "ISO 8859-15"],
-];
-
-// The texts of the page's own elements, by id.
-const kPageTexts = {
-  "summary": N_("Turns test files (.tst) into plain-text listings of their titles and " +
-                "numbered questions."),
-  "privacy-lead": N_("Your files stay on this device."),
-  "privacy": N_("They are converted inside this page, which sends nothing anywhere and " +
-                "makes no network connection."),
-  "open-heading": N_("Test files"),
-  "files-label": N_("Choose one or more test files"),
-  "drop-text": N_("or drop them anywhere on this page."),
-  "charset-label": N_("Character set of the test files"),
-  "format-legend": N_("Download listings"),
-  "format-original": N_("as the desktop program writes them (the test file's own " +
-                        "character set, CR LF)"),
-  "format-utf-8": N_("in UTF-8"),
-  "download-all": N_("Download all listings as a zip"),
-  "results-heading": N_("Listings"),
-  // TRANSLATORS: the footer's link to the page's licence text (LICENSE.txt).
-  "licence": N_("Free software under the MIT licence"),
-};
 const kLinesShown = 2000;
 
 const $ = (id) => document.getElementById(id);
@@ -91,7 +54,17 @@ function sizeText(bytes) {
   return format(_("%s MiB"), tenths.format(bytes / (1 << 20)));
 }
 
-function charset() { return $("charset").value; }
+// The charset of a file that shows none of its own, chosen on the page,
+// and kept for the next visit.
+const kCharsetKey = "tst2txt-charset";
+function defaultCharset() { return $("charset").value; }
+
+// The charset that `entry`'s file is read in: the one chosen on its card,
+// else UTF-8 where the file looks like it (entry.result.found), else the
+// default.
+function charsetOf(entry) {
+  return entry.charset || (entry.result && entry.result.found ? "utf-8" : defaultCharset());
+}
 function inUtf8() { return document.querySelector("input[name=format]:checked").value === "utf-8"; }
 
 // --- Downloads -------------------------------------------------------------
@@ -188,7 +161,49 @@ function savedName(entry) { return downloadName(formatName(entry.result.name)); 
 
 async function listingToSave(entry) {
   if (!inUtf8()) return entry.result.listing;
-  return (await ask("utf8", {blob: entry.result.listing, charset: charset()})).blob;
+  return (await ask("utf8", {blob: entry.result.listing, charset: charsetOf(entry)})).blob;
+}
+
+// --- Files that are no test files ------------------------------------------
+
+// What a file looks like, by the kind that worker.js's fileKind finds.
+const kFileKinds = {
+  png: N_("This file looks like a PNG picture, not a test file."),
+  jpeg: N_("This file looks like a JPEG photo, not a test file."),
+  pdf: N_("This file looks like a PDF document, not a test file."),
+  zip: N_("This file looks like a zip archive, not a test file."),
+  word: N_("This file looks like a Word document, not a test file."),
+  excel: N_("This file looks like an Excel workbook, not a test file."),
+  powerPoint: N_("This file looks like a PowerPoint presentation, not a test file."),
+  openDocument: N_("This file looks like an OpenDocument file (LibreOffice), not a test file."),
+  oldOffice: N_("This file looks like an older Office document (Word, Excel or PowerPoint), " +
+                "not a test file."),
+  windowsProgram: N_("This file looks like a Windows program, not a test file."),
+};
+
+// The warning of a file that looks like no test file: what it looks like,
+// and where its first NUL byte is; "" for a file that looks like text.
+function fileWarning({kind, binary, nulLine}) {
+  const told = [];
+  if (kind) {
+    told.push(_(kFileKinds[kind]), _("Choose the test file itself: plain text, with lines " +
+                                     "such as \u201cTitle=\u201d and \u201c[Question]\u201d."));
+  }
+  if (binary) {
+    told.push(kind ? format(_("It holds NUL bytes, the first on line %d."), nulLine)
+      : format(_("Warning: this file holds NUL bytes, the first on line %d, which a test " +
+                 "file's text has none of: it may be a picture, an archive or a program, or " +
+                 "text of two bytes a character (UTF-16)."), nulLine));
+  }
+  if (told.length > 0) told.push(_("Its listing is as the programs write it."));
+  return told.join(" ");
+}
+
+// A line's text with its control characters, which would show as nothing
+// or not at all, drawn as their symbols: U+2400 "␀" for NUL. A tab stays.
+function visibleText(text) {
+  return text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g, (c) =>
+    c === "\x7f" ? "\u2421" : String.fromCharCode(0x2400 + c.charCodeAt(0)));
 }
 
 // --- What the rules did with each line ------------------------------------
@@ -199,6 +214,10 @@ const kRuleNames = {none: N_("Ignored"), title: N_("Title"), boundary: N_("Quest
                     questionLine: N_("Question line")};
 const kRuleClasses = {none: "ignored", title: "title", boundary: "boundary",
                       questionLine: "question-line"};
+// The finding that tells of a line what its Dropped name does, by that
+// name: where it stands at the line, it alone is shown (see showFindings).
+const kToldByFinding = {noText: "empty-item", neverClosed: "unclosed-question"};
+
 // Why a line's text did not reach the listing, by rule and Dropped name.
 function droppedWhy(rule, dropped) {
   switch (dropped) {
@@ -223,7 +242,7 @@ function ruleText(rule, question) {
 function renderLines(entry) {
   const {bytes, marks, end, ctrlZLine, whole, layout} = entry.result.lines;
   const {words, fields} = layout;
-  const decoder = new TextDecoder(charset());
+  const decoder = new TextDecoder(charsetOf(entry));
   const list = entry.view.lines;
   list.replaceChildren();
   const count = Math.min(marks.length / words, kLinesShown);
@@ -236,15 +255,18 @@ function renderLines(entry) {
     const dropped = layout.dropped[mark[fields.dropped]];
     const line = bytes.subarray(start, start + size);
     const code = element("code", {},
-      element("span", {class: "lead"}, decoder.decode(line.subarray(0, textFrom))),
-      element("span", {class: "copied"}, decoder.decode(line.subarray(textFrom))));
+      element("span", {class: "lead"}, visibleText(decoder.decode(line.subarray(0, textFrom)))),
+      element("span", {class: "copied"}, visibleText(decoder.decode(line.subarray(textFrom)))));
     const shownDropped = dropped !== "no" && dropped !== "notSeenYet";
     const item = element("li", {
       id: entry.id + "-line-" + (i + 1),
       class: "rule-" + kRuleClasses[rule] + (shownDropped ? " dropped" : ""),
     }, element("span", {class: "rule", text: ruleText(rule, question)}), " ", code);
     const why = droppedWhy(rule, dropped);
-    if (why) item.append(" ", element("span", {class: "why", text: why}));
+    if (why) {
+      item.append(" ", element("span", {class: "why", text: why,
+                                        "data-told-by": kToldByFinding[dropped] || ""}));
+    }
     items.append(item);
   }
   list.append(items);
@@ -263,10 +285,10 @@ function renderLines(entry) {
   showFindings(entry);
 }
 
-// A line's bytes as a finding quotes them: decoded in the charset chosen,
-// control characters shown as \xNN.
-function quotedExcerpt(bytes) {
-  return new TextDecoder(charset()).decode(new Uint8Array(bytes)).replace(
+// A line's bytes as a finding quotes them: decoded in `charset`, control
+// characters shown as \xNN.
+function quotedExcerpt(bytes, charset) {
+  return new TextDecoder(charset).decode(new Uint8Array(bytes)).replace(
     /[\x00-\x1f\x7f]/g, (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
 }
 
@@ -309,13 +331,12 @@ const kFindingTexts = {
     : _("the question closed here has no text, so it is left out of the listing"),
 };
 
-function findingText(finding) {
-  const quoted = finding.excerpt ? quotedExcerpt(finding.excerpt) + (finding.cut ? "..." : "")
-                                 : "";
+function findingText(finding, charset) {
+  const excerpt = finding.excerpt && quotedExcerpt(finding.excerpt, charset);
+  const quoted = excerpt ? excerpt + (finding.cut ? "..." : "") : "";
   const text = kFindingTexts[finding.name];
   if (text) return text({...finding, quoted});
-  return finding.excerpt ? finding.text.replace("\u0001", quotedExcerpt(finding.excerpt))
-                         : finding.text;
+  return excerpt ? finding.text.replace("\u0001", excerpt) : finding.text;
 }
 
 // The findings, listed and beside the lines they point at: those the
@@ -326,18 +347,28 @@ function showFindings(entry) {
   const {findings, more} = checked || entry.result;
   const list = entry.view.findings;
   list.replaceChildren();
-  for (const shown of entry.view.lines.querySelectorAll(".finding")) shown.remove();
+  for (const shown of entry.view.lines.querySelectorAll(".finding")) {
+    shown.previousSibling.remove();  // the space before it
+    shown.remove();
+  }
+  for (const why of entry.view.lines.querySelectorAll(".why[hidden]")) why.hidden = false;
   entry.view.findingsSection.hidden = findings.length === 0 && !entry.checking;
   for (const finding of findings) {
     // The finding's name is the same in every language, as the command's.
     const words = format(finding.kind === "warning" ? _("Warning: %s") : _("Note: %s"),
-                         findingText(finding)) + " [" + finding.name + "]";
+                         findingText(finding, charsetOf(entry))) + " [" + finding.name + "]";
     // A line past those shown has no place to link to: the text quotes it.
     const line = document.getElementById(entry.id + "-line-" + finding.line);
     const where = format(_("Line %d"), finding.line);
-    list.append(element("li", {class: finding.kind},
-      line ? element("a", {href: "#" + line.id, text: where}) : where, " " + words));
-    if (line) line.append(element("span", {class: "finding " + finding.kind, text: words}));
+    const link = line && element("a", {href: "#" + line.id, text: where});
+    // The browser may leave the line view closed when it follows the link.
+    if (link) link.addEventListener("click", () => { entry.view.details.open = true; });
+    list.append(element("li", {class: finding.kind}, link || where, " " + words));
+    if (!line) continue;
+    line.append(" ", element("span", {class: "finding " + finding.kind, text: words}));
+    for (const why of line.querySelectorAll(`.why[data-told-by="${finding.name}"]`)) {
+      why.hidden = true;
+    }
   }
   for (const [name, count] of Object.entries(more)) {
     list.append(element("li", {class: "note", text: format(checked
@@ -361,7 +392,9 @@ function showCheckNote(entry) {
 
 function showListing(entry) {
   const {preview, listing} = entry.result;
-  entry.view.listing.textContent = new TextDecoder(charset()).decode(preview);
+  entry.view.listing.textContent = new TextDecoder(charsetOf(entry)).decode(preview);
+  // An empty listing is told by its note, not shown as an empty box.
+  entry.view.listing.hidden = preview.length === 0;
   entry.view.listingNote.textContent =
     entry.file.size === 0 ? _("The test file is empty, and so is its listing.")
     : listing.size === 0 ? _("The listing is empty: no line holds a title or a question with text.")
@@ -398,13 +431,22 @@ function makeView(entry) {
   const progress = element("progress", {max: "100", value: "0", "aria-labelledby": headingId});
   const progressText = element("span");
   const problem = element("p", {class: "problem", role: "alert", hidden: ""});
-  const binary = fixed("p", {class: "file-warning", hidden: ""},
-    N_("Warning: this file holds NUL bytes, which a test file's text has none of: it may " +
-       "be a picture, an archive or a program, or text of two bytes a character " +
-       "(UTF-16). Its listing is as the programs write it."));
+  const binary = element("p", {class: "file-warning", hidden: ""});
+  const charset = $("charset").cloneNode(true);
+  Object.assign(charset, {id: entry.id + "-charset", value: defaultCharset()});
+  const charsetNote = element("span", {class: "note"});
+  const charsetPart = element("div", {class: "charset"},
+    fixed("label", {for: charset.id}, N_("Character set of this file")), " ", charset, " ",
+    charsetNote);
+  charset.addEventListener("change", () => {
+    entry.charset = charset.value;
+    showRead(entry);
+  });
   const download = element("button", {type: "button", disabled: ""});
   const downloadNote = element("p", {class: "note"});
-  const listing = element("pre", {class: "listing", tabindex: "0"});
+  // A region of its own, named for its file (see showEntry), that the
+  // keyboard reaches to scroll it.
+  const listing = element("pre", {class: "listing", tabindex: "0", role: "region"});
   const listingNote = element("p", {class: "note"});
   const findings = element("ul");
   const checkNote = element("p", {class: "note", role: "status"});
@@ -415,14 +457,18 @@ function makeView(entry) {
   const details = element("details", {},
     fixed("summary", {}, N_("The test file line by line: what the rules did")), linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
-    element("div", {class: "actions"}, download, downloadNote),
-    fixed("h4", {}, N_("Listing")), binary, listing, listingNote, findingsSection, details);
-  const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting"},
+    binary, charsetPart, element("div", {class: "actions"}, download, downloadNote),
+    element("div", {class: "listing-part"}, fixed("h4", {}, N_("Listing")), listing,
+                    listingNote, findingsSection, details));
+  // Focused when it is added (see addFiles), not by Tab.
+  const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting",
+                                   tabindex: "-1"},
     heading, element("div", {class: "progress"}, progress, " ", progressText), problem, body);
   download.addEventListener("click", async () =>
     startDownload(await listingToSave(entry), savedName(entry)));
   return {root, heading, progress, progressText, problem, binary, download, downloadNote, listing,
-          listingNote, findings, findingsSection, checkNote, lines, linesNote, body, texts};
+          listingNote, findings, findingsSection, checkNote, details, lines, linesNote, body, charset,
+          charsetNote, texts};
 }
 
 // Draws every text of a file's view, as its state stands.
@@ -439,7 +485,23 @@ function showEntry(entry) {
     view.download.textContent = _("Download the listing");
     return;
   }
+  view.binary.textContent = fileWarning(entry.result);
   showDownload(entry);
+  showRead(entry);
+}
+
+// Why a file is read in UTF-8 when the page found it so, by what it found.
+const kFoundTexts = {
+  bom: N_("Read as UTF-8: the file starts with a UTF-8 byte-order mark."),
+  "utf-8": N_("Read as UTF-8: its text is UTF-8."),
+};
+
+// Draws what is read of the file in its charset: its listing, its lines
+// and their findings, and the charset on its card.
+function showRead(entry) {
+  const {view, result} = entry;
+  view.charset.value = charsetOf(entry);
+  view.charsetNote.textContent = result.found && !entry.charset ? _(kFoundTexts[result.found]) : "";
   showListing(entry);
   renderLines(entry);
 }
@@ -475,11 +537,18 @@ async function convertOne(entry) {
   view.root.dataset.coreMs = String(entry.result.coreMs);
   view.download.disabled = false;
   view.body.hidden = false;
-  view.binary.hidden = !entry.result.binary;
+  view.binary.hidden = !entry.result.binary && !entry.result.kind;
+  // Of a file that is no test file, only the warning and the download.
+  for (const part of [view.charset.parentElement, view.body.querySelector(".listing-part")]) {
+    part.hidden = Boolean(entry.result.kind);
+  }
   entry.checking = true;
   view.root.dataset.state = "done";
   showEntry(entry);
   updateStatus();
+  // Now that the card has grown, it can reach the top, as addFiles
+  // wanted: unless the focus has moved on meanwhile.
+  if (document.activeElement === view.root) view.root.scrollIntoView({block: "start"});
   await checkOne(entry);
 }
 
@@ -501,15 +570,24 @@ async function checkOne(entry) {
 
 let queue = Promise.resolve();
 function addFiles(list) {
+  const added = [];
   for (const file of list) {
     const entry = {file, id: "file-" + (files.length + 1)};
     entry.view = makeView(entry);
     showEntry(entry);
     files.push(entry);
+    added.push(entry);
     $("results").append(entry.view.root);
     queue = queue.then(() => convertOne(entry)).then(updateStatus);
   }
   updateStatus();
+  // The first new card is brought to the top of the screen, with the
+  // focus: the chooser and the drop show nothing else of what they did,
+  // and the cards start below the fold.
+  if (added.length === 0) return;
+  const first = added[0].view.root;
+  first.scrollIntoView({block: "start"});
+  first.focus({preventScroll: true});
 }
 
 function converted() { return files.filter((entry) => entry.view.root.dataset.state === "done"); }
@@ -529,7 +607,7 @@ function updateStatus() {
     return files.length === 0 ? ""
       : checking ? format(_("Checking %s for what the rules leave out…"), checking.file.name)
       : done < files.length ? format(_("Converting %d of %d…"), done + 1, files.length)
-      : files.length === 1 ? _("Done.")
+      : files.length === 1 ? format(_("Converted %s."), files[0].file.name)
       : format(ngettext("%d file done.", "All %d files done.", files.length), files.length);
   });
   $("download-all").disabled = converted().length === 0;
@@ -551,10 +629,11 @@ function uniqueNames(names) {
 async function downloadAll() {
   const done = converted();
   const names = uniqueNames(done.map((entry) => portableName(formatName(entry.result.name))));
-  const entries = done.map((entry, i) => ({name: names[i], blob: entry.result.listing}));
+  const entries = done.map((entry, i) => ({
+    name: names[i], blob: entry.result.listing, charset: inUtf8() ? charsetOf(entry) : null}));
   const count = entries.length;
   setStatus(() => format(ngettext("Packing %d listing…", "Packing %d listings…", count), count));
-  const {blob} = await ask("zip", {entries, charset: inUtf8() ? charset() : null});
+  const {blob} = await ask("zip", {entries});
   // The zip's name says what it holds, in the page's language.
   if (!await saveZip(blob, downloadName(inUtf8() ? _("listings.utf-8.zip") : _("listings.zip")))) {
     return;
@@ -565,50 +644,54 @@ async function downloadAll() {
 
 // --- Controls --------------------------------------------------------------
 
-for (const [label, name, region] of kCharsets) {
+// Only the charsets that this browser knows are offered.
+for (const option of [...$("charset").options]) {
   try {
-    new TextDecoder(label);
-    const option = element("option", {value: label});
-    option.dataset.name = name;
-    if (region) option.dataset.region = region;
-    $("charset").append(option);
-  } catch (unknown) { /* not in this browser */ }
+    new TextDecoder(option.value);
+  } catch (unknown) {
+    option.remove();
+  }
 }
 
 // Draws every text of the page in its language, and marks the language
 // chosen in the switch.
 function showPage() {
   document.documentElement.lang = language;
-  document.title = _("tst2txt: test files to listings");
-  for (const [id, text] of Object.entries(kPageTexts)) $(id).textContent = _(text);
-  $("about").textContent = format(
-    _("tst2txt %s. This page works offline: keep its folder and open index.html."),
-    $("about").dataset.version);
-  $("languages").setAttribute("aria-label", _("Language"));
+  const {byId, charsets} = pageTexts($("about").dataset.version);
+  for (const [id, text, attribute] of byId) {
+    const node = $(id);
+    if (!node) continue;  // the <noscript>'s, which is text where scripts run
+    if (attribute) node.setAttribute(attribute, text);
+    else node.textContent = text;
+  }
+  for (const option of document.querySelectorAll("select.charsets option")) {
+    option.textContent = charsets[option.value];
+  }
   for (const button of $("languages").children) {
     button.setAttribute("aria-pressed", String(button.lang === language));
-  }
-  for (const option of $("charset").options) {
-    const {name, region} = option.dataset;
-    option.textContent = region ? name + " (" + _(region) + ")" : name;
   }
   files.forEach(showEntry);
   $("status").textContent = statusText();
 }
 
-// Each language is offered in its own words.
-for (const [code, {name}] of Object.entries(kLanguages)) {
-  const button = element("button", {type: "button", lang: code, text: name});
+// The switch redraws the page where it is, and keeps the language chosen
+// for the next visit, whose page is that language's (language.js).
+for (const button of $("languages").children) {
   button.addEventListener("click", () => {
-    keepLanguage(code);
+    keepLanguage(button.lang);
     showPage();
   });
-  $("languages").append(button);
 }
-showPage();
 
+try {
+  const kept = localStorage.getItem(kCharsetKey);
+  if ([...$("charset").options].some((option) => option.value === kept)) $("charset").value = kept;
+} catch (blocked) { /* the first charset, as on a first visit */ }
 $("charset").addEventListener("change", () => {
-  for (const entry of converted()) { showListing(entry); renderLines(entry); }
+  try {
+    localStorage.setItem(kCharsetKey, defaultCharset());
+  } catch (blocked) { /* kept for this visit only */ }
+  for (const entry of converted()) showRead(entry);
 });
 for (const choice of document.querySelectorAll("input[name=format]")) {
   choice.addEventListener("change", () => converted().forEach(showDownload));

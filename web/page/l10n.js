@@ -1,12 +1,10 @@
 // The page's languages: English, the texts' own, and those of the
 // catalogues in TST2TXT_MESSAGES (messages.js, made from po/*.po by
 // assemble_page.py): {language: {name, plural(n), texts: {msgid: msgstr or
-// [plural forms]}}}. The language is the one chosen on the page before,
-// kept in localStorage, else the first of the browser's that the page
-// speaks, else English.
+// [plural forms]}}}. The language is the page's own (each language has a
+// page: language.js opens the one chosen), until the switch changes it.
 "use strict";
 
-const kLanguageKey = "tst2txt-language";
 // Texts that assemble_page.py takes from each catalogue, rather than the
 // page: the language's own name, for the switch, and the page's
 // description, for the head. A text marked with a context is not looked
@@ -16,22 +14,11 @@ NC_("the page's description", "Turns test files (.tst) into plain-text listings 
     "titles and numbered questions, in the browser: the files never leave the device.");
 
 const kLanguages = Object.assign({en: {name: kLanguageName, texts: {}}}, TST2TXT_MESSAGES);
-let language = chooseLanguage();
+let language = Object.hasOwn(kLanguages, document.documentElement.lang)
+  ? document.documentElement.lang : "en";
 
-function spoken(tag) {
-  const base = String(tag).toLowerCase().split("-")[0];
-  return Object.hasOwn(kLanguages, base) ? base : null;
-}
-
-function chooseLanguage() {
-  let kept = null;
-  try {
-    kept = spoken(localStorage.getItem(kLanguageKey));
-  } catch (blocked) { /* storage refused: the browser's languages decide */ }
-  return kept || (navigator.languages || [navigator.language]).map(spoken).find(Boolean) || "en";
-}
-
-// Makes `chosen` the page's language, kept for the next visit.
+// Makes `chosen` the page's language, kept for the next visit (see
+// language.js).
 function keepLanguage(chosen) {
   language = chosen;
   try {

@@ -132,16 +132,55 @@ class ReadAhead {
   done() { return this.taken === this.blob.size; }
 }
 
-// Whether the file's start holds NUL bytes that the conversion's findings
-// do not explain, as binary data's do (see core_api.cc).
-function looksBinary(core, file) {
-  const head = readBytes(file, 0, kSniffSize);
+// Whether the file's start, `head`, holds NUL bytes that the conversion's
+// findings do not explain, as binary data's do (see core_api.cc).
+function looksBinary(core, head) {
   const at = core._malloc(head.length);
   try {
     core.HEAPU8.set(head, at);
     return core._tst2txt_looks_binary(at, head.length) !== 0;
   } finally {
     core._free(at);
+  }
+}
+
+// The line of `head` that holds its first NUL byte, counted from 1 as the
+// rules count lines, each ended by a CR; 0 when there is none.
+function firstNulLine(head) {
+  const nul = head.indexOf(0);
+  return nul < 0 ? 0 : 1 + head.subarray(0, nul).filter((byte) => byte === 13).length;
+}
+
+// The kind of file that `head`, a file's start, is that of, when it is a
+// common kind that is not text (see kFileKinds in app.js); else null. An
+// Office document of today is a zip archive whose first entries are in a
+// folder named for its program.
+function fileKind(head) {
+  const starts = (signature) => [...signature].every((c, i) => head[i] === c.charCodeAt(0));
+  if (starts("\x89PNG\r\n\x1a\n")) return "png";
+  if (starts("\xff\xd8\xff")) return "jpeg";
+  if (starts("%PDF-")) return "pdf";
+  if (starts("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1")) return "oldOffice";
+  if (starts("MZ") && head.includes(0)) return "windowsProgram";
+  if (!starts("PK\x03\x04") && !starts("PK\x05\x06")) return null;
+  const names = new TextDecoder("windows-1252").decode(head);
+  if (names.includes("mimetypeapplication/vnd.oasis.opendocument")) return "openDocument";
+  return [["word/", "word"], ["xl/", "excel"], ["ppt/", "powerPoint"]].find(
+    ([folder]) => names.includes(folder))?.[1] || "zip";
+}
+
+// Whether the file's start, `bytes` (all of it when `whole`), shows it to
+// be UTF-8: "bom" when it starts with UTF-8's byte-order mark, "utf-8"
+// when it is UTF-8 with a character beyond ASCII; else null.
+function foundCharset(bytes, whole) {
+  if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) return "bom";
+  if (!bytes.some((byte) => byte > 127)) return null;
+  try {
+    // A character cut at the end of a file's start may go on past it.
+    new TextDecoder("utf-8", {fatal: true}).decode(bytes, {stream: !whole});
+    return "utf-8";
+  } catch (notUtf8) {
+    return null;
   }
 }
 
@@ -281,15 +320,15 @@ function toUtf8(blob, charset, take) {
   });
 }
 
-// The listings in one zip, each as it is or in UTF-8 when `charset` names
-// what to decode them from.
-function zip(entries, charset) {
+// The listings in one zip, each as it is or in UTF-8 when its `charset`
+// names what to decode it from.
+function zip(entries) {
   const parts = [];
   const archive = new fflate.Zip((error, data) => {
     if (error) throw error;
     parts.push(data);
   });
-  for (const {name, blob} of entries) {
+  for (const {name, blob, charset} of entries) {
     const file = new fflate.ZipDeflate(name, {level: 6});
     archive.add(file);
     const push = (bytes, last) => file.push(bytes, last);
@@ -312,8 +351,14 @@ const tasks = {
     // "note", name, text}, lines counted from 1, and how many more of a
     // kind there were past the first few.
     const {findings, more} = JSON.parse(cString(core, core._tst2txt_findings()));
-    return {name, listing, preview, elapsedMs, coreMs, lines: markLines(core, file),
-            binary: looksBinary(core, file), findings, more};
+    // What the file's start tells of it: whether it looks binary, where
+    // its first NUL byte is, and what kind of file it looks like.
+    const head = readBytes(file, 0, kSniffSize);
+    const binary = looksBinary(core, head);
+    const lines = markLines(core, file);
+    return {name, listing, preview, elapsedMs, coreMs, lines,
+            binary, nulLine: binary ? firstNulLine(head) : 0, kind: fileKind(head),
+            found: foundCharset(lines.bytes, lines.whole), findings, more};
   },
   async check({file}, id) {
     const core = await corePromise;
@@ -325,8 +370,8 @@ const tasks = {
     toUtf8(blob, charset, (bytes) => parts.push(bytes));
     return {blob: new Blob(parts, {type: "text/plain;charset=utf-8"})};
   },
-  async zip({entries, charset}) {
-    return {blob: zip(entries, charset)};
+  async zip({entries}) {
+    return {blob: zip(entries)};
   },
 };
 

@@ -111,6 +111,13 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda: self.js(
             "return document.querySelectorAll('#charset option').length") > 0)
 
+    def set_screen(self, width, height):
+        """Shows the page as a phone's or a laptop's screen of `width` ×
+        `height` CSS pixels would, the page's viewport tag heeded."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1,
+            "mobile": width < 600})
+
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 

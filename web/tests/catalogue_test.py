@@ -45,8 +45,12 @@ class Catalogue(unittest.TestCase):
         self.assertIn('"Language": "Мова"', messages)
         self.assertIn('["Готово: %d файл.", "Готово: %d файли.", "Готово: %d файлів."]',
                       messages)
-        index = (page / "index.html").read_text(encoding="utf-8")
-        self.assertIn('<meta name="description" lang="uk" content="Перетворює', index)
+        # Each language's page, its texts in its HTML.
+        index = (page / "index.uk.html").read_text(encoding="utf-8")
+        self.assertIn('<meta name="description" content="Перетворює', index)
+        self.assertIn('<h2 id="open-heading">Файли тестів</h2>', index)
+        self.assertIn('<h2 id="open-heading">Test files</h2>',
+                      (page / "index.html").read_text(encoding="utf-8"))
 
     def test_a_text_without_a_translation_makes_no_page(self):
         self.assertIn(LANGUAGE, CATALOGUE)

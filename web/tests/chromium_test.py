@@ -118,6 +118,64 @@ class Conversion(PageTest):
         told = [line.split(": ", 2)[2] for line in check.stderr.splitlines()]
         self.assertEqual([item.split(" ", 3)[3] for item in listed], told)
 
+    def test_each_file_is_read_in_its_own_charset(self):
+        # UTF-8 where the file starts with its byte-order mark or reads as
+        # UTF-8 with letters beyond ASCII, else the default; each card's
+        # own choice, and the default, change what is shown and the UTF-8
+        # downloads, never the listing as the programs write it.
+        cases = [  # the file, its charset as found, its listing's codec
+            (self.example(), "windows-1251", "cp1251"),
+            (self.write_input("bom.tst", "\ufeffTitle=Тест\r\n[Question]\r\n"
+                              "QuestionLine=Що?\r\n[End]\r\n".encode()), "utf-8", "utf-8"),
+            (self.write_input("utf8.tst", "Title=Тест\r\nQuestionLine=Що?\r\n"
+                              "[End]\r\n".encode()), "utf-8", "utf-8"),
+            (self.write_input("ascii.tst", b"Title=Test\r\nQuestionLine=Why?\r\n"
+                              b"[End]\r\n"), "windows-1251", "cp1251"),
+        ]
+        paths = [path for path, _, _ in cases]
+        expected = [self.command_listing(path) for path in paths]
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(len(paths))
+
+        def charsets():
+            return self.js("return [...document.querySelectorAll("
+                           "'article.file select')].map(s => s.value)")
+
+        def shown():
+            return self.js("return [...document.querySelectorAll("
+                           "'article.file pre.listing')].map(p => p.textContent)")
+        self.assertEqual(charsets(), [charset for _, charset, _ in cases])
+        codecs = [codec for _, _, codec in cases]
+        self.assertEqual(shown(), [e.decode(c) for e, c in zip(expected, codecs)])
+        self.assertIn("byte-order mark", self.article(1).find_element(
+            By.CSS_SELECTOR, ".charset").text)
+        Select(self.article(0).find_element(By.CSS_SELECTOR, "select")).select_by_value(
+            "koi8-r")
+        codecs[0] = "koi8_r"
+        self.assertEqual(shown(), [e.decode(c) for e, c in zip(expected, codecs)])
+        # The default reaches the files that follow it, and no other.
+        Select(self.driver.find_element(By.ID, "charset")).select_by_value("ibm866")
+        codecs[3] = "cp866"
+        self.assertEqual(charsets(), ["koi8-r", "utf-8", "utf-8", "ibm866"])
+        self.assertEqual(shown(), [e.decode(c) for e, c in zip(expected, codecs)])
+        self.assertEqual(self.download(self.article(0).find_element(
+            By.CSS_SELECTOR, ".actions button"), "quiz.txt"), expected[0])
+        self.driver.find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
+        in_utf8 = [e.decode(c).encode() for e, c in zip(expected, codecs)]
+        names = [path.with_suffix(".utf-8.txt").name for path in paths]
+        for i, name in enumerate(names):
+            self.assertEqual(self.download(self.article(i).find_element(
+                By.CSS_SELECTOR, ".actions button"), name), in_utf8[i], name)
+        data = self.download(self.driver.find_element(By.ID, "download-all"),
+                             "listings.utf-8.zip")
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            self.assertEqual([archive.read(name) for name in names], in_utf8)
+        # The default is kept for the next visit.
+        self.driver.refresh()
+        self.assertEqual(self.js("return document.getElementById('charset').value"),
+                         "ibm866")
+
     def test_charset_switch_and_utf8_download(self):
         quiz = self.example()
         self.open_page()
@@ -408,6 +466,99 @@ class Conversion(PageTest):
                          "All 3 files done.")
         self.assertEqual(self.console_errors(), [])
 
+class Views(PageTest):
+
+    def test_line_view_tells_each_thing_once_and_marks_the_line_followed(self):
+        quiz = self.write_input("lines.tst", (
+            "Title=\r\nTitle=Рослини\r\n[question] рослини\r\nQuestionLine=Що?\r\n"
+            "[Question]\r\n[End]\r\nAnswer=1\r\nAnswer=2\r\nQuestionLine=загублене\r\n"
+            ).encode("cp1251"))
+        self.open_page()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        self.wait_for(lambda: self.article(0).get_attribute("data-checked"),
+                      60, "the check")
+        self.js("document.querySelector('details').open = true")
+        lines = self.js(
+            "return [...document.querySelectorAll('ol.lines li')].map(li => ({"
+            "text: li.textContent, innerText: li.innerText,"
+            "told: [...li.querySelectorAll('.why, .finding')]"
+            "  .filter(e => e.getClientRects().length).map(e => e.textContent),"
+            "finding: li.querySelector('.finding')?.textContent}))")
+        for number, line in enumerate(lines, 1):
+            with self.subTest(line=number):
+                # One thing told of each line: what the rules did, or the
+                # finding that says it and how to mend it.
+                self.assertLessEqual(len(line["told"]), 1, line)
+                if line["finding"]:
+                    for text in (line["text"], self.js(
+                            "return document.querySelectorAll('ol.lines li')"
+                            "[arguments[0]].innerText", number - 1)):
+                        at = text.index(line["finding"])
+                        self.assertRegex(text[at - 1], r"\s", text)
+        self.assertEqual([n for n, line in enumerate(lines, 1) if line["finding"]],
+                         [1, 3, 9])
+        self.js("document.querySelector('details').open = false")
+        link = self.driver.find_element(By.CSS_SELECTOR, "section.findings li:last-child a")
+        self.assertEqual(link.text, "Line 9")
+        link.click()
+        marked = self.js(
+            "const items = [...document.querySelectorAll('ol.lines li')];"
+            "const look = (li) => getComputedStyle(li).backgroundColor + "
+            "getComputedStyle(li).outlineStyle;"
+            "const r = items[8].getBoundingClientRect();"
+            "return {open: document.querySelector('details').open,"
+            "seen: r.top >= 0 && r.bottom <= innerHeight,"
+            "marked: look(items[8]) !== look(items[7]) && look(items[7]) === look(items[6])}")
+        self.assertEqual(marked, {"open": True, "seen": True, "marked": True})
+
+    def test_odd_files_are_told_what_they_look_like(self):
+        def zipped(*names):
+            data = io.BytesIO()
+            with zipfile.ZipFile(data, "w") as archive:
+                for name in names:
+                    archive.writestr(name, "<x/>")
+            return data.getvalue()
+        cases = [  # name, bytes, words of what the page says it is
+            ("picture.tst", PNG, "PNG picture"),
+            ("photo.tst", bytes.fromhex("ffd8ffe000104a46494600010100000100010000"), "JPEG"),
+            ("paper.tst", b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", "PDF"),
+            ("archive.tst", zipped("quiz.tst"), "zip archive"),
+            ("letter.tst", zipped("[Content_Types].xml", "word/document.xml"), "Word"),
+            ("sheet.tst", zipped("[Content_Types].xml", "xl/workbook.xml"), "Excel"),
+            ("slides.tst", zipped("[Content_Types].xml", "ppt/presentation.xml"),
+             "PowerPoint"),
+            ("old.tst", bytes.fromhex("d0cf11e0a1b11ae1") + bytes(504), "Office"),
+            ("program.tst", b"MZ\x90\x00\x03\x00\x00\x00\x04\x00" + bytes(54) +
+             b"This program cannot be run in DOS mode.", "Windows program"),
+        ]
+        nul = self.write_input("nul.tst", b"Title=x\r\nQuestionLine=a\0b\r\n[End]\r\n")
+        paths = [self.write_input(name, data) for name, data, _ in cases]
+        self.open_page()
+        self.give_files(nul, *paths)
+        self.wait_until_done(len(paths) + 1)
+        self.wait_for(lambda: all(a.get_attribute("data-checked") for a in
+                                  self.driver.find_elements(By.CSS_SELECTOR, "article.file")),
+                      60, "the checks")
+        self.js("for (const d of document.querySelectorAll('details')) d.open = true")
+        warning = self.article(0).find_element(By.CSS_SELECTOR, ".file-warning")
+        self.assertIn("NUL bytes, the first on line 2", warning.text)
+        self.assertIn("a\u2400b", self.article(0).find_element(
+            By.CSS_SELECTOR, "ol.lines li:nth-child(2)").text)
+        for i, (name, _, kind) in enumerate(cases, 1):
+            with self.subTest(name):
+                article = self.article(i)
+                warning = article.find_element(By.CSS_SELECTOR, ".file-warning")
+                self.assertIn(kind, warning.text)
+                self.assertIn("not a test file", warning.text)
+                # Nothing of what a test file's lines would be told.
+                self.assertNotIn("Ctrl-Z", article.text)
+                self.assertEqual([e.tag_name for e in article.find_elements(
+                    By.CSS_SELECTOR, "pre, details, section.findings") if e.is_displayed()], [])
+                self.assertTrue(article.find_element(
+                    By.CSS_SELECTOR, ".actions button").is_displayed())
+
+
 class Privacy(PageTest):
 
     def test_no_network_request_from_disk(self):
@@ -448,7 +599,8 @@ class Access(PageTest):
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "axe.run(document).then(r => done(r.violations.map("
-            "v => ({id: v.id, impact: v.impact, nodes: v.nodes.length}))));")
+            "v => ({id: v.id, impact: v.impact, nodes: v.nodes.map("
+            "n => n.target.join(' ') + ': ' + n.failureSummary)}))));")
 
     def test_axe_finds_no_serious_violation(self):
         # The second file shows the warning of NUL bytes and why the name
@@ -465,9 +617,33 @@ class Access(PageTest):
                 self.js("document.querySelector('details').open = true")
                 violations = self.run_axe()
                 print("axe-core, %s:" % language,
-                      json.dumps(violations) if violations else "no violations")
+                      json.dumps([{**v, "nodes": len(v["nodes"])} for v in violations])
+                      if violations else "no violations")
                 self.assertEqual([v for v in violations
                                   if v["impact"] in ("serious", "critical")], [])
+
+    def test_axe_finds_nothing_before_or_after_every_kind_of_file(self):
+        # A listing, no listing, findings, a binary file; each language, on
+        # a phone and a laptop, the line view open.
+        paths = [self.example(), self.write_input("odd.tst", b"[question]\r\n"),
+                 self.write_input("findings.tst", b"Title=\r\nQuestionLine=q\r\n"),
+                 self.write_input("picture.tst", PNG),
+                 self.write_input("nul.tst", b"Title=x\r\n\0\r\n")]
+        for language in ("en", "uk"):
+            self.start_browser(language)
+            for width, height in [(390, 844), (1280, 720)]:
+                with self.subTest(language=language, width=width):
+                    self.set_screen(width, height)
+                    self.open_page()
+                    self.assertEqual(self.run_axe(), [], "before")
+                    self.give_files(*paths)
+                    self.wait_until_done(len(paths))
+                    self.wait_for(lambda: all(
+                        a.get_attribute("data-checked") for a in self.driver.find_elements(
+                            By.CSS_SELECTOR, "article.file")), 60, "the checks")
+                    self.js("for (const d of document.querySelectorAll('details')) "
+                            "d.open = true")
+                    self.assertEqual(self.run_axe(), [], "after")
 
     def test_keyboard_reaches_every_control(self):
         self.open_page()
@@ -552,9 +728,10 @@ class Languages(PageTest):
                 self.assertEqual(article.find_element(
                     By.CSS_SELECTOR, ".actions button").text, button)
                 self.assertTrue(self.listed_findings()[0].startswith(finding))
-                self.assertEqual(self.js(
-                    "return document.querySelector("
-                    f"'meta[name=description][lang={language}]').content") != "", True)
+                # The description of the language's page, in its language.
+                self.assertRegex(self.js(
+                    "return document.querySelector('meta[name=description]').content"),
+                    {"uk": CYRILLIC, "en": "^Turns test files"}[language])
                 # The texts a screen reader is given, too.
                 self.assertEqual(self.js("return document.getElementById("
                                          "'languages').getAttribute('aria-label')"),
@@ -619,6 +796,50 @@ class Languages(PageTest):
             self.assertRegex(words, CYRILLIC)
             self.assertNotRegex(words, "[A-Za-z]{2}", uk)
 
+    def test_each_language_has_a_page_of_its_own(self):
+        # Its texts are in its HTML, so that nothing moves as it loads, and
+        # without scripts the page still reads, and says what it needs.
+        pages = [("index.html", "en", "Test files", "tst2txt: test files to listings"),
+                 ("index.uk.html", "uk", "Файли тестів", "tst2txt: переліки з файлів тестів")]
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        for name, language, heading, title in pages:
+            with self.subTest(name):
+                self.driver.get(PAGE.joinpath(name).as_uri())
+                self.assertEqual(self.driver.find_element(By.TAG_NAME, "html")
+                                 .get_attribute("lang"), language)
+                self.assertEqual(self.driver.title, title)
+                self.assertEqual(self.driver.find_element(By.ID, "open-heading").text, heading)
+                for selector in ("#summary", "#files-label", "#about", "#charset option",
+                                 "#languages button", "noscript p"):
+                    self.assertTrue(self.driver.find_element(
+                        By.CSS_SELECTOR, selector).text.strip(), selector)
+                self.assertIn("JavaScript", self.driver.find_element(
+                    By.CSS_SELECTOR, "noscript p").text)
+                alternates = [(link.get_attribute("hreflang"),
+                               link.get_attribute("href").rsplit("/", 1)[1])
+                              for link in self.driver.find_elements(
+                                  By.CSS_SELECTOR, "link[rel=alternate]")]
+                self.assertEqual(alternates, [("en", "index.html"), ("uk", "index.uk.html"),
+                                              ("x-default", "index.html")])
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        # With scripts, on a slow phone: no shift as the page loads; the
+        # browser's language opens its page.
+        for name, language, heading, title in pages:
+            with self.subTest(language):
+                self.start_browser(language)
+                self.set_screen(390, 844)
+                self.driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 6})
+                self.open_page()
+                self.assertEqual(self.driver.current_url.rsplit("/", 1)[1], name)
+                shift = self.driver.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "new PerformanceObserver((list) => done(list.getEntries()"
+                    "  .reduce((sum, e) => sum + e.value, 0)))"
+                    "  .observe({type: 'layout-shift', buffered: true});"
+                    "setTimeout(() => done(0), 1000);")
+                self.assertLessEqual(shift, 0.02)
+                self.assertEqual(self.driver.find_element(By.ID, "open-heading").text, heading)
+
     def test_switch_is_kept_for_the_next_visit(self):
         # English from the browser; the switch to Ukrainian redraws what is
         # shown and is kept after a reload, when the browser still says
@@ -627,14 +848,16 @@ class Languages(PageTest):
         self.open_page()
         self.give_files(self.example())
         self.wait_until_done(1)
-        self.assertEqual(self.driver.find_element(By.ID, "status").text, "Done.")
+        self.wait_for(lambda: self.article(0).get_attribute("data-checked"), 60, "the check")
+        self.assertEqual(self.driver.find_element(By.ID, "status").text, "Converted quiz.tst.")
         switch = self.driver.find_elements(By.CSS_SELECTOR, "#languages button")
         self.assertEqual([(b.text, b.get_attribute("lang"), b.get_attribute("aria-pressed"))
                           for b in switch],
                          [("English", "en", "true"), ("Українська", "uk", "false")])
         switch[1].click()
         self.assertEqual(self.js("return document.documentElement.lang"), "uk")
-        self.assertEqual(self.driver.find_element(By.ID, "status").text, "Готово.")
+        self.assertEqual(self.driver.find_element(By.ID, "status").text,
+                         "Файл quiz.tst перетворено.")
         self.assertEqual(self.driver.find_element(
             By.CSS_SELECTOR, ".actions button").text, "Завантажити quiz.txt")
         self.assertEqual(self.driver.title, "tst2txt: переліки з файлів тестів")
@@ -666,6 +889,58 @@ class Phone(PageTest):
         self.assertLessEqual(
             self.js("return document.documentElement.scrollWidth"),
             self.js("return document.documentElement.clientWidth"))
+
+    def test_nothing_is_wider_than_the_screen(self):
+        # The charset lists name their charsets' languages at length
+        # ("Windows-1250 (центральноєвропейські мови)"), as a file may
+        # name itself and its findings quote its lines.
+        paths = [self.example("a-test-file-whose-name-has-no-space-in-it-at-all.tst"),
+                 self.write_input("odd.tst", b"[question] " + b"x" * 300 + b"\r\n")]
+        for language in ("en", "uk"):
+            self.start_browser(language)
+            for width, height in [(320, 640), (390, 844), (1280, 720)]:
+                with self.subTest(language=language, width=width):
+                    self.set_screen(width, height)
+                    self.open_page()
+                    self.give_files(*paths)
+                    self.wait_until_done(len(paths))
+                    self.js("for (const d of document.querySelectorAll('details')) "
+                            "d.open = true")
+                    wide = self.js(
+                        "const width = document.documentElement.clientWidth;"
+                        "return [...document.querySelectorAll('body *')].filter(e => {"
+                        "  const r = e.getBoundingClientRect();"
+                        "  return r.width > 0 && (r.left < 0 || r.right > width + 0.5);"
+                        "}).map(e => e.tagName + '#' + e.id + '.' + e.className + ' ' +"
+                        "  Math.round(e.getBoundingClientRect().right) + ' > ' + width)")
+                    self.assertEqual(wide, [])
+                    self.assertLessEqual(
+                        self.js("return document.documentElement.scrollWidth"),
+                        self.js("return document.documentElement.clientWidth"))
+
+    def test_a_chosen_file_is_brought_into_view(self):
+        # On a phone the new card began below the screen, on a laptop below
+        # the fold: it comes into view with the focus, and the status line
+        # says what became of the file.
+        paths = [self.example(), self.example("again.tst")]
+        for width, height in [(390, 844), (1280, 720)]:
+            with self.subTest(width=width):
+                self.set_screen(width, height)
+                self.open_page()
+                for count, path in enumerate(paths, 1):
+                    self.give_files(path)
+                    self.wait_until_done(count)
+                    card = self.js(
+                        "const card = document.querySelectorAll('article.file')[arguments[0]];"
+                        "const r = card.querySelector('h3').getBoundingClientRect();"
+                        "return {seen: r.top >= 0 && r.bottom <= innerHeight / 2,"
+                        "focused: document.activeElement === card}", count - 1)
+                    self.assertEqual(card, {"seen": True, "focused": True}, path.name)
+                    self.wait_for(lambda: all(
+                        a.get_attribute("data-checked") for a in self.driver.find_elements(
+                            By.CSS_SELECTOR, "article.file")), 60, "the checks")
+                    self.assertIn(path.name if count == 1 else "2 files",
+                                  self.driver.find_element(By.ID, "status").text)
 
 
 if __name__ == "__main__":

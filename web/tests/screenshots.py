@@ -19,6 +19,9 @@ class Screenshots(PageTest):
         self.open_page()
         self.give_files(self.example())
         self.wait_until_done(1)
+        self.wait_for(lambda: self.article(0).get_attribute("data-checked"), 60, "the check")
+        # The whole page, rather than the card as it is brought into view.
+        self.js("document.activeElement.blur(); scrollTo(0, 0)")
         self.driver.save_screenshot(str(DOCS / "web-listing.png"))
         self.js("document.querySelector('details').open = true")
         lines = self.driver.find_element(By.CSS_SELECTOR, "details")
