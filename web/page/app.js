@@ -32,9 +32,12 @@ const kPageTexts = {
   "files-label": N_("Choose one or more test files"),
   "drop-text": N_("or drop them anywhere on this page."),
   "charset-label": N_("Character set of the test files"),
-  "format-legend": N_("Download listings"),
-  "format-original": N_("as the desktop program writes them (the test file's own " +
-                        "character set, CR LF)"),
+  "format-legend":
+    // TRANSLATORS: the heading of the choice of the two formats of a
+    // downloaded listing.
+    N_("Download format"),
+  "format-original": N_("as the Windows program writes them (in the test file's own " +
+                        "character set, with Windows line ends)"),
   "format-utf-8": N_("in UTF-8"),
   "download-all": N_("Download all listings as a zip"),
   "results-heading": N_("Listings"),
@@ -85,8 +88,10 @@ function sizeText(bytes) {
   if (bytes < 1024) return format(ngettext("%d byte", "%d bytes", bytes), bytes);
   const tenths = new Intl.NumberFormat(language, {
     minimumFractionDigits: 1, maximumFractionDigits: 1, useGrouping: false});
-  if (bytes < 1 << 20) return format(_("%s KiB"), tenths.format(bytes / 1024));
-  return format(_("%s MiB"), tenths.format(bytes / (1 << 20)));
+  // TRANSLATORS: a size in units of 1024 bytes, such as "64.0 KB".
+  if (bytes < 1 << 20) return format(_("%s KB"), tenths.format(bytes / 1024));
+  // TRANSLATORS: a size in units of 1024 * 1024 bytes, such as "1.5 MB".
+  return format(_("%s MB"), tenths.format(bytes / (1 << 20)));
 }
 
 function charset() { return $("charset").value; }
@@ -136,8 +141,18 @@ async function listingToSave(entry) {
 
 // By the names of line_marks.h's LineMarkLayoutJson, which the marks come
 // with.
-const kRuleNames = {none: N_("Ignored"), title: N_("Title"), boundary: N_("Question boundary"),
-                    questionLine: N_("Question line")};
+const kRuleNames = {
+  // TRANSLATORS: the label before a line of the test file that is neither a
+  // title nor part of a question (an answer, a header), so not in the listing.
+  none: N_("Other, not for the listing"),
+  // TRANSLATORS: the label before a line that holds a title.
+  title: N_("Title"),
+  // TRANSLATORS: the label before a [Question] or [End] line, which closes
+  // the question gathered so far.
+  boundary: N_("Question boundary"),
+  // TRANSLATORS: the label before a line whose text is added to a question.
+  questionLine: N_("Question line"),
+};
 const kRuleClasses = {none: "ignored", title: "title", boundary: "boundary",
                       questionLine: "question-line"};
 // Why a line's text did not reach the listing, by rule and Dropped name.
@@ -154,8 +169,12 @@ function droppedWhy(rule, dropped) {
 }
 
 function ruleText(rule, question) {
+  // TRANSLATORS: the label of a [Question] or [End] line; %d is the number
+  // of the question it closes, as the listing numbers it.
   if (rule === "boundary" && question) return format(_("Closes question %d"), question);
   if (rule === "questionLine" && question) {
+    // TRANSLATORS: the label of a line added to a question; %d is that
+    // question's number in the listing.
     return format(_("Question line, question %d"), question);
   }
   return _(kRuleNames[rule]);
@@ -198,6 +217,8 @@ function renderLines(entry) {
     notes.push(format(ngettext("Showing the first %d line.", "Showing the first %d lines.", count),
                       count));
   } else if (!whole && !ctrlZLine) {
+    // TRANSLATORS: %s is a size, such as "64.0 KB" or "500 bytes": the lines
+    // shown are those of the file's first part of that size.
     notes.push(format(_("Showing the lines of the first %s."), sizeText(end)));
   }
   entry.view.linesNote.textContent = notes.join(" ");
@@ -211,52 +232,13 @@ function quotedExcerpt(bytes) {
     /[\x00-\x1f\x7f]/g, (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
 }
 
-// What each finding tells, by its name: the texts of tst2txt --check, to
-// be filled in with the finding's quoted line (the excerpt, with "..." when
-// it is cut), its marker, the place its marker's rule copies from, or the
-// line where its question began. A finding of a name not here is told in
-// the core's words.
-const kFindingTexts = {
-  "unclosed-question": () => _("the question begun here is never closed by [Question] or " +
-                               "[End], so it is not in the listing"),
-  "title-in-question": ({otherLine}) => format(
-    _("this title drops the question begun at line %d, which is not in the listing; " +
-      "close it with [Question] or [End] before the title"), otherLine),
-  "lf-line-ends": () => _("this file's lines end with LF alone, which ends no line " +
-                          "here: all up to the first CR is one line; save it with CR LF " +
-                          "line ends"),
-  "marker-not-at-start": ({quoted, from, marker}) => format(
-    _("\"%s\": the text is taken from byte %d of the line, counted from its start, " +
-      "not from the marker \"%s\"; put the marker at the start of the line"),
-    quoted, from, marker),
-  "marker-case": ({quoted, marker}) => format(
-    _("\"%s\" is ignored: markers match in their own letters only, such as " +
-      "\"%s\""), quoted, marker),
-  "ctrl-z": () => _("a Ctrl-Z ends the input here, and the text after it is ignored; " +
-                    "remove the Ctrl-Z"),
-  "utf-16": () => _("this file is UTF-16, in which no marker matches, so the listing is " +
-                    "empty; save it as ANSI (Windows-1251) or UTF-8"),
-  "utf-32": () => _("this file is UTF-32, in which no marker matches, so the listing is " +
-                    "empty; save it as ANSI (Windows-1251) or UTF-8"),
-  "utf-8-bom": () => _("this file starts with a UTF-8 byte-order mark, three bytes that the " +
-                       "rules take as text of this line: a marker at its start is not at the " +
-                       "start, and \"Title=x\" gives \"le=x\"; save the file as UTF-8 " +
-                       "without a byte-order mark"),
-  "two-markers": ({quoted, marker}) => format(
-    _("\"%s\": only one rule takes a line, and this line's \"%s\" " +
-      "is not acted on; put it on a line of its own"), quoted, marker),
-  "empty-item": ({marker}) => marker
-    ? _("this title has no text, so it is left out of the listing")
-    : _("the question closed here has no text, so it is left out of the listing"),
-};
-
+// A finding's sentence in the page's language: the core's English
+// sentence, translated from the command line's catalogue entry, filled in
+// with its arguments, the line's excerpt decoded where one quotes it.
 function findingText(finding) {
-  const quoted = finding.excerpt ? quotedExcerpt(finding.excerpt) + (finding.cut ? "..." : "")
-                                 : "";
-  const text = kFindingTexts[finding.name];
-  if (text) return text({...finding, quoted});
-  return finding.excerpt ? finding.text.replace("\u0001", quotedExcerpt(finding.excerpt))
-                         : finding.text;
+  const args = finding.args.map((arg) => finding.excerpt
+    ? arg.replace("\u0001", () => quotedExcerpt(finding.excerpt)) : arg);
+  return format(_(finding.pattern), ...args);
 }
 
 // The findings, listed and beside the lines they point at: those the
@@ -271,6 +253,8 @@ function showFindings(entry) {
   entry.view.findingsSection.hidden = findings.length === 0 && !entry.checking;
   for (const finding of findings) {
     // The finding's name is the same in every language, as the command's.
+    // TRANSLATORS: %s is the finding's sentence; its name in brackets,
+    // "[marker-case]", follows in every language.
     const words = format(finding.kind === "warning" ? _("Warning: %s") : _("Note: %s"),
                          findingText(finding)) + " [" + finding.name + "]";
     // A line past those shown has no place to link to: the text quotes it.
@@ -281,6 +265,8 @@ function showFindings(entry) {
     if (line) line.append(element("span", {class: "finding " + finding.kind, text: words}));
   }
   for (const [name, count] of Object.entries(more)) {
+    // TRANSLATORS: how many more findings of the name in brackets there
+    // are, which stays as it is.
     list.append(element("li", {class: "note", text: format(checked
       ? ngettext("%d more [%s] not listed here", "%d more [%s] not listed here", count)
       : ngettext("%d more [%s]", "%d more [%s]", count), count, name)}));
@@ -295,8 +281,8 @@ function showCheckNote(entry) {
   entry.view.checkNote.textContent =
     checkError !== undefined ? format(_("The check failed. %s"), checkError)
     : !checking ? ""
-    : checkPercent === undefined ? _("Checking the whole file for what the rules leave out…")
-    : format(_("Checking the whole file for what the rules leave out: %d %%"), checkPercent);
+    : checkPercent === undefined ? _("Checking the whole file line by line…")
+    : format(_("Checking the whole file line by line: %d %%"), checkPercent);
 }
 // --- Each file -----------------------------------------------------------
 
@@ -320,9 +306,14 @@ function showDownload(entry) {
   entry.view.download.textContent = format(_("Download %s"), name);
   entry.view.downloadNote.textContent = name === wanted ? ""
     : portableName(wanted) === wanted
-    ? format(_("Not %s: browsers save no name that starts with \u201c.\u201d or \u201c~\u201d. " +
+    // TRANSLATORS: both %s are the listing's name, which the button saves
+    // with a "_" in front.
+    ? format(_("Not saved as %s: browsers save no name that starts with \".\" or \"~\". " +
                "The zip holds %s."), wanted, wanted)
-    : format(_("Not %s: Windows cannot hold that name, so the zip holds %s too."), wanted, name);
+    // TRANSLATORS: the listing's name, and the name it is saved under
+    // instead, with "_" for the characters Windows refuses.
+    : format(_("Not saved as %s: Windows cannot hold that name, so the zip holds %s too."),
+             wanted, name);
 }
 
 // A file's view, its texts drawn by showEntry. view.texts holds the
@@ -341,7 +332,7 @@ function makeView(entry) {
   const problem = element("p", {class: "problem", role: "alert", hidden: ""});
   const binary = fixed("p", {class: "file-warning", hidden: ""},
     N_("Warning: this file holds NUL bytes, which a test file's text has none of: it may " +
-       "be a picture, an archive or a program, or text of two bytes a character " +
+       "be a picture, an archive or a program, or text with two bytes for each character " +
        "(UTF-16). Its listing is as the programs write it."));
   const download = element("button", {type: "button", disabled: ""});
   const downloadNote = element("p", {class: "note"});
@@ -354,7 +345,8 @@ function makeView(entry) {
   const lines = element("ol", {class: "lines"});
   const linesNote = element("p", {class: "note"});
   const details = element("details", {},
-    fixed("summary", {}, N_("The test file line by line: what the rules did")), linesNote, lines);
+    fixed("summary", {}, N_("The test file line by line: what became of each line")),
+    linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
     element("div", {class: "actions"}, download, downloadNote),
     fixed("h4", {}, N_("Listing")), binary, listing, listingNote, findingsSection, details);
@@ -467,10 +459,12 @@ function updateStatus() {
     const done = files.filter((entry) => ["done", "refused"].includes(entry.view.root.dataset.state)).length;
     const checking = files.find((entry) => entry.checking);
     return files.length === 0 ? ""
-      : checking ? format(_("Checking %s for what the rules leave out…"), checking.file.name)
+      // TRANSLATORS: %s is the test file's name.
+      : checking ? format(_("Checking %s line by line…"), checking.file.name)
+      // TRANSLATORS: the file being converted, and how many there are.
       : done < files.length ? format(_("Converting %d of %d…"), done + 1, files.length)
       : files.length === 1 ? _("Done.")
-      : format(ngettext("%d file done.", "All %d files done.", files.length), files.length);
+      : format(ngettext("%d file done.", "%d files done.", files.length), files.length);
   });
   $("download-all").disabled = converted().length === 0;
 }
