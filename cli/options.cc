@@ -34,11 +34,11 @@ std::string UsageErrorFor(int result, const std::string& argument) {
     return _("--output-dir (-o) needs a DIR, not an empty one");
   if (result == ':') {
     return long_option
-               ? Format(_("option '%s' requires an argument"), {argument})
-               : Format(_("option requires an argument -- '%s'"), {letter});
+               ? Format(_("option \"%s\" requires an argument"), {argument})
+               : Format(_("option requires an argument -- \"%s\""), {letter});
   }
-  return long_option ? Format(_("unrecognized option '%s'"), {argument})
-                     : Format(_("invalid option -- '%s'"), {letter});
+  return long_option ? Format(_("unrecognized option \"%s\""), {argument})
+                     : Format(_("invalid option -- \"%s\""), {letter});
 }
 
 bool SetOption(int letter, Options* options) {
@@ -70,7 +70,7 @@ bool CheckFiles(const Options& options, std::string* error) {
   }
   for (const std::string& file : options.files) {
     if (file == "-" && !options.to_stdout && !options.check) {
-      *error = _("'-' (standard input) needs -c or --check");
+      *error = _("\"-\" (standard input) needs -c or --check");
       return false;
     }
   }
@@ -112,7 +112,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
 std::string UsageErrorMessage(const std::string& error,
                               const std::string& program) {
   return error + "\n" +
-         Format(_("Try '%s --help' for more information."), {program});
+         Format(_("Try \"%s --help\" for more information."), {program});
 }
 
 std::string VersionLine() {

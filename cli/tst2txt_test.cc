@@ -731,8 +731,8 @@ TEST(CommandTest, UsageErrorsNameTheProgramAsStarted) {
   FakeCommandSystem system;
   EXPECT_EQ(RunTst2txt("tst2txt-cli", {"-x"}, system), 2);
   EXPECT_EQ(system.err_text.text,
-            "tst2txt-cli: invalid option -- 'x'\n"
-            "Try 'tst2txt-cli --help' for more information.\n");
+            "tst2txt-cli: invalid option -- \"x\"\n"
+            "Try \"tst2txt-cli --help\" for more information.\n");
 }
 
 TEST(OptionsTest, ParsesAsGetoptLongDoes) {
@@ -749,12 +749,14 @@ TEST(OptionsTest, ParsesAsGetoptLongDoes) {
       {{"-qr", "tree"}, "", {"tree"}},
       {{"--", "-q"}, "", {"-q"}},
       {{"-c", "-"}, "", {"-"}},
-      {{"-"}, "'-' (standard input) needs -c or --check", {}},
+      {{"-"}, "\"-\" (standard input) needs -c or --check", {}},
       {{}, "no FILE given", {}},
-      {{"-x"}, "invalid option -- 'x'", {}},
-      {{"--nope"}, "unrecognized option '--nope'", {}},
-      {{"a.tst", "-o"}, "option requires an argument -- 'o'", {}},
-      {{"a.tst", "--encoding"}, "option '--encoding' requires an argument", {}},
+      {{"-x"}, "invalid option -- \"x\"", {}},
+      {{"--nope"}, "unrecognized option \"--nope\"", {}},
+      {{"a.tst", "-o"}, "option requires an argument -- \"o\"", {}},
+      {{"a.tst", "--encoding"},
+       "option \"--encoding\" requires an argument",
+       {}},
       {{"-c", "-o", "out", "a.tst"},
        "-c writes no listing file, so -o has nothing to place",
        {}},

@@ -80,7 +80,7 @@ uk_error="$name: не вказано жодного ФАЙЛУ
 Спробуйте «$name --help», щоб дізнатися більше.
 status=2"
 en_error="$name: no FILE given
-Try '$name --help' for more information.
+Try \"$name --help\" for more information.
 status=2"
 expect() {
   local language=$1 usage error got
@@ -108,8 +108,8 @@ status=1"
 uk_charset="$name: невідоме кодування «no-such»
 Спробуйте «$name --help», щоб дізнатися більше.
 status=2"
-en_charset="$name: unknown charset 'no-such'
-Try '$name --help' for more information.
+en_charset="$name: unknown charset \"no-such\"
+Try \"$name --help\" for more information.
 status=2"
 uk_twice="$name: title.tst: warning: вказано більше одного разу"
 en_twice="$name: title.tst: warning: specified more than once"
