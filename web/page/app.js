@@ -259,6 +259,7 @@ function showFindings(entry) {
                          findingText(finding)) + " [" + finding.name + "]";
     // A line past those shown has no place to link to: the text quotes it.
     const line = document.getElementById(entry.id + "-line-" + finding.line);
+    // TRANSLATORS: the number of the test file's line that a finding is on.
     const where = format(_("Line %d"), finding.line);
     list.append(element("li", {class: finding.kind},
       line ? element("a", {href: "#" + line.id, text: where}) : where, " " + words));
@@ -293,6 +294,8 @@ function showListing(entry) {
     entry.file.size === 0 ? _("The test file is empty, and so is its listing.")
     : listing.size === 0 ? _("The listing is empty: no line holds a title or a question with text.")
     : preview.length < listing.size
+    // TRANSLATORS: two sizes, such as "64.0 KB" and "3.2 MB": how much of
+    // the listing is shown, and how large the whole listing is.
     ? format(_("Showing the first %s of %s: the download holds all of it."),
              sizeText(preview.length), sizeText(listing.size))
     : "";
@@ -303,6 +306,7 @@ function showListing(entry) {
 function showDownload(entry) {
   const name = savedName(entry);
   const wanted = formatName(entry.result.name);
+  // TRANSLATORS: the button that saves the listing; %s is its file name.
   entry.view.download.textContent = format(_("Download %s"), name);
   entry.view.downloadNote.textContent = name === wanted ? ""
     : portableName(wanted) === wanted
@@ -362,6 +366,7 @@ function showEntry(entry) {
   const {view} = entry;
   for (const [node, text] of view.texts) node.textContent = _(text);
   view.heading.textContent = entry.file.name + " (" + sizeText(entry.file.size) + ")";
+  // TRANSLATORS: read out by a screen reader; %s is the test file's name.
   view.listing.setAttribute("aria-label", format(_("Listing of %s"), entry.file.name));
   view.progressText.textContent = entry.percent !== undefined
     ? format(_("Converting: %d %%"), entry.percent)
@@ -514,6 +519,8 @@ function showPage() {
   document.title = _("tst2txt: test files to listings");
   for (const [id, text] of Object.entries(kPageTexts)) $(id).textContent = _(text);
   $("about").textContent = format(
+    // TRANSLATORS: %s is the version, such as "1.2.0"; the page is a folder
+    // that opens from disk, index.html its first file.
     _("tst2txt %s. This page works offline: keep its folder and open index.html."),
     $("about").dataset.version);
   $("languages").setAttribute("aria-label", _("Language"));
