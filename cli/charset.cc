@@ -15,19 +15,19 @@ std::unique_ptr<Charset> Charset::Find(const std::string& name,
   }
   const CharsetEntry* entry = LookUpCharset(name);
   if (entry == nullptr) {
-    *error = Format(_("unknown charset '%s'"), {name});
+    *error = Format(_("unknown charset \"%s\""), {name});
     return nullptr;
   }
   switch (entry->use) {
     case CharsetEntry::Use::kSingleByte:
     case CharsetEntry::Use::kUtf8: return FindSystemCharset(*entry, error);
     case CharsetEntry::Use::kAsciiNotItself:
-      *error = Format(_("charset '%s' not supported: ASCII characters are "
-                        "not single bytes of their own in it"),
+      *error = Format(_("charset \"%s\" not supported: its ASCII characters "
+                        "are not one byte each"),
                       {name});
       return nullptr;
     case CharsetEntry::Use::kMultiByte:
-      *error = Format(_("charset '%s' not supported: the conversion works on "
+      *error = Format(_("charset \"%s\" not supported: the conversion works on "
                         "single bytes, and would cut its characters or take "
                         "their bytes for ASCII"),
                       {name});

@@ -75,9 +75,10 @@ std::unique_ptr<Charset> FindSystemCharset(const CharsetEntry& entry,
   const iconv_t converter = iconv_open("UTF-8", entry.iconv);
   if (converter == kNoConverter) {
     // A C library built without that converter.
+    const std::string why = std::strerror(errno);
     // TRANSLATORS: the charset's name, and the system's words for why it
     // has no converter for it.
-    *error = Format(_("charset '%s': %s"), {entry.name, std::strerror(errno)});
+    *error = Format(_("charset \"%s\": %s"), {entry.name, why});
     return nullptr;
   }
   iconv_close(converter);

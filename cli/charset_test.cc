@@ -90,7 +90,7 @@ TEST(CharsetFindTest, RefusesUnknownNamesNamingThem) {
         "cp", "0", "-1251", "koi8"}) {
     std::string error;
     EXPECT_EQ(Charset::Find(name, &error), nullptr) << name;
-    EXPECT_EQ(error, "unknown charset '" + name + "'");
+    EXPECT_EQ(error, "unknown charset \"" + name + "\"");
   }
 }
 
@@ -117,7 +117,7 @@ TEST(CharsetFindTest, RefusesNamesWithControlCharactersQuotingThem) {
 // system alike.
 TEST(CharsetFindTest, RefusesCharsetsTheRulesCannotWorkOnNamingThem) {
   const std::string kAscii =
-      "not supported: ASCII characters are not single bytes of their own";
+      "not supported: its ASCII characters are not one byte each";
   const std::string kMultiByte =
       "not supported: the conversion works on single bytes";
   for (const auto& [name, reason] :
@@ -141,7 +141,7 @@ TEST(CharsetFindTest, RefusesCharsetsTheRulesCannotWorkOnNamingThem) {
        }) {
     std::string error;
     EXPECT_EQ(Charset::Find(name, &error), nullptr) << name;
-    EXPECT_EQ(error.rfind("charset '" + name + "' " + reason, 0), 0) << error;
+    EXPECT_EQ(error.rfind("charset \"" + name + "\" " + reason, 0), 0) << error;
   }
 }
 

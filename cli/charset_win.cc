@@ -137,7 +137,7 @@ std::unique_ptr<Charset> FindSystemCharset(const CharsetEntry& entry,
     // A Windows installed without that code page.
     // TRANSLATORS: the charset's name, and the number of its Windows code
     // page.
-    *error = Format(_("charset '%s' (code page %d) is not installed"),
+    *error = Format(_("charset \"%s\" (code page %d) is not installed"),
                     {entry.name, std::to_string(entry.code_page)});
     return nullptr;
   }

@@ -34,11 +34,11 @@ std::string UsageErrorFor(int result, const std::string& argument) {
     return _("--output-dir (-o) needs a DIR, not an empty one");
   if (result == ':') {
     return long_option
-               ? Format(_("option '%s' requires an argument"), {argument})
-               : Format(_("option requires an argument -- '%s'"), {letter});
+               ? Format(_("option \"%s\" requires an argument"), {argument})
+               : Format(_("option requires an argument -- \"%s\""), {letter});
   }
-  return long_option ? Format(_("unrecognized option '%s'"), {argument})
-                     : Format(_("invalid option -- '%s'"), {letter});
+  return long_option ? Format(_("unrecognized option \"%s\""), {argument})
+                     : Format(_("invalid option -- \"%s\""), {letter});
 }
 
 bool SetOption(int letter, Options* options) {
@@ -70,7 +70,7 @@ bool CheckFiles(const Options& options, std::string* error) {
   }
   for (const std::string& file : options.files) {
     if (file == "-" && !options.to_stdout && !options.check) {
-      *error = _("'-' (standard input) needs -c or --check");
+      *error = _("\"-\" (standard input) needs -c or --check");
       return false;
     }
   }
@@ -112,7 +112,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
 std::string UsageErrorMessage(const std::string& error,
                               const std::string& program) {
   return error + "\n" +
-         Format(_("Try '%s --help' for more information."), {program});
+         Format(_("Try \"%s --help\" for more information."), {program});
 }
 
 std::string VersionLine() {
@@ -140,22 +140,23 @@ std::string Usage(const std::string& program, const std::string& pager) {
          "                          file; FILE - reads standard input\n"
          "                            %s -c quiz.tst | %s\n"),
       N_("  -e, --encoding=CHARSET  the test files are in CHARSET; write the listings\n"
-         "                          in UTF-8 (bytes are copied as they are without it)\n"
+         "                          in UTF-8 (without -e, bytes are copied as they are)\n"
          "                            %s -e windows-1251 quiz.tst\n"),
       N_("  -o, --output-dir=DIR    write the listings into DIR, which must exist;\n"
-         "                          with -r, each at its file's place under DIR\n"
+         "                          with -r, in the same subfolders as the test files\n"
          "                            %s -o listings *.tst\n"),
-      N_("  -r, --recursive         a folder FILE: every .tst file in it and below,\n"
-         "                          in any letter case; links to folders are skipped\n"
+      N_("  -r, --recursive         for a FILE that is a folder, convert every .tst\n"
+         "                          file in it and its subfolders, in any letter case;\n"
+         "                          links to folders are skipped\n"
          "                            %s -r tests/\n"),
       N_("  -q, --quiet             print nothing on success; failures and warnings\n"
          "                          still go to standard error\n"
          "                            %s -q quiz.tst\n"),
-      N_("      --check             write no listing: tell what the rules leave out\n"
-         "                          of each FILE, every line of it that they do\n"
+      N_("      --check             write no listing; for each FILE, print the lines\n"
+         "                          whose text its listing would lose or change\n"
          "                            %s --check -r tests/\n"),
-      N_("  -w, --no-warnings       print no warnings while converting (those that\n"
-         "                          cost nothing to find: see --check for all)\n"
+      N_("  -w, --no-warnings       print no warnings while converting (a conversion\n"
+         "                          gives only some of them; --check gives them all)\n"
          "                            %s -w quiz.tst\n"),
       N_("  -h, --help              show this help and exit\n"),
       N_("  -V, --version           show the version and exit\n"),

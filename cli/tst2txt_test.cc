@@ -524,10 +524,9 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
        "begun here is never closed by [Question] or [End], so it is not in "
        "the listing [unclosed-question]\n"},
       {"QuestionLine=q\r\nTitle=T\r\n",
-       "q.tst:2: warning: this title "
-       "drops the question begun at line 1, which is not in the listing; "
-       "close it with [Question] or [End] before the title "
-       "[title-in-question]\n"},
+       "q.tst:2: warning: because of this title, the question begun at "
+       "line 1 is not in the listing; close the question with [Question] or "
+       "[End] before the title [title-in-question]\n"},
       {"Title=T\nQuestionLine=q\n",
        "q.tst:1: warning: this file's lines "
        "end with LF alone, which ends no line here: all up to the first CR "
@@ -544,8 +543,8 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
        "the marker at the start of the line [marker-not-at-start]\n"},
       {"[question]\r\n",
        "q.tst:1: warning: \"[question]\" is ignored: "
-       "markers match in their own letters only, such as \"[Question]\" "
-       "[marker-case]\n"},
+       "a marker works only with its capital and small letters as in "
+       "\"[Question]\" [marker-case]\n"},
       {"Title=T\r\n\x1ATitle=U\r\n",
        "q.tst:2: warning: a Ctrl-Z ends the "
        "input here, and the text after it is ignored; remove the Ctrl-Z "
@@ -564,8 +563,9 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
        "UTF-32, in which no marker matches, so the listing is empty; save "
        "it as ANSI (Windows-1251) or UTF-8 [utf-32]\n"},
       {"\xEF\xBB\xBFTitle=x\r\n",
-       "q.tst:1: warning: this file starts with a UTF-8 byte-order mark, "
-       "three bytes that the rules take as text of this line: a marker at "
+       "q.tst:1: warning: this file starts with a UTF-8 byte-order mark "
+       "(BOM), three bytes that the rules take as text of this line: a marker "
+       "at "
        "its start is not at the start, and \"Title=x\" gives \"le=x\"; save "
        "the file as UTF-8 without a byte-order mark [utf-8-bom]\n"},
       {"Title=A [End]\r\n",
@@ -581,8 +581,8 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
        "\"title=\\x09Q\\xE9" +
            std::string(51, 'x') +
            "...\" is ignored: "
-           "markers match in their own letters only, such as \"Title=\" "
-           "[marker-case]\n"},
+           "a marker works only with its capital and small letters as in "
+           "\"Title=\" [marker-case]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
@@ -603,8 +603,8 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
 TEST(CheckTest, AConversionWarnsOnItsWayUnlessTold) {
   const std::string test_file = "QuestionLine=a\r\nTitle=T\r\n";
   const std::string warning =
-      "q.tst:2: warning: this title drops the question begun at line 1, "
-      "which is not in the listing; close it with [Question] or [End] "
+      "q.tst:2: warning: because of this title, the question begun at line "
+      "1 is not in the listing; close the question with [Question] or [End] "
       "before the title [title-in-question]\n";
   const struct {
     std::vector<std::string> args;
@@ -709,8 +709,8 @@ TEST(CheckTest, DecodesTheQuoteAndGoesOnAfterAFailure) {
       outcome.err,
       "tst2txt: none.tst: File not found.\n"
       "q.tst:1: warning: \"[question] \xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7\" is "
-      "ignored: markers match in their own letters only, such as "
-      "\"[Question]\" [marker-case]\n");
+      "ignored: a marker works only with its capital and small letters as "
+      "in \"[Question]\" [marker-case]\n");
 }
 
 // "Квіз" in Windows-1251, and the same in UTF-8.
@@ -731,8 +731,8 @@ TEST(CommandTest, UsageErrorsNameTheProgramAsStarted) {
   FakeCommandSystem system;
   EXPECT_EQ(RunTst2txt("tst2txt-cli", {"-x"}, system), 2);
   EXPECT_EQ(system.err_text.text,
-            "tst2txt-cli: invalid option -- 'x'\n"
-            "Try 'tst2txt-cli --help' for more information.\n");
+            "tst2txt-cli: invalid option -- \"x\"\n"
+            "Try \"tst2txt-cli --help\" for more information.\n");
 }
 
 TEST(OptionsTest, ParsesAsGetoptLongDoes) {
@@ -749,12 +749,14 @@ TEST(OptionsTest, ParsesAsGetoptLongDoes) {
       {{"-qr", "tree"}, "", {"tree"}},
       {{"--", "-q"}, "", {"-q"}},
       {{"-c", "-"}, "", {"-"}},
-      {{"-"}, "'-' (standard input) needs -c or --check", {}},
+      {{"-"}, "\"-\" (standard input) needs -c or --check", {}},
       {{}, "no FILE given", {}},
-      {{"-x"}, "invalid option -- 'x'", {}},
-      {{"--nope"}, "unrecognized option '--nope'", {}},
-      {{"a.tst", "-o"}, "option requires an argument -- 'o'", {}},
-      {{"a.tst", "--encoding"}, "option '--encoding' requires an argument", {}},
+      {{"-x"}, "invalid option -- \"x\"", {}},
+      {{"--nope"}, "unrecognized option \"--nope\"", {}},
+      {{"a.tst", "-o"}, "option requires an argument -- \"o\"", {}},
+      {{"a.tst", "--encoding"},
+       "option \"--encoding\" requires an argument",
+       {}},
       {{"-c", "-o", "out", "a.tst"},
        "-c writes no listing file, so -o has nothing to place",
        {}},

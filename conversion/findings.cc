@@ -20,9 +20,10 @@ FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
   if (const char* plain = RowOf(finding.kind).plain_text) return {plain, {}};
   switch (finding.kind) {
     case FindingKind::kTitleInQuestion:
-      return {N_("this title drops the question begun at line %d, which is "
-                 "not in the listing; close it with [Question] or [End] "
-                 "before the title"),
+      // TRANSLATORS: the line where the question began.
+      return {N_("because of this title, the question begun at line %d is "
+                 "not in the listing; close the question with [Question] or "
+                 "[End] before the title"),
               {std::to_string(finding.other_line)}};
     case FindingKind::kMarkerNotAtStart:
       // TRANSLATORS: the line quoted, the byte the text is taken from, and
@@ -35,8 +36,8 @@ FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
                std::string(finding.marker->bytes)}};
     case FindingKind::kMarkerCase:
       // TRANSLATORS: the line quoted, and the marker as it is written.
-      return {N_("\"%s\" is ignored: markers match in their own letters "
-                 "only, such as \"%s\""),
+      return {N_("\"%s\" is ignored: a marker works only with its capital "
+                 "and small letters as in \"%s\""),
               {Excerpt(finding, shown), std::string(finding.marker->bytes)}};
     case FindingKind::kTwoMarkers:
       // TRANSLATORS: the line quoted, and the marker that is not acted on.

@@ -71,7 +71,7 @@ inline constexpr FindingKindRow kFindingKindRows[] = {
      N_("this file is UTF-32, in which no marker matches, so the "
         "listing is empty; save it as ANSI (Windows-1251) or UTF-8")},
     {FindingKind::kUtf8Bom, "utf-8-bom",
-     N_("this file starts with a UTF-8 byte-order mark, three bytes "
+     N_("this file starts with a UTF-8 byte-order mark (BOM), three bytes "
         "that the rules take as text of this line: a marker at its "
         "start is not at the start, and \"Title=x\" gives \"le=x\"; "
         "save the file as UTF-8 without a byte-order mark")},
@@ -183,8 +183,8 @@ bool IsNote(FindingKind kind);
 // What was lost and what to do: one whole English sentence, marked for the
 // command line's catalogues, whose placeholders %s (the quoted line, a
 // marker) and %d (a number of a line or a byte) `args` fill in order. The
-// command line translates `pattern` before it fills it; the page's texts
-// are the same sentences.
+// command line translates `pattern` before it fills it, and so does the
+// page, from the same catalogue entry.
 struct FindingText {
   const char* pattern = "";
   std::vector<std::string> args;

@@ -80,7 +80,7 @@ uk_error="$name: не вказано жодного ФАЙЛУ
 Спробуйте «$name --help», щоб дізнатися більше.
 status=2"
 en_error="$name: no FILE given
-Try '$name --help' for more information.
+Try \"$name --help\" for more information.
 status=2"
 expect() {
   local language=$1 usage error got
@@ -108,15 +108,15 @@ status=1"
 uk_charset="$name: невідоме кодування «no-such»
 Спробуйте «$name --help», щоб дізнатися більше.
 status=2"
-en_charset="$name: unknown charset 'no-such'
-Try '$name --help' for more information.
+en_charset="$name: unknown charset \"no-such\"
+Try \"$name --help\" for more information.
 status=2"
-uk_twice="$name: title.tst: warning: указано більше одного разу"
+uk_twice="$name: title.tst: warning: вказано більше одного разу"
 en_twice="$name: title.tst: warning: specified more than once"
 # The texts with placeholders, filled.
-uk_filled="title.tst:2: warning: цей заголовок відкидає питання, почате в рядку 1, і його немає в переліку; закрийте питання рядком [Question] або [End] перед заголовком [title-in-question]
+uk_filled="title.tst:2: warning: через цей заголовок питання, почате в рядку 1, не потрапляє до переліку; закрийте питання рядком [Question] або [End] перед заголовком [title-in-question]
 start.tst:1: warning: «  Title=T»: текст береться з 7-го байта рядка, рахуючи від його початку, а не від мітки «Title=»; поставте мітку на початок рядка [marker-not-at-start]"
-en_filled="title.tst:2: warning: this title drops the question begun at line 1, which is not in the listing; close it with [Question] or [End] before the title [title-in-question]
+en_filled="title.tst:2: warning: because of this title, the question begun at line 1 is not in the listing; close the question with [Question] or [End] before the title [title-in-question]
 start.tst:1: warning: \"  Title=T\": the text is taken from byte 7 of the line, counted from its start, not from the marker \"Title=\"; put the marker at the start of the line [marker-not-at-start]"
 # 1 таке зауваження, 2 такі зауваження, 5 (and 11) таких зауважень.
 uk_more="more1.tst: note: ще 1 таке зауваження [title-in-question]; усі зауваження перелічує tst2txt --check

@@ -87,10 +87,10 @@ STDIN=$work/stdin.tst
 printf 'QuestionLine=in\r\n[End]\r\n' > "$STDIN"
 check "standard input with -c" 0 $'1.  in\r\n' "" -- -c -
 unset STDIN
-check "dash without -c" 2 "" "$name: '-' (standard input) needs -c or --check*'$name --help'*" -- -
-check "no file" 2 "" "$name: no FILE given*'$name --help'*" --
-check "unknown short option" 2 "" "*invalid option -- 'x'*--help*" -- -x a.tst
-check "unknown long option" 2 "" "*unrecognized option '--nope'*--help*" -- --nope a.tst
+check "dash without -c" 2 "" "$name: \"-\" (standard input) needs -c or --check*\"$name --help\"*" -- -
+check "no file" 2 "" "$name: no FILE given*\"$name --help\"*" --
+check "unknown short option" 2 "" "*invalid option -- \"x\"*--help*" -- -x a.tst
+check "unknown long option" 2 "" "*unrecognized option \"--nope\"*--help*" -- --nope a.tst
 help=$("${tst2txt[@]}" --help)
 check "help" 0 "${help%$'\r'}$eol" "" -- --help
 # README.txt, beside the Windows programs, names them as they name
@@ -133,7 +133,7 @@ fi
 # Options as getopt_long takes them: after files, abbreviated, with "=".
 check "options after files" 0 "" "" -- a.tst b.tst -q
 check "abbreviated long option" 0 "$listing_a" "" -- --std a.tst
-check "option missing its argument" 2 "" "$name: option '--output-dir' requires an argument*" -- a.tst --output-dir
+check "option missing its argument" 2 "" "$name: option \"--output-dir\" requires an argument*" -- a.tst --output-dir
 
 # Two test files whose listings share a name: the second fails, the
 # first's listing is kept.
@@ -200,7 +200,7 @@ check_listing_dir() {
 check_listing_dir
 # A DIR that is not there is one usage error, before anything is converted.
 check "-o to a missing folder" 2 "" "$name: -o none: no such folder
-Try '$name --help' for more information." -- -o none a.tst b.tst
+Try \"$name --help\" for more information." -- -o none a.tst b.tst
 check "-o to a file" 2 "" "$name: -o a.tst: not a folder*" -- -o a.tst b.tst
 check "empty -o" 2 "" "$name: --output-dir (-o) needs a DIR, not an empty one*" -- -o '' a.tst
 check "empty --encoding=" 2 "" "$name: --encoding (-e) needs a CHARSET, not an empty one*" -- --encoding= windows-1251 a.tst
@@ -295,8 +295,8 @@ if "${tst2txt[@]}" -q -e windows-1251 quiz.tst &&
 else
   echo "FAIL -e windows-1251 on the example"; failures=$((failures + 1))
 fi
-check "unknown charset" 2 "" "$name: unknown charset 'no-such-charset'*'$name --help'*" -- -e no-such-charset a.tst
-check "unknown charset, quoted" 2 "" "$name: unknown charset 'bad'\$'\\\\n''cs'"$'\n'"Try '$name --help'*" -- -e $'bad\ncs' a.tst
+check "unknown charset" 2 "" "$name: unknown charset \"no-such-charset\"*\"$name --help\"*" -- -e no-such-charset a.tst
+check "unknown charset, quoted" 2 "" "$name: unknown charset 'bad'\$'\\\\n''cs'"$'\n'"Try \"$name --help\"*" -- -e $'bad\ncs' a.tst
 # The same charsets by the same names on every system, refused alike, and
 # a byte that the charset does not define is U+FFFD ("\xd0" is no "P").
 STDIN=$work/stdin.tst
@@ -307,8 +307,8 @@ check "-e ascii" 0 "$fffd$fffd$fffd$fffd$fffd$fffd$fffd$fffd$fffd"$'\r\n' \
 printf 'Title=Caf\xe9\r\n' > "$STDIN"
 check "-e latin1" 0 $'Café\r\n' "" -- -c -e latin1 -
 unset STDIN
-check "-e shift_jis" 2 "" "$name: charset 'shift_jis' not supported: the conversion works on single bytes*" -- -e shift_jis a.tst
-check "-e UTF-16" 2 "" "$name: charset 'UTF-16' not supported: ASCII characters are not single bytes*" -- -e UTF-16 a.tst
+check "-e shift_jis" 2 "" "$name: charset \"shift_jis\" not supported: the conversion works on single bytes*" -- -e shift_jis a.tst
+check "-e UTF-16" 2 "" "$name: charset \"UTF-16\" not supported: its ASCII characters are not one byte each*" -- -e UTF-16 a.tst
 fresh_folder
 printf 'QuestionLine=\xff ok\r\n[End]\r\n' > bad.tst
 out=$("${tst2txt[@]}" -c -e utf-8 bad.tst 2>"$work/err" | od -An -tx1 | tr -d ' \n')

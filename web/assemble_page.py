@@ -9,7 +9,9 @@ worker from a file; and the module is handed its bytes rather than fetching
 them, so that the page makes no request of any kind.
 
 The page's texts are those that xgettext finds marked in its scripts (see
-l10n.js); each catalogue given (po/uk.po) must translate every one of them,
+l10n.js), and those of the core that the page shows, such as the findings'
+sentences, marked in the core's sources given with --core-texts; each
+catalogue given (po/uk.po) must translate every one of them,
 or the page is not made. Their translations go into messages.js, the
 page's table of texts in each language. Each language has a page of its
 own, index.html for English and index.LANG.html for the others, that
@@ -41,6 +43,8 @@ parser.add_argument("--licence-text", action="append", default=[], nargs=2,
                     metavar=("FILE", "NAME"), type=pathlib.Path,
                     help="a licence text to carry in the page's folder as NAME")
 parser.add_argument("--out", required=True, type=pathlib.Path)
+parser.add_argument("--core-texts", action="append", default=[], type=pathlib.Path,
+                    help="a source of the core whose marked texts the page shows")
 parser.add_argument("--catalogue", action="append", default=[], type=pathlib.Path,
                     help="a language's .po file, named for the language")
 parser.add_argument("--node", default="node", help="Node.js, which runs texts.js")
@@ -57,13 +61,16 @@ def compiled(po, mo, checks="--check"):
 
 
 def page_texts(work):
-    """The texts marked in the page's scripts, each in English: msgid (with
-    its context in front, as in a .mo) to msgstr, or to its forms."""
+    """The texts marked in the page's scripts and in the core's sources
+    given, each in English: msgid (with its context in front, as in a .mo)
+    to msgstr, or to its forms. Each file is read in the language its name
+    ends in."""
     pot = work / "page.pot"
-    subprocess.run(["xgettext", "--language=JavaScript", "--from-code=UTF-8",
+    subprocess.run(["xgettext", "--from-code=UTF-8",
                     "--keyword=_", "--keyword=N_", "--keyword=NC_:1c,2",
                     "--keyword=ngettext:1,2", "-o", str(pot)] +
-                   [str(args.sources / name) for name in SCRIPTS], check=True)
+                   [str(args.sources / name) for name in SCRIPTS] +
+                   [str(name) for name in args.core_texts], check=True)
     # The texts themselves, as a catalogue of English: UTF-8, as the
     # scripts are, with English's two forms.
     pot.write_text(pot.read_text(encoding="utf-8").replace(

@@ -86,26 +86,24 @@ std::string Json(std::string_view text) {
   return json + "\"";
 }
 
-// Appends `finding` to `returned` as a JSON object: with `excerpt`, the
-// bytes its text quotes, as numbers, and U+0001 in the text in their place.
-// What the text is made of comes too, for the page to tell it in its
-// language: `marker`, `from` (the byte its rule copies from, counted from
-// 1), `otherLine` and `cut` (the excerpt is the line's start), where the
-// finding has them.
+// Appends `finding` to `returned` as a JSON object: its sentence as the
+// command line's catalogue holds it, `pattern`, in English, and `args`,
+// what fills its placeholders in order (see FindingText), for the page to
+// translate and fill in its language. With `excerpt`, the bytes of the
+// line that an argument quotes, as numbers, and U+0001 in that argument in
+// their place.
 void AddJson(const Finding& finding, bool excerpt = false) {
   if (returned.back() != '[') returned += ',';
+  const FindingText text = TextPartsOf(finding, excerpt ? "\x01" : "");
   returned += "{\"line\":" + std::to_string(finding.line) +
               ",\"kind\":" + Json(IsNote(finding.kind) ? "note" : "warning") +
               ",\"name\":" + Json(NameOf(finding.kind)) +
-              ",\"text\":" + Json(TextOf(finding, excerpt ? "\x01" : ""));
-  if (finding.marker) {
-    returned += ",\"marker\":" + Json(finding.marker->bytes);
-    if (finding.marker->text_start != kNoText)
-      returned += ",\"from\":" + std::to_string(finding.marker->text_start + 1);
+              ",\"pattern\":" + Json(text.pattern) + ",\"args\":[";
+  for (const std::string& arg : text.args) {
+    if (returned.back() != '[') returned += ',';
+    returned += Json(arg);
   }
-  if (finding.other_line)
-    returned += ",\"otherLine\":" + std::to_string(finding.other_line);
-  if (finding.line_cut) returned += ",\"cut\":true";
+  returned += ']';
   if (excerpt) {
     returned += ",\"excerpt\":[";
     for (const char c : finding.excerpt) {
@@ -118,8 +116,9 @@ void AddJson(const Finding& finding, bool excerpt = false) {
 }
 
 // `log` as JSON, in `returned`: {"findings": [{line, kind: "warning" |
-// "note", name, text}...], "more": {name: count}} for those of a kind not
-// kept. With `excerpts`, each finding also has `excerpt` (see AddJson).
+// "note", name, pattern, args}...], "more": {name: count}} for those of a
+// kind not kept. With `excerpts`, each finding also has `excerpt` (see
+// AddJson).
 const char* FindingsJson(const FindingLog& log, bool excerpts) {
   returned = "{\"findings\":[";
   for (const Finding& finding : log.kept()) AddJson(finding, excerpts);
@@ -188,9 +187,9 @@ EMSCRIPTEN_KEEPALIVE void tst2txt_check_add(const char* bytes,
 }
 
 // Ends the check; its findings as JSON (FindingsJson), each also with
-// `excerpt`: the bytes of its line that the text quotes, where the text
-// holds U+0001, for the worker to decode in the charset chosen. They come
-// in line order, as the check tells them.
+// `excerpt`: the bytes of its line that an argument quotes, where that
+// argument holds U+0001, for the page to decode in the charset chosen. They
+// come in line order, as the check tells them.
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_check_finish() {
   check->Finish();
   check.reset();

@@ -79,7 +79,7 @@ done <<'CASES'
 --no-such-option a.tst|an unknown option
 |no FILE
 -e no-such-charset a.tst|an unknown charset
--|- without -c
+-|“-” (standard input) without -c
 -c -o listings a.tst|-c with -o
 CASES
 # A run over many FILEs, as the README tells it, with no line ends to

@@ -50,8 +50,10 @@ function sizeText(bytes) {
   if (bytes < 1024) return format(ngettext("%d byte", "%d bytes", bytes), bytes);
   const tenths = new Intl.NumberFormat(language, {
     minimumFractionDigits: 1, maximumFractionDigits: 1, useGrouping: false});
-  if (bytes < 1 << 20) return format(_("%s KiB"), tenths.format(bytes / 1024));
-  return format(_("%s MiB"), tenths.format(bytes / (1 << 20)));
+  // TRANSLATORS: a size in units of 1024 bytes, such as "64.0 KB".
+  if (bytes < 1 << 20) return format(_("%s KB"), tenths.format(bytes / 1024));
+  // TRANSLATORS: a size in units of 1024 * 1024 bytes, such as "1.5 MB".
+  return format(_("%s MB"), tenths.format(bytes / (1 << 20)));
 }
 
 // The charset of a file that shows none of its own, chosen on the page,
@@ -210,8 +212,18 @@ function visibleText(text) {
 
 // By the names of line_marks.h's LineMarkLayoutJson, which the marks come
 // with.
-const kRuleNames = {none: N_("Ignored"), title: N_("Title"), boundary: N_("Question boundary"),
-                    questionLine: N_("Question line")};
+const kRuleNames = {
+  // TRANSLATORS: the label before a line of the test file that is neither a
+  // title nor part of a question (an answer, a header), so not in the listing.
+  none: N_("Other, not for the listing"),
+  // TRANSLATORS: the label before a line that holds a title.
+  title: N_("Title"),
+  // TRANSLATORS: the label before a [Question] or [End] line, which closes
+  // the question gathered so far.
+  boundary: N_("Question boundary"),
+  // TRANSLATORS: the label before a line whose text is added to a question.
+  questionLine: N_("Question line"),
+};
 const kRuleClasses = {none: "ignored", title: "title", boundary: "boundary",
                       questionLine: "question-line"};
 // The finding that tells of a line what its Dropped name does, by that
@@ -232,8 +244,12 @@ function droppedWhy(rule, dropped) {
 }
 
 function ruleText(rule, question) {
+  // TRANSLATORS: the label of a [Question] or [End] line; %d is the number
+  // of the question it closes, as the listing numbers it.
   if (rule === "boundary" && question) return format(_("Closes question %d"), question);
   if (rule === "questionLine" && question) {
+    // TRANSLATORS: the label of a line added to a question; %d is that
+    // question's number in the listing.
     return format(_("Question line, question %d"), question);
   }
   return _(kRuleNames[rule]);
@@ -279,6 +295,8 @@ function renderLines(entry) {
     notes.push(format(ngettext("Showing the first %d line.", "Showing the first %d lines.", count),
                       count));
   } else if (!whole && !ctrlZLine) {
+    // TRANSLATORS: %s is a size, such as "64.0 KB" or "500 bytes": the lines
+    // shown are those of the file's first part of that size.
     notes.push(format(_("Showing the lines of the first %s."), sizeText(end)));
   }
   entry.view.linesNote.textContent = notes.join(" ");
@@ -292,51 +310,13 @@ function quotedExcerpt(bytes, charset) {
     /[\x00-\x1f\x7f]/g, (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
 }
 
-// What each finding tells, by its name: the texts of tst2txt --check, to
-// be filled in with the finding's quoted line (the excerpt, with "..." when
-// it is cut), its marker, the place its marker's rule copies from, or the
-// line where its question began. A finding of a name not here is told in
-// the core's words.
-const kFindingTexts = {
-  "unclosed-question": () => _("the question begun here is never closed by [Question] or " +
-                               "[End], so it is not in the listing"),
-  "title-in-question": ({otherLine}) => format(
-    _("this title drops the question begun at line %d, which is not in the listing; " +
-      "close it with [Question] or [End] before the title"), otherLine),
-  "lf-line-ends": () => _("this file's lines end with LF alone, which ends no line " +
-                          "here: all up to the first CR is one line; save it with CR LF " +
-                          "line ends"),
-  "marker-not-at-start": ({quoted, from, marker}) => format(
-    _("\"%s\": the text is taken from byte %d of the line, counted from its start, " +
-      "not from the marker \"%s\"; put the marker at the start of the line"),
-    quoted, from, marker),
-  "marker-case": ({quoted, marker}) => format(
-    _("\"%s\" is ignored: markers match in their own letters only, such as " +
-      "\"%s\""), quoted, marker),
-  "ctrl-z": () => _("a Ctrl-Z ends the input here, and the text after it is ignored; " +
-                    "remove the Ctrl-Z"),
-  "utf-16": () => _("this file is UTF-16, in which no marker matches, so the listing is " +
-                    "empty; save it as ANSI (Windows-1251) or UTF-8"),
-  "utf-32": () => _("this file is UTF-32, in which no marker matches, so the listing is " +
-                    "empty; save it as ANSI (Windows-1251) or UTF-8"),
-  "utf-8-bom": () => _("this file starts with a UTF-8 byte-order mark, three bytes that the " +
-                       "rules take as text of this line: a marker at its start is not at the " +
-                       "start, and \"Title=x\" gives \"le=x\"; save the file as UTF-8 " +
-                       "without a byte-order mark"),
-  "two-markers": ({quoted, marker}) => format(
-    _("\"%s\": only one rule takes a line, and this line's \"%s\" " +
-      "is not acted on; put it on a line of its own"), quoted, marker),
-  "empty-item": ({marker}) => marker
-    ? _("this title has no text, so it is left out of the listing")
-    : _("the question closed here has no text, so it is left out of the listing"),
-};
-
+// A finding's sentence in the page's language: the core's English
+// sentence, translated from the command line's catalogue entry, filled in
+// with its arguments, the line's excerpt decoded where one quotes it.
 function findingText(finding, charset) {
-  const excerpt = finding.excerpt && quotedExcerpt(finding.excerpt, charset);
-  const quoted = excerpt ? excerpt + (finding.cut ? "..." : "") : "";
-  const text = kFindingTexts[finding.name];
-  if (text) return text({...finding, quoted});
-  return excerpt ? finding.text.replace("\u0001", excerpt) : finding.text;
+  const args = finding.args.map((arg) => finding.excerpt
+    ? arg.replace("\u0001", () => quotedExcerpt(finding.excerpt, charset)) : arg);
+  return format(_(finding.pattern), ...args);
 }
 
 // The findings, listed and beside the lines they point at: those the
@@ -355,10 +335,13 @@ function showFindings(entry) {
   entry.view.findingsSection.hidden = findings.length === 0 && !entry.checking;
   for (const finding of findings) {
     // The finding's name is the same in every language, as the command's.
+    // TRANSLATORS: %s is the finding's sentence; its name in brackets,
+    // "[marker-case]", follows in every language.
     const words = format(finding.kind === "warning" ? _("Warning: %s") : _("Note: %s"),
                          findingText(finding, charsetOf(entry))) + " [" + finding.name + "]";
     // A line past those shown has no place to link to: the text quotes it.
     const line = document.getElementById(entry.id + "-line-" + finding.line);
+    // TRANSLATORS: the number of the test file's line that a finding is on.
     const where = format(_("Line %d"), finding.line);
     const link = line && element("a", {href: "#" + line.id, text: where});
     // The browser may leave the line view closed when it follows the link.
@@ -371,6 +354,8 @@ function showFindings(entry) {
     }
   }
   for (const [name, count] of Object.entries(more)) {
+    // TRANSLATORS: how many more findings of the name in brackets there
+    // are, which stays as it is.
     list.append(element("li", {class: "note", text: format(checked
       ? ngettext("%d more [%s] not listed here", "%d more [%s] not listed here", count)
       : ngettext("%d more [%s]", "%d more [%s]", count), count, name)}));
@@ -385,8 +370,8 @@ function showCheckNote(entry) {
   entry.view.checkNote.textContent =
     checkError !== undefined ? format(_("The check failed. %s"), checkError)
     : !checking ? ""
-    : checkPercent === undefined ? _("Checking the whole file for what the rules leave out…")
-    : format(_("Checking the whole file for what the rules leave out: %d %%"), checkPercent);
+    : checkPercent === undefined ? _("Checking the whole file line by line…")
+    : format(_("Checking the whole file line by line: %d %%"), checkPercent);
 }
 // --- Each file -----------------------------------------------------------
 
@@ -399,6 +384,8 @@ function showListing(entry) {
     entry.file.size === 0 ? _("The test file is empty, and so is its listing.")
     : listing.size === 0 ? _("The listing is empty: no line holds a title or a question with text.")
     : preview.length < listing.size
+    // TRANSLATORS: two sizes, such as "64.0 KB" and "3.2 MB": how much of
+    // the listing is shown, and how large the whole listing is.
     ? format(_("Showing the first %s of %s: the download holds all of it."),
              sizeText(preview.length), sizeText(listing.size))
     : "";
@@ -409,12 +396,18 @@ function showListing(entry) {
 function showDownload(entry) {
   const name = savedName(entry);
   const wanted = formatName(entry.result.name);
+  // TRANSLATORS: the button that saves the listing; %s is its file name.
   entry.view.download.textContent = format(_("Download %s"), name);
   entry.view.downloadNote.textContent = name === wanted ? ""
     : portableName(wanted) === wanted
-    ? format(_("Not %s: browsers save no name that starts with \u201c.\u201d or \u201c~\u201d. " +
+    // TRANSLATORS: both %s are the listing's name, which the button saves
+    // with a "_" in front.
+    ? format(_("Not saved as %s: browsers save no name that starts with \".\" or \"~\". " +
                "The zip holds %s."), wanted, wanted)
-    : format(_("Not %s: Windows cannot hold that name, so the zip holds %s too."), wanted, name);
+    // TRANSLATORS: the listing's name, and the name it is saved under
+    // instead, with "_" for the characters Windows refuses.
+    : format(_("Not saved as %s: Windows cannot hold that name, so the zip holds %s too."),
+             wanted, name);
 }
 
 // A file's view, its texts drawn by showEntry. view.texts holds the
@@ -455,7 +448,8 @@ function makeView(entry) {
   const lines = element("ol", {class: "lines"});
   const linesNote = element("p", {class: "note"});
   const details = element("details", {},
-    fixed("summary", {}, N_("The test file line by line: what the rules did")), linesNote, lines);
+    fixed("summary", {}, N_("The test file line by line: what became of each line")),
+    linesNote, lines);
   const body = element("div", {class: "body", hidden: ""},
     binary, charsetPart, element("div", {class: "actions"}, download, downloadNote),
     element("div", {class: "listing-part"}, fixed("h4", {}, N_("Listing")), listing,
@@ -476,6 +470,7 @@ function showEntry(entry) {
   const {view} = entry;
   for (const [node, text] of view.texts) node.textContent = _(text);
   view.heading.textContent = entry.file.name + " (" + sizeText(entry.file.size) + ")";
+  // TRANSLATORS: read out by a screen reader; %s is the test file's name.
   view.listing.setAttribute("aria-label", format(_("Listing of %s"), entry.file.name));
   view.progressText.textContent = entry.percent !== undefined
     ? format(_("Converting: %d %%"), entry.percent)
@@ -605,10 +600,12 @@ function updateStatus() {
     const done = files.filter((entry) => ["done", "refused"].includes(entry.view.root.dataset.state)).length;
     const checking = files.find((entry) => entry.checking);
     return files.length === 0 ? ""
-      : checking ? format(_("Checking %s for what the rules leave out…"), checking.file.name)
+      // TRANSLATORS: %s is the test file's name.
+      : checking ? format(_("Checking %s line by line…"), checking.file.name)
+      // TRANSLATORS: the file being converted, and how many there are.
       : done < files.length ? format(_("Converting %d of %d…"), done + 1, files.length)
       : files.length === 1 ? format(_("Converted %s."), files[0].file.name)
-      : format(ngettext("%d file done.", "All %d files done.", files.length), files.length);
+      : format(ngettext("%d file done.", "%d files done.", files.length), files.length);
   });
   $("download-all").disabled = converted().length === 0;
 }

@@ -33,9 +33,12 @@ const kPageTexts = {
   "files-label": N_("Choose one or more test files"),
   "drop-text": N_("or drop them anywhere on this page."),
   "charset-label": N_("Usual character set of the test files"),
-  "format-legend": N_("Download listings"),
-  "format-original": N_("as the desktop program writes them (the test file's own " +
-                        "character set, CR LF)"),
+  "format-legend":
+    // TRANSLATORS: the heading of the choice of the two formats of a
+    // downloaded listing.
+    N_("Download format"),
+  "format-original": N_("as the Windows program writes them (in the test file's own " +
+                        "character set, with Windows line ends)"),
   "format-utf-8": N_("in UTF-8"),
   "download-all": N_("Download all listings as a zip"),
   "results-heading": N_("Listings"),
@@ -51,7 +54,10 @@ function pageTexts(version) {
   const byId = Object.entries(kPageTexts).map(([id, text]) => [id, _(text)]);
   byId.push(
     ["title", _("tst2txt: test files to listings")],
-    ["about", format(_("tst2txt %s. This page works offline: keep its folder and open " +
+    ["about", format(
+      // TRANSLATORS: %s is the version, such as "1.2.0"; the page is a folder
+      // that opens from disk, index.html its first file.
+      _("tst2txt %s. This page works offline: keep its folder and open " +
                        "index.html."), version)],
     ["languages", _("Language"), "aria-label"],
     ["noscript-text", _("This page needs JavaScript to convert test files: allow it for " +

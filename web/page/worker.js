@@ -267,9 +267,9 @@ function firstBytes(chunks, size) {
 }
 
 // Every finding of the file, as tst2txt --check finds them, the first
-// thousand of each kind listed: {findings: [{line, kind, name, text,
-// excerpt}...], more: {name: count}}. The text holds U+0001 where the
-// line's excerpt, bytes to decode in the charset chosen, is quoted.
+// thousand of each kind listed: {findings: [{line, kind, name, pattern,
+// args, excerpt}...], more: {name: count}}. An argument holds U+0001 where
+// the line's excerpt, bytes to decode in the charset chosen, is quoted.
 async function check(core, file, onProgress) {
   const ahead = new ReadAhead(file);
   core._tst2txt_check_begin();
@@ -348,7 +348,7 @@ const tasks = {
       postMessage({id, progress: {done, total: file.size}}));
     const elapsedMs = performance.now() - start;
     // What the conversion found on its way: {line, kind: "warning" |
-    // "note", name, text}, lines counted from 1, and how many more of a
+    // "note", name, pattern, args}, lines counted from 1, and how many more of a
     // kind there were past the first few.
     const {findings, more} = JSON.parse(cString(core, core._tst2txt_findings()));
     // What the file's start tells of it: whether it looks binary, where

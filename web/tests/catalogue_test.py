@@ -13,6 +13,11 @@ SOURCE = pathlib.Path(__file__).resolve().parents[2]
 CATALOGUE = (SOURCE / "po" / "uk.po").read_text(encoding="utf-8")
 LANGUAGE = 'msgid "Language"\nmsgstr "Мова"\n'
 PLURAL = 'msgstr[2] "Готово: %d файлів."\n'
+# The conversion's sources in the catalogue's list, whose texts the page
+# shows too (web/CMakeLists.txt gives the same).
+CORE_TEXTS = [argument for line in (SOURCE / "po" / "POTFILES.in").read_text().split()
+              if line.startswith("conversion/")
+              for argument in ("--core-texts", str(SOURCE / line))]
 
 
 class Catalogue(unittest.TestCase):
@@ -33,7 +38,7 @@ class Catalogue(unittest.TestCase):
             [sys.executable, str(SOURCE / "web" / "assemble_page.py"),
              "--sources", str(SOURCE / "web" / "page"), "--core", str(folder / "core.js"),
              "--fflate", str(folder / "fflate" / "umd" / "index.js"), "--version", "0",
-             "--out", str(folder / "page"), "--catalogue", str(po)],
+             "--out", str(folder / "page"), "--catalogue", str(po)] + CORE_TEXTS,
             capture_output=True, text=True)
         self.assertEqual(po.read_text(encoding="utf-8"), catalogue)
         return run, folder / "page"
@@ -43,6 +48,9 @@ class Catalogue(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         messages = (page / "messages.js").read_text(encoding="utf-8")
         self.assertIn('"Language": "Мова"', messages)
+        # A finding's sentence, as the core gives it, in the one entry.
+        self.assertIn('"a Ctrl-Z ends the input here, and the text after it is ignored; '
+                      'remove the Ctrl-Z": "тут Ctrl-Z', messages)
         self.assertIn('["Готово: %d файл.", "Готово: %d файли.", "Готово: %d файлів."]',
                       messages)
         # Each language's page, its texts in its HTML.

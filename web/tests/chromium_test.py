@@ -78,10 +78,10 @@ class Conversion(PageTest):
         listed = self.js("return [...document.querySelectorAll("
                          "'section.findings li')].map(li => li.innerText)")
         self.assertEqual(len(listed), 3, listed)
-        self.assertTrue(listed[0].startswith("Line 3 Warning: this title drops"))
+        self.assertTrue(listed[0].startswith("Line 3 Warning: because of this title"))
         self.assertTrue(listed[0].endswith("[title-in-question]"))
         self.assertEqual(listed[1], 'Line 5 Warning: "[question]   Ж" is ignored: '
-                         'markers match in their own letters only, such as '
+                         'a marker works only with its capital and small letters as in '
                          '"[Question]" [marker-case]')
         self.assertTrue(listed[2].startswith("Line 6 Warning: the question begun"))
         self.js("document.querySelector('details').open = true")
@@ -737,12 +737,12 @@ class Languages(PageTest):
                                          "'languages').getAttribute('aria-label')"),
                                  {"uk": "Мова", "en": "Language"}[language])
         plurals = self.js("return [1, 2, 5, 11, 21, 22, 25, 111, 1001].map(n => "
-                          "format(ngettext('%d file done.', 'All %d files done.', n), n))")
+                          "format(ngettext('%d file done.', '%d files done.', n), n))")
         self.assertEqual(plurals, ["1 file done."] + [
-            f"All {n} files done." for n in (2, 5, 11, 21, 22, 25, 111, 1001)])
+            f"{n} files done." for n in (2, 5, 11, 21, 22, 25, 111, 1001)])
         self.driver.find_element(By.CSS_SELECTOR, "#languages button[lang=uk]").click()
         plurals = self.js("return [1, 2, 5, 11, 21, 22, 25, 111, 1001].map(n => "
-                          "format(ngettext('%d file done.', 'All %d files done.', n), n))")
+                          "format(ngettext('%d file done.', '%d files done.', n), n))")
         self.assertEqual(plurals, [
             "Готово: 1 файл.", "Готово: 2 файли.", "Готово: 5 файлів.",
             "Готово: 11 файлів.", "Готово: 21 файл.", "Готово: 22 файли.",
