@@ -463,7 +463,7 @@ class Conversion(PageTest):
             self.assertEqual(self.download(buttons[i], names[i]), listings[i])
             self.assertEqual(named(), names[i + 1:])
         self.assertEqual(self.driver.find_element(By.ID, "status").text,
-                         "All 3 files done.")
+                         "3 files done.")
         self.assertEqual(self.console_errors(), [])
 
 class Views(PageTest):
