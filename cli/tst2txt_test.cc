@@ -202,7 +202,7 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
   const Case cases[] = {
       {{"a.tst"}, kDiskFull, "tst2txt: write error: Disk full.\n"},
       {{"--help"}, kDiskFull, "tst2txt: write error: Disk full.\n"},
-      {{"--version"}, 6, "tst2txt: write error: I/O error 6.\n"},
+      {{"--version"}, 6, "tst2txt: write error: File not open.\n"},
       {{"a.tst"}, 109, ""},   // a broken pipe
       {{"--help"}, 232, ""},  // Windows: the pipe is being closed
       {{"a.tst"}, 233, ""},   // Windows: the pipe has no reader
@@ -220,8 +220,8 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
 
 // A reader that went away (`| head -1`, SIGPIPE ignored) ends the run
 // without a word: the files after it would be converted for no one. So
-// does a closed standard output under -c, said once as a write error. A
-// full disk fails the file whose listing it cut, and the run goes on.
+// does any other failure of standard output under -c (closed, a full
+// disk), said once as a write error.
 TEST(CommandTest, StandardOutputGoneEndsTheRun) {
   struct Case {
     std::vector<std::string> args;
@@ -239,13 +239,13 @@ TEST(CommandTest, StandardOutputGoneEndsTheRun) {
       {{"-c", "a.tst", "b.tst"},
        kInvalidHandle,
        true,
-       "tst2txt: write error: I/O error 6.\n",
+       "tst2txt: write error: File not open.\n",
        1},
       {{"-c", "a.tst", "b.tst"},
        kDiskFull,
        true,
-       "tst2txt: a.tst: Disk full.\ntst2txt: b.tst: Disk full.\n",
-       2},
+       "tst2txt: write error: Disk full.\n",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " failing with " + std::to_string(c.code));
@@ -484,7 +484,7 @@ TEST(CommandTest, AFailureNamesTheFileThatFailed) {
        "tst2txt: a.tst: File access denied.\n"},
       {FileOperation::kRead, 1117, "tst2txt: a.tst: I/O error 1117.\n"},
       {FileOperation::kCloseInput, kInvalidHandle,
-       "tst2txt: a.tst: I/O error 6.\n"},
+       "tst2txt: a.tst: File not open.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);

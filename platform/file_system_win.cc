@@ -15,8 +15,16 @@ const std::string_view kPathSeparators = "\\/";
 
 namespace {
 
+// The code a failure of Windows is told by: its own, but for a full disk,
+// which Windows tells apart by the handle's kind and is one failure here.
+int InOutCodeOf(DWORD error) {
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+    return kDiskFull;
+  return static_cast<int>(error);
+}
+
 [[noreturn]] void ThrowLastError() {
-  throw EInOutError(static_cast<int>(::GetLastError()));
+  throw EInOutError(InOutCodeOf(::GetLastError()));
 }
 
 std::wstring Widen(const std::string& utf8) {
@@ -172,7 +180,7 @@ class ReplacingOutputFile : public OutputFile {
       const DWORD error = ::GetLastError();
       pending.set = 0;
       if (error != ERROR_FILE_EXISTS || attempt == 100)
-        throw EInOutError(static_cast<int>(error));
+        throw EInOutError(InOutCodeOf(error));
     }
   }
   ~ReplacingOutputFile() override {
@@ -218,10 +226,10 @@ void MakeFolders(const std::string& folder, const std::string& below) {
     const std::wstring wide = Widen(walked);
     if (!::CreateDirectoryW(wide.c_str(), nullptr) &&
         ::GetLastError() != ERROR_ALREADY_EXISTS)
-      throw EInOutError(static_cast<int>(::GetLastError())).WithPath(walked);
+      throw EInOutError(InOutCodeOf(::GetLastError())).WithPath(walked);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-      throw EInOutError(static_cast<int>(::GetLastError())).WithPath(walked);
+      throw EInOutError(InOutCodeOf(::GetLastError())).WithPath(walked);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
       throw EInOutError(ERROR_ACCESS_DENIED).WithPath(walked);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -14,6 +14,8 @@ const char* InOutErrorWords(int code) {
     case kPathNotFound: return N_("Invalid filename");
     case kTooManyOpenFiles: return N_("Too many open files");
     case kAccessDenied: return N_("File access denied");
+    // A standard stream that the program was started without.
+    case kInvalidHandle: return N_("File not open");
     case kReadBeyondEndOfFile: return N_("Read beyond end of file");
     case kDiskFull: return N_("Disk full");
     case kInvalidNumericInput: return N_("Invalid numeric input");

@@ -10,7 +10,6 @@ example=$(realpath "$(dirname "$0")/../examples/quiz.tst")
 # What the program prints as text ends its lines as its system does; a
 # listing's bytes stay as they are everywhere.
 eol=$'\n'
-disk_full="Disk full"
 name=tst2txt  # as the program names itself: as it was started
 sep=/  # between the folders of a path the program makes
 sep_glob=/  # the same in a pattern of check's
@@ -20,7 +19,6 @@ if [[ ${!#} == *.exe ]]; then
   sep='\'
   sep_glob='\\'
   eol=$'\r\n'
-  disk_full="I/O error 112"  # Windows' own code, as it comes
   name=$(basename "${!#}" .exe)
 fi
 failures=0
@@ -120,11 +118,12 @@ fresh_folder
 if [ ! -e a.txt ]; then passes=$((passes + 1)); else
   echo "FAIL -c made a file"; failures=$((failures + 1)); fi
 
-# A write failure on standard output is an error, not a silent success.
+# A write failure on standard output is an error, not a silent success,
+# said once: every FILE after it would fail alike.
 fresh_folder
-if "${tst2txt[@]}" -c a.tst > /dev/full 2>"$work/err"; then
+if "${tst2txt[@]}" -c a.tst b.tst > /dev/full 2>"$work/err"; then
   echo "FAIL -c to a full disk reported success"; failures=$((failures + 1))
-elif grep -q "$name: a.tst: $disk_full." "$work/err"; then
+elif [ "$(tr -d '\r' < "$work/err")" = "$name: write error: Disk full." ]; then
   passes=$((passes + 1))
 else
   echo "FAIL -c to a full disk: $(cat "$work/err")"; failures=$((failures + 1))
@@ -411,10 +410,10 @@ check_closed() {  # NAME EXPECTED_STDERR ARGS...
      cmp -s a.tst a.orig; then passes=$((passes + 1)); else
     echo "FAIL $name: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
 }
-# EBADF is "I/O error 6." as docs/errors.md has it, and Windows' invalid
-# handle is 6 too; -c says it once.
-check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
-check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
+# EBADF is code 6 as docs/errors.md has it, and Windows' invalid handle is
+# 6 too; -c says it once.
+check_closed "closed standard output" "$name: write error: File not open." a.tst
+check_closed "closed standard output, -c" "$name: write error: File not open." -c a.tst b.tst
 
 if [ "$windows" = no ]; then
   check_stopped_halfway "INT old" "TERM old" "HUP old" "TERM none"
@@ -451,7 +450,7 @@ if [ "$windows" = no ]; then
   fresh_folder
   "${tst2txt[@]}" -c - <&- 2>"$work/err"
   status=$?
-  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: I/O error 6." ]; then
+  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: File not open." ]; then
     passes=$((passes + 1))
   else
     echo "FAIL closed standard input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
