@@ -436,6 +436,35 @@ if [ "$windows" = no ]; then
     fi
   done
 
+  # With -e, a quote is decoded into the locale's charset, the one the
+  # translated text is in: "Гео «" from Windows-1251, and 0x98, which it
+  # leaves undefined. What the locale's charset lacks is \xNN of the test
+  # file's bytes. A locale that this machine lacks (scripts/setup makes
+  # them) is passed over, and said so.
+  decoded_cases=(
+    uk_UA.KOI8-U 'title=\xE7\xC5\xCF \\xAB\\x98'
+    uk_UA.CP1251 'title=\xC3\xE5\xEE \xAB\\x98'
+    C 'title=\\xC3\\xE5\\xEE \\xAB\\x98'
+  )
+  for ((i = 0; i < ${#decoded_cases[@]}; i += 2)); do
+    locale=${decoded_cases[i]}
+    if [[ $locale != C ]] && ! locale -a | grep -qix "${locale%%.*}\.$(tr -d - <<<"${locale#*.}")"; then
+      echo "SKIP a decoded quote under $locale: no such locale here"
+      continue
+    fi
+    fresh_folder
+    printf 'title=\xc3\xe5\xee \xab\x98\r\n' > w.tst
+    cp w.tst w.orig
+    LC_ALL=$locale LANGUAGE=en "${tst2txt[@]}" --check -e windows-1251 w.tst 2>"$work/err"
+    printf -v want 'w.tst:1: warning: "%b" is ignored:' "${decoded_cases[i + 1]}"
+    if [[ $(head -c ${#want} "$work/err") == "$want" ]] && cmp -s w.tst w.orig; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL a decoded quote under $locale: $(od -c "$work/err" | head -4)"
+      failures=$((failures + 1))
+    fi
+  done
+
   # What is printed must not be lost silently.
   for args in "a.tst" "--help" "--version"; do
     fresh_folder
