@@ -20,6 +20,7 @@ const char* InOutErrorWords(int code) {
     case kDiskFull: return N_("Disk full");
     case kInvalidNumericInput: return N_("Invalid numeric input");
     case kFileChanged: return N_("File changed while being read");
+    case kFileInUse: return N_("File in use by another program");
     // TRANSLATORS: %d is the operating system's number for the error.
     default: return N_("I/O error %d");
   }

@@ -637,7 +637,7 @@ $name: b.txt: I/O error 32. (listing of b.tst)" ]; then
 fi
 
 if [ "$windows" = yes ]; then
-  check_stopped_halfway "INT old" "INT none"
+  check_stopped_halfway "INT old" "INT none" "TERM old" "HUP old" "KILL old" "KILL none"
 
   # cmd.exe leaves wildcards to the program.
   check "wildcard" 0 "a.txt${eol}b.txt$eol" "" -- '*.tst'
