@@ -639,6 +639,37 @@ fi
 if [ "$windows" = yes ]; then
   check_stopped_halfway "INT old" "INT none" "TERM old" "HUP old" "KILL old" "KILL none"
 
+  # The test file's folder swapped for a link to another folder while the
+  # test file is read: a FIFO holds the run once all of it but the pipe's
+  # buffer is read, and the new listing is being written. The listing goes
+  # nowhere through the link, the file there is kept, and nothing is left
+  # beside it. Wine deletes a file marked for deletion by the path it was
+  # made at, which now leads through the link: the new file made in the
+  # folder moved away stays there, where Windows, which deletes the file
+  # itself, leaves nothing.
+  fresh_folder
+  mkdir -p tree/sub victim
+  printf 'victim\r\n' > victim/x.txt
+  mkfifo tree/sub/x.tst
+  "${tst2txt[@]}" "tree${sep}sub${sep}x.tst" >"$work/out" 2>"$work/err" &
+  pid=$!
+  exec 3<>tree/sub/x.tst
+  for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
+  mv tree/sub tree/moved
+  ln -s ../victim tree/sub
+  exec 3>&-
+  wait "$pid"
+  status=$?
+  if [ "$status" = 1 ] && [ "$(cat victim/x.txt)" = $'victim\r' ] &&
+     [ "$(ls -A victim | tr '\n' ' ')" = "x.txt " ] &&
+     [[ "$(ls -A tree/moved | tr '\n' ' ')" =~ ^(\.tst2txt-[0-9]+-0\.tmp )?x\.tst\ $ ]] &&
+     [ "$(tr -d '\r' < "$work/err")" = "$name: tree${sep}sub${sep}x.txt: File access denied. (listing of tree${sep}sub${sep}x.tst)" ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL a folder swapped for a link during the run: status $status, victim: $(ls -A victim | tr '\n' ' '), moved: $(ls -A tree/moved | tr '\n' ' '), $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+
   # cmd.exe leaves wildcards to the program.
   check "wildcard" 0 "a.txt${eol}b.txt$eol" "" -- '*.tst'
   check "single-character wildcard" 0 "b.txt$eol" "" -- 'b.ts?' 
