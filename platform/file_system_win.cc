@@ -195,10 +195,11 @@ void MarkForDeletion(HANDLE handle, bool deleted) {
 }
 
 // Renames the file that `handle` has open to `name` in the folder that
-// `folder` has open, replacing what is there: by the folder's handle, not
-// by a path, so that it lands in that very folder wherever it now is.
-// ntdll's call, since kernel32's (SetFileInformationByHandle) takes a
-// full path alone under Wine.
+// `folder` has open, replacing what is there: by the folder's handle, so
+// that on Windows it lands in that very folder wherever it now is (Wine
+// goes by the path the folder had when it was opened). ntdll's call, since
+// kernel32's (SetFileInformationByHandle) takes a full path alone under
+// Wine.
 void RenameInto(HANDLE handle, HANDLE folder, const std::wstring& name) {
   const std::size_t name_bytes = name.size() * sizeof(wchar_t);
   std::string buffer(sizeof(FILE_RENAME_INFO) + name_bytes, '\0');
