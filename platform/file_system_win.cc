@@ -130,12 +130,21 @@ std::wstring Openable(const std::wstring& folder) {
 // Opens the folder `folder` (FolderOf: empty for the current one) to write
 // in it by its handle, shared for reading and writing, never for deletion:
 // while it is open no one can move it away or put another in its place.
+// A folder that may not be listed is opened all the same, without that
+// hold: a handle that reads nothing takes no part in sharing.
 Handle OpenFolder(const std::wstring& folder) {
-  return Handle(::CreateFileW(Openable(folder).c_str(),
-                              FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                              nullptr));
+  const std::wstring path = Openable(folder);
+  const DWORD holding = FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE;
+  const DWORD passing = FILE_TRAVERSE | SYNCHRONIZE;
+  for (const DWORD access : {holding, passing}) {
+    Handle opened(::CreateFileW(
+        path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (opened.get() != INVALID_HANDLE_VALUE ||
+        ::GetLastError() != ERROR_ACCESS_DENIED)
+      return opened;
+  }
+  return Handle(INVALID_HANDLE_VALUE);
 }
 
 // A test file, and the folder it was opened in, held for as long as it is
