@@ -82,8 +82,62 @@ std::string Utf8OrEscaped(const std::string& bytes, bool cut) {
   return shown;
 }
 
+// Whether `character`, one character in UTF-8, is a control character:
+// C0, DEL or C1.
+bool IsControl(std::string_view character) {
+  const auto first = static_cast<unsigned char>(character[0]);
+  return first < 0x20 || first == 0x7F ||
+         (first == 0xC2 && character.size() == 2 &&
+          static_cast<unsigned char>(character[1]) <= 0x9F);
+}
+
+// `bytes` decoded from `charset` a character at a time, each in the
+// charset of `messages`; as \xNN of its bytes each character that it
+// lacks, each control character, and each byte that begins no character
+// of `charset`. A character that `cut` bytes end inside is left off.
+std::string Recoded(const std::string& bytes, bool cut, const Charset& charset,
+                    const MessageCharset& messages) {
+  const std::unique_ptr<Decoder> decoder = charset.NewDecoder();
+  char decoded[2 * Decoder::kMinRoom];
+  char* const decoded_end = decoded + sizeof decoded;
+  std::string shown;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const char* const begin = bytes.data() + at;
+    const char* in = begin;
+    char* to = decoded;
+    // One byte more at a time, until they make a character.
+    Decoder::Stop stop = Decoder::Stop::kIncomplete;
+    for (std::size_t length = 1;
+         stop == Decoder::Stop::kIncomplete && at + length <= bytes.size();
+         ++length)
+      stop = decoder->Decode(&in, begin + length, &to, decoded_end);
+    if (stop != Decoder::Stop::kInputEnd) {
+      if (stop == Decoder::Stop::kIncomplete && cut) break;
+      AppendHex(static_cast<unsigned char>(bytes[at++]), &shown);
+      continue;
+    }
+    // A charset that combines characters holds the last one back.
+    decoder->Finish(&to, decoded_end);
+    const std::size_t length = in - begin;
+    const std::string_view character(decoded, to - decoded);
+    std::optional<std::string> encoded;
+    if (!character.empty() && !IsControl(character))
+      encoded = messages.Encode(character);
+    if (encoded) {
+      shown += *encoded;
+    } else {
+      for (std::size_t i = 0; i < length; ++i)
+        AppendHex(static_cast<unsigned char>(bytes[at + i]), &shown);
+    }
+    at += length;
+  }
+  return shown;
+}
+
 std::string Shown(const Finding& finding, const Charset* charset,
-                  QuoteShown shown) {
+                  QuoteShown shown, const MessageCharset* messages) {
+  if (charset && messages)
+    return Recoded(finding.excerpt, finding.line_cut, *charset, *messages);
   if (charset) return Escaped(Decoded(finding.excerpt, *charset), false);
   if (shown == QuoteShown::kUtf8)
     return Utf8OrEscaped(finding.excerpt, finding.line_cut);
@@ -93,8 +147,10 @@ std::string Shown(const Finding& finding, const Charset* charset,
 }  // namespace
 
 std::string FindingReport(const std::string& file, const Finding& finding,
-                          const Charset* charset, QuoteShown shown) {
-  const FindingText text = TextPartsOf(finding, Shown(finding, charset, shown));
+                          const Charset* charset, QuoteShown shown,
+                          const MessageCharset* messages) {
+  const FindingText text =
+      TextPartsOf(finding, Shown(finding, charset, shown, messages));
   // The frame, "warning:" or "note:" and the name stay as they are in every
   // language, for editors and scripts to read; the text is translated.
   return QuotedName(file) + ":" + std::to_string(finding.line) + ": " +

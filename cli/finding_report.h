@@ -2,7 +2,9 @@
 // form compilers write and editors read.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "findings.h"
 
@@ -12,11 +14,25 @@ class Charset;
 // where it is valid UTF-8 (for messages read as UTF-8), or as ASCII.
 enum class QuoteShown { kAscii, kUtf8 };
 
+// The charset that messages are read in where it is not UTF-8: a
+// locale's KOI8-U or CP1251, in which the translated texts come too.
+class MessageCharset {
+ public:
+  virtual ~MessageCharset() = default;
+  // `character`, one character in UTF-8, in this charset; none where the
+  // charset lacks it.
+  virtual std::optional<std::string> Encode(
+      std::string_view character) const = 0;
+};
+
 // "FILE:LINE: warning: TEXT [name]\n" (or "note:"), TEXT in the user's
 // language and the rest the same in every one. The line that TEXT
-// quotes is decoded from `charset` when there is one; else its bytes are
-// shown as they are where `shown` can show them, the others as \xNN.
-// Control characters (C0, DEL and C1) are \xNN in all.
+// quotes is decoded from `charset` when there is one, into UTF-8, or with
+// `messages` into their charset, each character that it lacks as \xNN of
+// the test file's bytes; else its bytes are shown as they are where
+// `shown` can show them, the others as \xNN. Control characters (C0, DEL
+// and C1) are \xNN in all.
 std::string FindingReport(const std::string& file, const Finding& finding,
                           const Charset* charset,
-                          QuoteShown shown = QuoteShown::kAscii);
+                          QuoteShown shown = QuoteShown::kAscii,
+                          const MessageCharset* messages = nullptr);

@@ -2,6 +2,7 @@
 // bytes, passed on as they are.
 #include <errno.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "finding_report.h"
 #include "in_out_error.h"
 #include "translation.h"
 #include "tst2txt.h"
@@ -53,6 +55,49 @@ class ClosedInput : public InputFile {
   void Close() override {}
 };
 
+// The locale's charset (LC_CTYPE, from the environment), as
+// nl_langinfo names it, without making the locale the program's own.
+std::string LocaleCharset() {
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t{});
+  if (!locale) return "";
+  std::string codeset = ::nl_langinfo_l(CODESET, locale);
+  ::freelocale(locale);
+  return codeset;
+}
+
+bool IsUtf8(std::string_view codeset) {
+  return codeset == "UTF-8" || codeset == "utf8";
+}
+
+// A charset of messages that iconv writes in.
+class IconvMessageCharset : public MessageCharset {
+ public:
+  explicit IconvMessageCharset(iconv_t from_utf8) : from_utf8_(from_utf8) {}
+  ~IconvMessageCharset() override { ::iconv_close(from_utf8_); }
+  IconvMessageCharset(const IconvMessageCharset&) = delete;
+  IconvMessageCharset& operator=(const IconvMessageCharset&) = delete;
+
+  std::optional<std::string> Encode(std::string_view character) const override {
+    char encoded[16];
+    // iconv's input is not const, but it only reads it.
+    char* in = const_cast<char*>(character.data());
+    std::size_t in_left = character.size();
+    char* out = encoded;
+    std::size_t out_left = sizeof encoded;
+    // A character the charset lacks fails (EILSEQ), where glibc has no
+    // "//TRANSLIT" to stand in for it; any other count than 0 is a
+    // character written as another.
+    const std::size_t result =
+        ::iconv(from_utf8_, &in, &in_left, &out, &out_left);
+    ::iconv(from_utf8_, nullptr, nullptr, &out, &out_left);
+    if (result != 0 || in_left != 0) return std::nullopt;
+    return std::string(encoded, out - encoded);
+  }
+
+ private:
+  iconv_t from_utf8_;
+};
+
 class PosixCommandSystem : public RealCommandSystem {
  public:
   PosixCommandSystem(bool in_closed, bool out_closed, bool err_closed)
@@ -72,17 +117,16 @@ class PosixCommandSystem : public RealCommandSystem {
     if (out_closed_) return std::make_unique<ClosedStream>();
     return RealCommandSystem::OpenStandardOutput(being_read);
   }
-  // The locale's charset (LC_CTYPE, from the environment), looked up once
-  // without making it the program's own.
-  bool MessagesReadAsUtf8() override {
-    if (!utf8_messages_) {
-      const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t{});
-      const std::string_view codeset =
-          locale ? ::nl_langinfo_l(CODESET, locale) : "";
-      utf8_messages_ = codeset == "UTF-8" || codeset == "utf8";
-      if (locale) ::freelocale(locale);
+  // The locale's charset, looked up once: the one gettext writes the
+  // translations in too.
+  bool MessagesReadAsUtf8() override { return IsUtf8(Codeset()); }
+  const MessageCharset* MessagesCharset() override {
+    if (!messages_charset_ && !IsUtf8(Codeset()) && !Codeset().empty()) {
+      const iconv_t from_utf8 = ::iconv_open(Codeset().c_str(), "UTF-8");
+      if (from_utf8 != reinterpret_cast<iconv_t>(-1))
+        messages_charset_ = std::make_unique<IconvMessageCharset>(from_utf8);
     }
-    return *utf8_messages_;
+    return messages_charset_.get();
   }
   // The shell has expanded any wildcards already.
   std::vector<std::string> Expand(const std::string& argument) override {
@@ -96,9 +140,15 @@ class PosixCommandSystem : public RealCommandSystem {
     return open;
   }
 
+  const std::string& Codeset() {
+    if (!codeset_) codeset_ = LocaleCharset();
+    return *codeset_;
+  }
+
   bool in_closed_;
   bool out_closed_;
-  std::optional<bool> utf8_messages_;
+  std::optional<std::string> codeset_;
+  std::unique_ptr<MessageCharset> messages_charset_;
   std::unique_ptr<OutputFile> out_;
   std::unique_ptr<OutputFile> err_;
 };

@@ -17,6 +17,13 @@ TEST(QuotedNameTest, QuotesOnlyNamesWithControlCharacters) {
       {"it's\r.txt", "'it'\\''s'$'\\r''.txt'"},
       {"x\x1b", "'x'$'\\033'"},
       {"x\x7f", "'x'$'\\177'"},
+      // C1 in UTF-8, a terminal's CSI among them; the bytes around it and
+      // a C2 that begins a character beyond C1 stay plain.
+      {"c1\xC2\x9B"
+       "31mX.tst",
+       "'c1'$'\\302\\233''31mX.tst'"},
+      {"\xC2\x80\xC2\x9F", "$'\\302\\200\\302\\237'"},
+      {"\xC2\xA0x \xC2", "\xC2\xA0x \xC2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -14,10 +14,7 @@ void TellGone(Operation operation) {
   try {
     operation();
   } catch (const EInOutError& error) {
-    const int code = error.ErrorCode();
-    if (IsBrokenPipe(code) || code == kInvalidHandle)
-      throw StandardOutputGone{code};
-    throw;
+    throw StandardOutputGone{error.ErrorCode()};
   }
 }
 

@@ -1,5 +1,6 @@
 // Standard output that is gone for good: its reader went away (`| head`),
-// or it was closed (`>&-`). Whatever is left of a run would go to no one.
+// it was closed (`>&-`), or it cannot be written (a full disk). Whatever is
+// left of a run would go to no one.
 #pragma once
 
 #include <memory>
@@ -16,10 +17,9 @@ struct StandardOutputGone {
   int code;
 };
 
-// The listings (-c) on standard output. A failure that ends every listing
-// alike, a reader gone or a closed stream, is thrown as
-// StandardOutputGone, told apart from the test file's own failures; any
-// other (a full disk) stays the failure of the file whose listing it cut.
+// The listings (-c) on standard output. Every failure to write them ends
+// every listing after it alike, so it is thrown as StandardOutputGone,
+// told apart from the test file's own failures.
 class ListingOnStandardOutput : public OutputFile {
  public:
   explicit ListingOnStandardOutput(std::unique_ptr<OutputFile> output)

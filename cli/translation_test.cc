@@ -48,8 +48,11 @@ TEST(Translation, SpeaksTheLanguageTheEnvironmentNames) {
       {"uk", "не вказано жодного ФАЙЛУ"},
       {"uk_UA.UTF-8", "не вказано жодного ФАЙЛУ"},
       {"uk:en", "не вказано жодного ФАЙЛУ"},
+      {"de:uk", "не вказано жодного ФАЙЛУ"},  // the first with a catalogue
+      {"de:uk_UA.UTF-8:en", "не вказано жодного ФАЙЛУ"},
       {"en", "no FILE given"},
       {"de", "no FILE given"},  // no catalogue: English
+      {"de:fr", "no FILE given"},
   };
   SetVariable("LC_ALL", "C.UTF-8");
   for (const auto& c : kCases) {

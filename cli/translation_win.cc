@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "mo_catalog.h"
 #include "translation.h"
@@ -13,34 +14,6 @@
 namespace {
 
 std::optional<MoCatalog> catalog;
-
-// The language a locale name such as "uk_UA.UTF-8" or "uk" names, in
-// lower case; for LANGUAGE, a list "uk:en", its first.
-std::string LanguageOf(const std::wstring& name) {
-  std::string language;
-  for (const wchar_t c : name) {
-    if (c == L'_' || c == L'.' || c == L'@' || c == L':' || c == L'-') break;
-    language += static_cast<char>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
-  }
-  return language;
-}
-
-// The user's choice: the first of the variables gettext reads that is set
-// (so LANGUAGE=en speaks English on a Ukrainian Windows), else the
-// language of Windows' interface for this user.
-std::string ChosenLanguage() {
-  for (const wchar_t* variable : {L"LANGUAGE", L"LC_ALL", L"LC_MESSAGES"}) {
-    wchar_t value[256];
-    const DWORD size = ::GetEnvironmentVariableW(variable, value, 256);
-    if (size > 0 && size < 256) return LanguageOf(std::wstring(value, size));
-  }
-  wchar_t name[LOCALE_NAME_MAX_LENGTH];
-  const LCID locale = MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT);
-  if (::GetLocaleInfoW(locale, LOCALE_SISO639LANGNAME, name,
-                       LOCALE_NAME_MAX_LENGTH) == 0)
-    return "";
-  return LanguageOf(name);
-}
 
 // The resource that holds the catalogue of `language`; empty without one.
 std::string_view CatalogResource(const std::string& language) {
@@ -54,11 +27,47 @@ std::string_view CatalogResource(const std::string& language) {
   return {static_cast<const char*>(data), ::SizeofResource(nullptr, found)};
 }
 
+// The language a locale name such as "uk_UA.UTF-8" or "uk" names, in
+// lower case.
+std::string LanguageOf(std::wstring_view name) {
+  std::string language;
+  for (const wchar_t c : name) {
+    if (c == L'_' || c == L'.' || c == L'@' || c == L'-') break;
+    language += static_cast<char>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
+  }
+  return language;
+}
+
+// The catalogue of the user's choice, as gettext chooses: the first of the
+// variables it reads that is set (so LANGUAGE=en speaks English on a
+// Ukrainian Windows), else the language of Windows' interface for this
+// user. LANGUAGE is a list ("de:uk"): the first of its languages that has
+// a catalogue; none of them, English.
+std::string_view ChosenCatalog() {
+  for (const wchar_t* variable : {L"LANGUAGE", L"LC_ALL", L"LC_MESSAGES"}) {
+    wchar_t value[256];
+    const DWORD size = ::GetEnvironmentVariableW(variable, value, 256);
+    if (size == 0 || size >= 256) continue;
+    std::wstring_view list(value, size);
+    for (;;) {
+      const std::size_t colon = list.find(L':');
+      const std::string_view found =
+          CatalogResource(LanguageOf(list.substr(0, colon)));
+      if (!found.empty() || colon == std::wstring_view::npos) return found;
+      list.remove_prefix(colon + 1);
+    }
+  }
+  wchar_t name[LOCALE_NAME_MAX_LENGTH];
+  const LCID locale = MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT);
+  if (::GetLocaleInfoW(locale, LOCALE_SISO639LANGNAME, name,
+                       LOCALE_NAME_MAX_LENGTH) == 0)
+    return {};
+  return CatalogResource(LanguageOf(name));
+}
+
 }  // namespace
 
-void StartTranslation() {
-  catalog = MoCatalog::Read(CatalogResource(ChosenLanguage()));
-}
+void StartTranslation() { catalog = MoCatalog::Read(ChosenCatalog()); }
 
 const char* Translate(const char* text) {
   const char* translation = catalog ? catalog->Find(text) : nullptr;

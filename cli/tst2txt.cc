@@ -289,7 +289,8 @@ class Invocation {
   void ReportFinding(const std::string& file, const Finding& finding) {
     WriteToStandardError(FindingReport(
         file, finding, charset_.get(),
-        system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii));
+        system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii,
+        system_.MessagesCharset()));
   }
 
   // A line on standard error as it is.

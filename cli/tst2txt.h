@@ -10,6 +10,8 @@
 
 #include "file_system.h"
 
+class MessageCharset;
+
 // What the command needs of the system it runs on; a test puts a fake in
 // its place.
 class CommandSystem {
@@ -50,6 +52,10 @@ class CommandSystem {
   // which shows every character): a finding then quotes what is valid
   // UTF-8 of a test file's line as text, without -e.
   virtual bool MessagesReadAsUtf8() { return false; }
+  // The charset that err() is read in where it is not UTF-8 (a KOI8-U
+  // locale): a finding quotes a line decoded by -e in it. None where
+  // messages are UTF-8 or their charset is not known.
+  virtual const MessageCharset* MessagesCharset() { return nullptr; }
   // The pager that the help's example of -c pipes into.
   virtual std::string Pager() const { return "less"; }
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_file_system.h"
+#include "finding_report.h"
 #include "in_out_error.h"
 #include "memory_files.h"
 #include "options.h"
@@ -47,6 +48,7 @@ class FakeCommandSystem : public CommandSystem {
   // What each FILE argument expands to; itself when not listed.
   std::map<std::string, std::vector<std::string>> expansions;
   bool messages_read_as_utf8 = false;
+  const MessageCharset* messages_charset = nullptr;
 
   FileSystem& files() override { return disk; }
   OutputFile& out() override { return out_text; }
@@ -94,6 +96,7 @@ class FakeCommandSystem : public CommandSystem {
     return key;
   }
   bool MessagesReadAsUtf8() override { return messages_read_as_utf8; }
+  const MessageCharset* MessagesCharset() override { return messages_charset; }
   std::vector<std::string> Expand(const std::string& argument) override {
     const auto it = expansions.find(argument);
     if (it == expansions.end()) return {argument};
@@ -202,7 +205,7 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
   const Case cases[] = {
       {{"a.tst"}, kDiskFull, "tst2txt: write error: Disk full.\n"},
       {{"--help"}, kDiskFull, "tst2txt: write error: Disk full.\n"},
-      {{"--version"}, 6, "tst2txt: write error: I/O error 6.\n"},
+      {{"--version"}, 6, "tst2txt: write error: File not open.\n"},
       {{"a.tst"}, 109, ""},   // a broken pipe
       {{"--help"}, 232, ""},  // Windows: the pipe is being closed
       {{"a.tst"}, 233, ""},   // Windows: the pipe has no reader
@@ -220,8 +223,8 @@ TEST(CommandTest, FailedWritesOfWhatIsPrinted) {
 
 // A reader that went away (`| head -1`, SIGPIPE ignored) ends the run
 // without a word: the files after it would be converted for no one. So
-// does a closed standard output under -c, said once as a write error. A
-// full disk fails the file whose listing it cut, and the run goes on.
+// does any other failure of standard output under -c (closed, a full
+// disk), said once as a write error.
 TEST(CommandTest, StandardOutputGoneEndsTheRun) {
   struct Case {
     std::vector<std::string> args;
@@ -239,13 +242,13 @@ TEST(CommandTest, StandardOutputGoneEndsTheRun) {
       {{"-c", "a.tst", "b.tst"},
        kInvalidHandle,
        true,
-       "tst2txt: write error: I/O error 6.\n",
+       "tst2txt: write error: File not open.\n",
        1},
       {{"-c", "a.tst", "b.tst"},
        kDiskFull,
        true,
-       "tst2txt: a.tst: Disk full.\ntst2txt: b.tst: Disk full.\n",
-       2},
+       "tst2txt: write error: Disk full.\n",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " failing with " + std::to_string(c.code));
@@ -484,7 +487,7 @@ TEST(CommandTest, AFailureNamesTheFileThatFailed) {
        "tst2txt: a.tst: File access denied.\n"},
       {FileOperation::kRead, 1117, "tst2txt: a.tst: I/O error 1117.\n"},
       {FileOperation::kCloseInput, kInvalidHandle,
-       "tst2txt: a.tst: I/O error 6.\n"},
+       "tst2txt: a.tst: File not open.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
@@ -711,6 +714,50 @@ TEST(CheckTest, DecodesTheQuoteAndGoesOnAfterAFailure) {
       "q.tst:1: warning: \"[question] \xD0\x9A\xD0\xB2\xD1\x96\xD0\xB7\" is "
       "ignored: a marker works only with its capital and small letters as "
       "in \"[Question]\" [marker-case]\n");
+}
+
+// Messages in a charset of their own, here ASCII and three letters of
+// KOI8-U: a line decoded by -e is quoted in it, and each character it
+// lacks, each control character and each byte of no character as \xNN of
+// the test file's bytes.
+class FewLettersOfKoi8u : public MessageCharset {
+ public:
+  std::optional<std::string> Encode(std::string_view character) const override {
+    if (character.size() == 1 &&
+        static_cast<unsigned char>(character[0]) < 0x80)
+      return std::string(character);
+    if (character == "Г") return "\xE7";
+    if (character == "е") return "\xC5";
+    if (character == "о") return "\xCF";
+    return std::nullopt;
+  }
+};
+
+TEST(CheckTest, QuotesADecodedLineInTheMessagesCharset) {
+  const FewLettersOfKoi8u koi8u;
+  const struct {
+    const char* charset;
+    std::string line;
+    std::string quote;
+  } cases[] = {
+      // "Гео «" and 0x98, which Windows-1251 leaves undefined.
+      {"windows-1251", "title=\xC3\xE5\xEE \xAB\x98",
+       "\"title=\xE7\xC5\xCF \\xAB\\x98\""},
+      // U+0085 and U+009B, C1 controls, and a tab.
+      {"iso-8859-5", "title=\x85\x9B\t", "\"title=\\x85\\x9B\\x09\""},
+      // In UTF-8 a character is its bytes: all of them, or none.
+      {"utf-8", "title=\xD0\x93\xD0\x96\xFF", "\"title=\xE7\\xD0\\x96\\xFF\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakeCommandSystem system;
+    system.messages_charset = &koi8u;
+    system.disk.files = {{"q.tst", c.line + "\r\n"}};
+    const Outcome outcome =
+        RunCommand(system, {"--check", "-e", c.charset, "q.tst"});
+    EXPECT_EQ(outcome.err.rfind("q.tst:1: warning: " + c.quote + " is ", 0), 0)
+        << outcome.err;
+  }
 }
 
 // "Квіз" in Windows-1251, and the same in UTF-8.

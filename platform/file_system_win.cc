@@ -1,6 +1,7 @@
 // The file layer on Windows: wide-character paths, and share modes that let
 // others read, never write, the files a conversion has open.
 #include <windows.h>
+#include <winternl.h>
 
 #include <cwchar>
 #include <optional>
@@ -15,8 +16,16 @@ const std::string_view kPathSeparators = "\\/";
 
 namespace {
 
+// The code a failure of Windows is told by: its own, but for a full disk,
+// which Windows tells apart by the handle's kind and is one failure here.
+int InOutCodeOf(DWORD error) {
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+    return kDiskFull;
+  return static_cast<int>(error);
+}
+
 [[noreturn]] void ThrowLastError() {
-  throw EInOutError(static_cast<int>(::GetLastError()));
+  throw EInOutError(InOutCodeOf(::GetLastError()));
 }
 
 std::wstring Widen(const std::string& utf8) {
@@ -31,8 +40,17 @@ std::wstring Widen(const std::string& utf8) {
 class Handle {
  public:
   explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(Handle&& other)
+      : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle& operator=(Handle&& other) {
+    if (this != &other) {
+      if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
   ~Handle() {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
@@ -97,9 +115,46 @@ Handle OpenToIdentify(const std::wstring& path) {
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
+// The folder part of `path`, up to its last separator ("tree\\sub\\" of
+// "tree\\sub\\x.tst", "C:" of "C:x.tst"); empty for a name alone.
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t end = path.find_last_of(L"\\/:");
+  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
+// `folder` (FolderOf) as a path that opens it: "." for the current folder.
+std::wstring Openable(const std::wstring& folder) {
+  return folder.empty() || folder.back() == L':' ? folder + L"." : folder;
+}
+
+// Opens the folder `folder` (FolderOf: empty for the current one) to write
+// in it by its handle, shared for reading and writing, never for deletion:
+// while it is open no one can move it away or put another in its place.
+// A folder that may not be listed is opened all the same, without that
+// hold: a handle that reads nothing takes no part in sharing.
+Handle OpenFolder(const std::wstring& folder) {
+  const std::wstring path = Openable(folder);
+  const DWORD holding = FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE;
+  const DWORD passing = FILE_TRAVERSE | SYNCHRONIZE;
+  for (const DWORD access : {holding, passing}) {
+    Handle opened(::CreateFileW(
+        path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (opened.get() != INVALID_HANDLE_VALUE ||
+        ::GetLastError() != ERROR_ACCESS_DENIED)
+      return opened;
+  }
+  return Handle(INVALID_HANDLE_VALUE);
+}
+
+// A test file, and the folder it was opened in, held for as long as it is
+// (OpenFolder) where it can be opened so.
 class WindowsInputFile : public InputFile {
  public:
-  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {}
+  WindowsInputFile(HANDLE handle, std::wstring folder_path, Handle folder)
+      : handle_(handle),
+        folder_path_(std::move(folder_path)),
+        folder_(std::move(folder)) {}
   std::size_t Read(char* buffer, std::size_t capacity) override {
     return ReadSome(handle_.get(), buffer, capacity);
   }
@@ -108,9 +163,15 @@ class WindowsInputFile : public InputFile {
     return ::GetFileType(handle_.get()) == FILE_TYPE_DISK;
   }
   HANDLE handle() const { return handle_.get(); }
+  // The folder as the test file's path names it (FolderOf), and its
+  // handle: INVALID_HANDLE_VALUE where it could not be opened.
+  const std::wstring& folder_path() const { return folder_path_; }
+  HANDLE folder() const { return folder_.get(); }
 
  private:
   Handle handle_;
+  std::wstring folder_path_;
+  Handle folder_;
 };
 
 class WindowsOutputFile : public OutputFile {
@@ -126,80 +187,136 @@ class WindowsOutputFile : public OutputFile {
   Handle handle_;
 };
 
-// The new file that a ReplacingOutputFile writes, where the handler of a
-// Ctrl-C or a closed console can remove it. One at a time, as the command
-// line writes its listings.
-struct PendingFile {
-  volatile LONG set;
-  wchar_t name[32768];
-};
-PendingFile pending;
-
-// Runs on a thread of its own; the next handler, the system's, then ends
-// the process. The file was opened with FILE_SHARE_DELETE, so DeleteFileW
-// removes it although the conversion still has it open.
-BOOL WINAPI RemovePendingFile(DWORD) {
-  if (pending.set) ::DeleteFileW(pending.name);
-  return FALSE;
+// A failure of ntdll's, as Windows' error code.
+[[noreturn]] void ThrowStatus(NTSTATUS status) {
+  throw EInOutError(InOutCodeOf(::RtlNtStatusToDosError(status)));
 }
 
-// A listing written whole under a name of the process's own, beside the
-// listing, so that the move is a rename: Close() moves it over the
-// listing; destroyed unclosed, it is removed.
+// Marks the file that `handle` has open to be deleted when its last handle
+// is closed, or takes the mark away: a process that ends in any way, even
+// killed, closes its handles, and the system deletes the file then.
+void MarkForDeletion(HANDLE handle, bool deleted) {
+  FILE_DISPOSITION_INFO disposition;
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  if (!::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition))
+    ThrowLastError();
+}
+
+// Renames the file that `handle` has open to `name` in the folder that
+// `folder` has open, replacing what is there: by the folder's handle, so
+// that on Windows it lands in that very folder wherever it now is (Wine
+// goes by the path the folder had when it was opened). ntdll's call, since
+// kernel32's (SetFileInformationByHandle) takes a full path alone under
+// Wine.
+void RenameInto(HANDLE handle, HANDLE folder, const std::wstring& name) {
+  const std::size_t name_bytes = name.size() * sizeof(wchar_t);
+  std::string buffer(sizeof(FILE_RENAME_INFO) + name_bytes, '\0');
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = folder;
+  info->FileNameLength = static_cast<DWORD>(name_bytes);
+  name.copy(info->FileName, name.size());
+  IO_STATUS_BLOCK status_block;
+  const NTSTATUS status = ::NtSetInformationFile(
+      handle, &status_block, info, static_cast<ULONG>(buffer.size()),
+      static_cast<FILE_INFORMATION_CLASS>(10));  // FileRenameInformation
+  if (status < 0) ThrowStatus(status);
+}
+
+// Whether another program has the file at `path` open without sharing its
+// deletion (a viewer, say): a rename over it would fail.
+bool HeldWithoutDeleteSharing(const std::wstring& path) {
+  const Handle file(::CreateFileW(
+      path.c_str(), DELETE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+      nullptr));
+  return file.get() == INVALID_HANDLE_VALUE &&
+         ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// A listing written whole under a name of the process's own in the
+// listing's folder, which is held open (OpenFolder) until Close() renames
+// the new file over the listing by the folder's handle. Until then the
+// new file is marked for deletion, so that nothing is left of it when the
+// process ends, however it ends, or when it is destroyed unclosed.
 class ReplacingOutputFile : public OutputFile {
  public:
-  ReplacingOutputFile(const std::wstring& folder, std::wstring listing)
-      : listing_(std::move(listing)) {
-    static const bool handled =
-        ::SetConsoleCtrlHandler(RemovePendingFile, TRUE);
-    (void)handled;
+  // `folder` is the listing's folder as its path names it (FolderOf);
+  // `held`, a handle on it already open, or INVALID_HANDLE_VALUE.
+  ReplacingOutputFile(const std::wstring& folder, std::wstring name,
+                      HANDLE held)
+      : listing_(folder + name), name_(std::move(name)) {
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    if (held != INVALID_HANDLE_VALUE &&
+        !::DuplicateHandle(::GetCurrentProcess(), held, ::GetCurrentProcess(),
+                           &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+      ThrowLastError();
+    folder_ = copy != INVALID_HANDLE_VALUE ? Handle(copy) : OpenFolder(folder);
+    if (folder_.get() == INVALID_HANDLE_VALUE) ThrowLastError();
+    std::wstring temporary_name;
     for (unsigned attempt = 0;; ++attempt) {
-      wchar_t name[64];
-      std::swprintf(name, 64, L".tst2txt-%lu-%u.tmp",
+      wchar_t unique[64];
+      std::swprintf(unique, 64, L".tst2txt-%lu-%u.tmp",
                     static_cast<unsigned long>(::GetCurrentProcessId()),
                     attempt);
-      temporary_ = folder + name;
-      if (temporary_.size() >= sizeof pending.name / sizeof(wchar_t))
-        throw EInOutError(ERROR_FILENAME_EXCED_RANGE);
-      pending.set = 0;
-      temporary_.copy(pending.name, temporary_.size());
-      pending.name[temporary_.size()] = L'\0';
-      pending.set = 1;
-      handle_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE,
-                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (handle_ != INVALID_HANDLE_VALUE) return;
+      temporary_name = unique;
+      const std::wstring temporary = folder + temporary_name;
+      handle_ =
+          Handle(::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (handle_.get() != INVALID_HANDLE_VALUE) break;
       const DWORD error = ::GetLastError();
-      pending.set = 0;
       if (error != ERROR_FILE_EXISTS || attempt == 100)
-        throw EInOutError(static_cast<int>(error));
+        throw EInOutError(InOutCodeOf(error));
     }
-  }
-  ~ReplacingOutputFile() override {
-    if (committed_) return;
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-    ::DeleteFileW(temporary_.c_str());
-    pending.set = 0;
+    temporary_ = folder + temporary_name;
+    try {
+      MarkForDeletion(handle_.get(), true);
+    } catch (const EInOutError&) {
+      ::DeleteFileW(temporary_.c_str());
+      throw;
+    }
   }
 
   void Write(const char* data, std::size_t size) override {
-    WriteAll(handle_, data, size);
+    WriteAll(handle_.get(), data, size);
   }
   void Close() override {
-    const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-    if (!::CloseHandle(handle) ||
-        !::MoveFileExW(temporary_.c_str(), listing_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING))
-      ThrowLastError();
-    committed_ = true;
-    pending.set = 0;
+    MarkForDeletion(handle_.get(), false);
+    try {
+      // The new file was made by its path, and Wine renames by the path
+      // a folder had when it was opened: a folder on the way swapped
+      // meanwhile would put the listing elsewhere. The listing's folder
+      // must still be the one held, and the new file in it.
+      if (!IsAt(folder_.get(), Openable(FolderOf(listing_))) ||
+          !IsAt(handle_.get(), temporary_))
+        throw EInOutError(ERROR_ACCESS_DENIED);
+      RenameInto(handle_.get(), folder_.get(), name_);
+    } catch (const EInOutError&) {
+      MarkForDeletion(handle_.get(), true);
+      if (HeldWithoutDeleteSharing(listing_)) throw EInOutError(kFileInUse);
+      throw;
+    }
+    handle_.Close();
   }
 
  private:
+  // Whether `path` names the file or folder that `handle` has open.
+  static bool IsAt(HANDLE handle, const std::wstring& path) {
+    const Handle at = OpenToIdentify(path);
+    const std::optional<FileIdentity> identity = FileIdOf(handle);
+    return at.get() != INVALID_HANDLE_VALUE && identity &&
+           FileIdOf(at.get()) == identity;
+  }
+
   std::wstring listing_;
+  std::wstring name_;
   std::wstring temporary_;
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-  bool committed_ = false;
+  Handle folder_{INVALID_HANDLE_VALUE};
+  Handle handle_{INVALID_HANDLE_VALUE};
 };
 
 // Makes the folders on the way through `below` inside `folder`, one at a
@@ -218,10 +335,10 @@ void MakeFolders(const std::string& folder, const std::string& below) {
     const std::wstring wide = Widen(walked);
     if (!::CreateDirectoryW(wide.c_str(), nullptr) &&
         ::GetLastError() != ERROR_ALREADY_EXISTS)
-      throw EInOutError(static_cast<int>(::GetLastError())).WithPath(walked);
+      throw EInOutError(InOutCodeOf(::GetLastError())).WithPath(walked);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-      throw EInOutError(static_cast<int>(::GetLastError())).WithPath(walked);
+      throw EInOutError(InOutCodeOf(::GetLastError())).WithPath(walked);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
       throw EInOutError(ERROR_ACCESS_DENIED).WithPath(walked);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -246,11 +363,15 @@ class WindowsFileSystem : public FileSystem {
     // Refused before it is opened, since opening some devices does
     // something, and CON would fail as "invalid handle" without a console.
     if (NamesDevice(wide)) throw EInOutError(ERROR_ACCESS_DENIED);
+    // Its folder first, held for the listing that goes beside it.
+    std::wstring folder = FolderOf(wide);
+    Handle held = OpenFolder(folder);
     const HANDLE handle = ::CreateFileW(
         wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
-    auto input = std::make_unique<WindowsInputFile>(handle);
+    auto input = std::make_unique<WindowsInputFile>(handle, std::move(folder),
+                                                    std::move(held));
     // A device such as CON or NUL is not a test file: the console would wait
     // for typing. Refused as the system refuses a folder.
     if (::GetFileType(handle) == FILE_TYPE_CHAR)
@@ -287,8 +408,10 @@ class WindowsFileSystem : public FileSystem {
 
   // What is at the name is opened for writing as CreateOutput does, to be
   // refused as it would be (the file being read or written by another, a
-  // link, a read-only file), then left alone until the new file is renamed
-  // over it.
+  // link, a read-only file), and refused too when another program holds
+  // it open without sharing its deletion, which the rename would need;
+  // then it is left alone until the new file is renamed over it. A listing
+  // beside its test file goes into the folder the test file was opened in.
   std::unique_ptr<OutputFile> ReplaceOutput(
       const OutputPlace& place, const InputFile& being_read) override {
     if (!place.below.empty()) MakeFolders(place.folder, place.below);
@@ -297,17 +420,22 @@ class WindowsFileSystem : public FileSystem {
         wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
-      const Handle existing(handle);
+      Handle existing(handle);
       if (ReparseTagOf(existing.get()) == ReparseTag::kLink)
         RefuseLink(wide, being_read);
+      existing.Close();
+      if (HeldWithoutDeleteSharing(wide)) throw EInOutError(kFileInUse);
     } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
       ThrowLastError();
     }
-    const std::size_t folder_end = wide.find_last_of(L"\\/:");
+    const std::wstring folder = FolderOf(wide);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const auto* input = dynamic_cast<const WindowsInputFile*>(&being_read);
+    if (place.folder.empty() && input != nullptr &&
+        input->folder_path() == folder)
+      held = input->folder();
     return std::make_unique<ReplacingOutputFile>(
-        folder_end == std::wstring::npos ? std::wstring()
-                                         : wide.substr(0, folder_end + 1),
-        wide);
+        folder, wide.substr(folder.size()), held);
   }
 
  private:

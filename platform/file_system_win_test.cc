@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,20 +93,96 @@ TEST_F(WindowsFileSystemTest, TheFileBeingReadIsNeverReplaced) {
   EXPECT_EQ(NamesIn(dir_ / ""), std::vector<std::string>{"list.txt"});
 }
 
-TEST_F(WindowsFileSystemTest, ListingOpenInAnotherProgramForWriting) {
+// Another program that holds the listing open: one that writes it keeps
+// it from being written either way (code 32); a viewer, which shares its
+// reading and writing but not its deletion, keeps a new listing from
+// being renamed over it, which is said as such before anything is
+// written. The old listing stays.
+TEST_F(WindowsFileSystemTest, ListingOpenInAnotherProgram) {
+  const struct {
+    const char* other;
+    DWORD access, sharing;
+    std::vector<Writing> writings;
+    int code;
+  } cases[] = {
+      {"a writer",
+       GENERIC_WRITE,
+       FILE_SHARE_READ,
+       {Writing::kInPlace, Writing::kWhole},
+       kSharingViolation},
+      {"a viewer",
+       GENERIC_READ,
+       FILE_SHARE_READ | FILE_SHARE_WRITE,
+       {Writing::kWhole},
+       kFileInUse},
+  };
   const std::string input = Input();
-  WriteFileBytes(dir_ / "quiz.txt", "old");
-  const std::wstring wide = (dir_.path() / "quiz.txt").wstring();
-  HANDLE other = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(other, INVALID_HANDLE_VALUE);
-  for (const Writing writing : {Writing::kInPlace, Writing::kWhole})
-    EXPECT_EQ(CodeOfConverting(input, writing), 32);
-  ::CloseHandle(other);
-  EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), "old");
-  EXPECT_EQ(NamesIn(dir_ / ""),
-            (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.other);
+    WriteFileBytes(dir_ / "quiz.txt", "old");
+    const std::wstring wide = (dir_.path() / "quiz.txt").wstring();
+    HANDLE other = ::CreateFileW(wide.c_str(), c.access, c.sharing, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    for (const Writing writing : c.writings)
+      EXPECT_EQ(CodeOfConverting(input, writing), c.code);
+    ::CloseHandle(other);
+    EXPECT_EQ(ReadFileBytes(dir_ / "quiz.txt"), "old");
+    EXPECT_EQ(NamesIn(dir_ / ""),
+              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+  }
   ExpectUnchanged(input);
+}
+
+// Someone who may write in `tree` swaps the test file's folder for
+// another of the user's (here `victim`, moved into its place) once the
+// test file is open: the folder cannot be moved while it is converted,
+// and where its path is made to name another folder all the same (its
+// parent moved away), the listing goes into the test file's own folder or
+// nowhere. The swap is made between the opening and the writing, so the
+// race is the same every time.
+TEST_F(WindowsFileSystemTest, ListingStaysInTheFolderOfItsTestFile) {
+  const fs::path tree = dir_.path() / "tree";
+  fs::create_directories(tree / "sub");
+  fs::create_directory(dir_.path() / "victim");
+  WriteFileBytes((tree / "sub" / "quiz.tst").string(), kTestFile);
+  WriteFileBytes((dir_.path() / "victim" / "quiz.txt").string(), "victim's");
+  const std::string test_file = (tree / "sub" / "quiz.tst").string();
+  const std::unique_ptr<InputFile> input =
+      RealFileSystem().OpenInput(test_file);
+  // The folder itself is held; its parent may be moved on some systems.
+  fs::path sub_now = tree / "moved";
+  if (!::MoveFileExW((tree / "sub").c_str(), sub_now.c_str(), 0)) {
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    sub_now = dir_.path() / "tree2" / "sub";
+    ASSERT_TRUE(::MoveFileExW(tree.c_str(), sub_now.parent_path().c_str(), 0))
+        << ::GetLastError();
+    fs::create_directory(tree);
+  }
+  ASSERT_TRUE(::MoveFileExW((dir_.path() / "victim").c_str(),
+                            (tree / "sub").c_str(), 0))
+      << ::GetLastError();
+  const std::string listing = (tree / "sub" / "quiz.txt").string();
+  int code = 0;
+  try {
+    const std::unique_ptr<OutputFile> output =
+        RealFileSystem().ReplaceOutput({listing, {}, {}}, *input);
+    output->Write("new", 3);
+    output->Close();
+  } catch (const EInOutError& error) {
+    code = error.ErrorCode();
+  }
+  input->Close();
+  EXPECT_EQ(ReadFileBytes((tree / "sub" / "quiz.txt").string()), "victim's");
+  EXPECT_EQ(NamesIn((tree / "sub").string()),
+            std::vector<std::string>{"quiz.txt"});
+  if (code == 0) {
+    EXPECT_EQ(ReadFileBytes((sub_now / "quiz.txt").string()), "new");
+  } else {
+    EXPECT_EQ(code, kAccessDenied);
+    EXPECT_EQ(NamesIn(sub_now.string()), std::vector<std::string>{"quiz.tst"});
+  }
+  EXPECT_EQ(ReadFileBytes((sub_now / "quiz.tst").string()), kTestFile);
 }
 
 // One file by every spelling, in any letter case, as the file system
@@ -169,10 +246,8 @@ TEST_F(PreparedWindowsFileSystemTest, OutputFolderNotWritable) {
 
 TEST_F(PreparedWindowsFileSystemTest, DiskFull) {
   const std::string input = Prepared("full\\quiz.tst");
-  const int code = CodeOfConverting(input);
-  EXPECT_TRUE(code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ||
-              code == 101)
-      << code;
+  // ERROR_DISK_FULL, or ERROR_HANDLE_DISK_FULL: one failure, "Disk full".
+  EXPECT_EQ(CodeOfConverting(input), kDiskFull);
   EXPECT_EQ(ReadFileBytes(input), kTestFile);
 }
 

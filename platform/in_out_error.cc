@@ -14,10 +14,13 @@ const char* InOutErrorWords(int code) {
     case kPathNotFound: return N_("Invalid filename");
     case kTooManyOpenFiles: return N_("Too many open files");
     case kAccessDenied: return N_("File access denied");
+    // A standard stream that the program was started without.
+    case kInvalidHandle: return N_("File not open");
     case kReadBeyondEndOfFile: return N_("Read beyond end of file");
     case kDiskFull: return N_("Disk full");
     case kInvalidNumericInput: return N_("Invalid numeric input");
     case kFileChanged: return N_("File changed while being read");
+    case kFileInUse: return N_("File in use by another program");
     // TRANSLATORS: %d is the operating system's number for the error.
     default: return N_("I/O error %d");
   }

@@ -50,6 +50,9 @@ inline constexpr int kInvalidNumericInput = 106;
 // A test file that ended before the size it had when it was opened:
 // another program cut it meanwhile, and its listing would be cut too.
 inline constexpr int kFileChanged = 107;
+// Windows: a listing that another program holds open without sharing its
+// deletion (a viewer), which a whole new listing cannot replace.
+inline constexpr int kFileInUse = 108;
 
 // The words of the message for an error code, in English and marked for
 // the catalogues: "File not found" for 2, and "I/O error %d" for a code

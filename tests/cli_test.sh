@@ -10,7 +10,6 @@ example=$(realpath "$(dirname "$0")/../examples/quiz.tst")
 # What the program prints as text ends its lines as its system does; a
 # listing's bytes stay as they are everywhere.
 eol=$'\n'
-disk_full="Disk full"
 name=tst2txt  # as the program names itself: as it was started
 sep=/  # between the folders of a path the program makes
 sep_glob=/  # the same in a pattern of check's
@@ -20,7 +19,6 @@ if [[ ${!#} == *.exe ]]; then
   sep='\'
   sep_glob='\\'
   eol=$'\r\n'
-  disk_full="I/O error 112"  # Windows' own code, as it comes
   name=$(basename "${!#}" .exe)
 fi
 failures=0
@@ -120,11 +118,12 @@ fresh_folder
 if [ ! -e a.txt ]; then passes=$((passes + 1)); else
   echo "FAIL -c made a file"; failures=$((failures + 1)); fi
 
-# A write failure on standard output is an error, not a silent success.
+# A write failure on standard output is an error, not a silent success,
+# said once: every FILE after it would fail alike.
 fresh_folder
-if "${tst2txt[@]}" -c a.tst > /dev/full 2>"$work/err"; then
+if "${tst2txt[@]}" -c a.tst b.tst > /dev/full 2>"$work/err"; then
   echo "FAIL -c to a full disk reported success"; failures=$((failures + 1))
-elif grep -q "$name: a.tst: $disk_full." "$work/err"; then
+elif [ "$(tr -d '\r' < "$work/err")" = "$name: write error: Disk full." ]; then
   passes=$((passes + 1))
 else
   echo "FAIL -c to a full disk: $(cat "$work/err")"; failures=$((failures + 1))
@@ -411,10 +410,10 @@ check_closed() {  # NAME EXPECTED_STDERR ARGS...
      cmp -s a.tst a.orig; then passes=$((passes + 1)); else
     echo "FAIL $name: status $status, $(cat "$work/err")"; failures=$((failures + 1)); fi
 }
-# EBADF is "I/O error 6." as docs/errors.md has it, and Windows' invalid
-# handle is 6 too; -c says it once.
-check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
-check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
+# EBADF is code 6 as docs/errors.md has it, and Windows' invalid handle is
+# 6 too; -c says it once.
+check_closed "closed standard output" "$name: write error: File not open." a.tst
+check_closed "closed standard output, -c" "$name: write error: File not open." -c a.tst b.tst
 
 if [ "$windows" = no ]; then
   check_stopped_halfway "INT old" "TERM old" "HUP old" "TERM none"
@@ -437,6 +436,35 @@ if [ "$windows" = no ]; then
     fi
   done
 
+  # With -e, a quote is decoded into the locale's charset, the one the
+  # translated text is in: "Гео «" from Windows-1251, and 0x98, which it
+  # leaves undefined. What the locale's charset lacks is \xNN of the test
+  # file's bytes. A locale that this machine lacks (scripts/setup makes
+  # them) is passed over, and said so.
+  decoded_cases=(
+    uk_UA.KOI8-U 'title=\xE7\xC5\xCF \\xAB\\x98'
+    uk_UA.CP1251 'title=\xC3\xE5\xEE \xAB\\x98'
+    C 'title=\\xC3\\xE5\\xEE \\xAB\\x98'
+  )
+  for ((i = 0; i < ${#decoded_cases[@]}; i += 2)); do
+    locale=${decoded_cases[i]}
+    if [[ $locale != C ]] && ! locale -a | grep -qix "${locale%%.*}\.$(tr -d - <<<"${locale#*.}")"; then
+      echo "SKIP a decoded quote under $locale: no such locale here"
+      continue
+    fi
+    fresh_folder
+    printf 'title=\xc3\xe5\xee \xab\x98\r\n' > w.tst
+    cp w.tst w.orig
+    LC_ALL=$locale LANGUAGE=en "${tst2txt[@]}" --check -e windows-1251 w.tst 2>"$work/err"
+    printf -v want 'w.tst:1: warning: "%b" is ignored:' "${decoded_cases[i + 1]}"
+    if [[ $(head -c ${#want} "$work/err") == "$want" ]] && cmp -s w.tst w.orig; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL a decoded quote under $locale: $(od -c "$work/err" | head -4)"
+      failures=$((failures + 1))
+    fi
+  done
+
   # What is printed must not be lost silently.
   for args in "a.tst" "--help" "--version"; do
     fresh_folder
@@ -451,7 +479,7 @@ if [ "$windows" = no ]; then
   fresh_folder
   "${tst2txt[@]}" -c - <&- 2>"$work/err"
   status=$?
-  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: I/O error 6." ]; then
+  if [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$name: -: File not open." ]; then
     passes=$((passes + 1))
   else
     echo "FAIL closed standard input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
@@ -609,7 +637,38 @@ $name: b.txt: I/O error 32. (listing of b.tst)" ]; then
 fi
 
 if [ "$windows" = yes ]; then
-  check_stopped_halfway "INT old" "INT none"
+  check_stopped_halfway "INT old" "INT none" "TERM old" "HUP old" "KILL old" "KILL none"
+
+  # The test file's folder swapped for a link to another folder while the
+  # test file is read: a FIFO holds the run once all of it but the pipe's
+  # buffer is read, and the new listing is being written. The listing goes
+  # nowhere through the link, the file there is kept, and nothing is left
+  # beside it. Wine deletes a file marked for deletion by the path it was
+  # made at, which now leads through the link: the new file made in the
+  # folder moved away stays there, where Windows, which deletes the file
+  # itself, leaves nothing.
+  fresh_folder
+  mkdir -p tree/sub victim
+  printf 'victim\r\n' > victim/x.txt
+  mkfifo tree/sub/x.tst
+  "${tst2txt[@]}" "tree${sep}sub${sep}x.tst" >"$work/out" 2>"$work/err" &
+  pid=$!
+  exec 3<>tree/sub/x.tst
+  for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
+  mv tree/sub tree/moved
+  ln -s ../victim tree/sub
+  exec 3>&-
+  wait "$pid"
+  status=$?
+  if [ "$status" = 1 ] && [ "$(cat victim/x.txt)" = $'victim\r' ] &&
+     [ "$(ls -A victim | tr '\n' ' ')" = "x.txt " ] &&
+     [[ "$(ls -A tree/moved | tr '\n' ' ')" =~ ^(\.tst2txt-[0-9]+-0\.tmp )?x\.tst\ $ ]] &&
+     [ "$(tr -d '\r' < "$work/err")" = "$name: tree${sep}sub${sep}x.txt: File access denied. (listing of tree${sep}sub${sep}x.tst)" ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL a folder swapped for a link during the run: status $status, victim: $(ls -A victim | tr '\n' ' '), moved: $(ls -A tree/moved | tr '\n' ' '), $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
 
   # cmd.exe leaves wildcards to the program.
   check "wildcard" 0 "a.txt${eol}b.txt$eol" "" -- '*.tst'
