@@ -26,7 +26,9 @@ import subprocess
 import sys
 import tempfile
 
-SCRIPTS = ("l10n.js", "app.js", "worker.js")
+SCRIPTS = ("l10n.js", "app.js", "counts.js", "worker.js")
+# Copied as they are.
+COPIED = ("style.css", "list.css", "app.js", "l10n.js", "counts.js")
 NAME_CONTEXT = "the language's own name"
 DESCRIPTION_CONTEXT = "the page's description"
 
@@ -131,7 +133,7 @@ with tempfile.TemporaryDirectory() as work:
     "(see l10n.js).\n"
     "const TST2TXT_MESSAGES = {\n%s\n};\n" % ",\n".join(entries), encoding="utf-8")
 
-for name in ("style.css", "app.js", "l10n.js"):
+for name in COPIED:
     shutil.copyfile(args.sources / name, args.out / name)
 # The zip library is built into the worker: its licence goes with it.
 shutil.copyfile(args.fflate.parent.parent / "LICENSE",

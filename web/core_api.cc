@@ -120,7 +120,9 @@ void AddJson(const Finding& finding, bool excerpt = false) {
 // `log` as JSON, in `returned`: {"findings": [{line, kind: "warning" |
 // "note", name, text}...], "more": {name: count}} for those of a kind not
 // kept. With `excerpts`, each finding also has `excerpt` (see AddJson).
-const char* FindingsJson(const FindingLog& log, bool excerpts) {
+// With `counts`, also "counts": {titles, questions, questionsLeftOut}.
+const char* FindingsJson(const FindingLog& log, bool excerpts,
+                         const ListingCounts* counts = nullptr) {
   returned = "{\"findings\":[";
   for (const Finding& finding : log.kept()) AddJson(finding, excerpts);
   returned += "],\"more\":{";
@@ -130,7 +132,15 @@ const char* FindingsJson(const FindingLog& log, bool excerpts) {
     returned +=
         Json(NameOf(as_kind)) + ":" + std::to_string(log.NotKeptOf(as_kind));
   }
-  returned += "}}";
+  returned += '}';
+  if (counts) {
+    returned +=
+        ",\"counts\":{\"titles\":" + std::to_string(counts->titles) +
+        ",\"questions\":" + std::to_string(counts->questions) +
+        ",\"questionsLeftOut\":" + std::to_string(counts->questions_left_out) +
+        '}';
+  }
+  returned += '}';
   return returned.c_str();
 }
 
@@ -190,11 +200,12 @@ EMSCRIPTEN_KEEPALIVE void tst2txt_check_add(const char* bytes,
 // Ends the check; its findings as JSON (FindingsJson), each also with
 // `excerpt`: the bytes of its line that the text quotes, where the text
 // holds U+0001, for the worker to decode in the charset chosen. They come
-// in line order, as the check tells them.
+// in line order, as the check tells them; and the counts of the listing.
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_check_finish() {
   check->Finish();
+  const ListingCounts counts = check->counts();
   check.reset();
-  return FindingsJson(checked, true);
+  return FindingsJson(checked, true, &counts);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_error_message(int code) {

@@ -46,6 +46,11 @@ const $ = (id) => document.getElementById(id);
 // from: percent (converted so far), problem (why it was not converted: a
 // function that tells it), checking, checkPercent, checkError, checked.
 const files = [];
+// What the page's other scripts add: functions of a file's entry, called
+// once its view is made, each time its texts are drawn, and once the check
+// of the whole file is done; and functions called when the list changes.
+const pageHooks = {viewMade: [], viewDrawn: [], checked: [], listChanged: []};
+const runHooks = (hooks, entry) => hooks.forEach((hook) => hook(entry));
 
 // --- The worker ----------------------------------------------------------
 
@@ -269,14 +274,14 @@ function showFindings(entry) {
   list.replaceChildren();
   for (const shown of entry.view.lines.querySelectorAll(".finding")) shown.remove();
   entry.view.findingsSection.hidden = findings.length === 0 && !entry.checking;
-  for (const finding of findings) {
+  for (const [index, finding] of findings.entries()) {
     // The finding's name is the same in every language, as the command's.
     const words = format(finding.kind === "warning" ? _("Warning: %s") : _("Note: %s"),
                          findingText(finding)) + " [" + finding.name + "]";
     // A line past those shown has no place to link to: the text quotes it.
     const line = document.getElementById(entry.id + "-line-" + finding.line);
     const where = format(_("Line %d"), finding.line);
-    list.append(element("li", {class: finding.kind},
+    list.append(element("li", {class: finding.kind, id: entry.id + "-finding-" + (index + 1)},
       line ? element("a", {href: "#" + line.id, text: where}) : where, " " + words));
     if (line) line.append(element("span", {class: "finding " + finding.kind, text: words}));
   }
@@ -361,7 +366,7 @@ function makeView(entry) {
   const root = element("article", {class: "file", "aria-labelledby": headingId, "data-state": "waiting"},
     heading, element("div", {class: "progress"}, progress, " ", progressText), problem, body);
   download.addEventListener("click", async () => save(await listingToSave(entry), savedName(entry)));
-  return {root, heading, progress, progressText, problem, binary, download, downloadNote, listing,
+  return {root, actions: download.parentElement, heading, progress, progressText, problem, binary, download, downloadNote, listing,
           listingNote, findings, findingsSection, checkNote, lines, linesNote, body, texts};
 }
 
@@ -375,6 +380,7 @@ function showEntry(entry) {
     ? format(_("Converting: %d %%"), entry.percent)
     : view.root.dataset.state === "converting" ? _("Converting…") : _("Waiting…");
   view.problem.textContent = entry.problem ? entry.problem() : "";
+  runHooks(pageHooks.viewDrawn, entry);
   if (view.root.dataset.state !== "done") {
     view.download.textContent = _("Download the listing");
     return;
@@ -436,18 +442,22 @@ async function checkOne(entry) {
   }
   entry.checking = false;
   showFindings(entry);
+  runHooks(pageHooks.checked, entry);
   entry.view.root.dataset.checked = entry.checked ? "yes" : "failed";
 }
 
 let queue = Promise.resolve();
+let filesGiven = 0;  // numbers each file's ids, which stay unique as files are removed
 function addFiles(list) {
   for (const file of list) {
-    const entry = {file, id: "file-" + (files.length + 1)};
+    const entry = {file, id: "file-" + ++filesGiven};
     entry.view = makeView(entry);
+    runHooks(pageHooks.viewMade, entry);
     showEntry(entry);
     files.push(entry);
     $("results").append(entry.view.root);
-    queue = queue.then(() => convertOne(entry)).then(updateStatus);
+    // A file removed from the list before its turn is not converted.
+    queue = queue.then(() => entry.removed || convertOne(entry)).then(updateStatus);
   }
   updateStatus();
 }
@@ -473,6 +483,7 @@ function updateStatus() {
       : format(ngettext("%d file done.", "All %d files done.", files.length), files.length);
   });
   $("download-all").disabled = converted().length === 0;
+  runHooks(pageHooks.listChanged);
 }
 
 // Listing names are unique in a zip: a second quiz.txt becomes quiz (2).txt.
