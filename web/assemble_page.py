@@ -26,9 +26,9 @@ import subprocess
 import sys
 import tempfile
 
-SCRIPTS = ("l10n.js", "app.js", "counts.js", "worker.js")
+SCRIPTS = ("l10n.js", "app.js", "counts.js", "list.js", "worker.js")
 # Copied as they are.
-COPIED = ("style.css", "list.css", "app.js", "l10n.js", "counts.js")
+COPIED = ("style.css", "list.css", "app.js", "l10n.js", "counts.js", "list.js")
 NAME_CONTEXT = "the language's own name"
 DESCRIPTION_CONTEXT = "the page's description"
 

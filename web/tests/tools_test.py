@@ -133,6 +133,107 @@ class ListTools(ServedPageTest):
                     self.assertTrue(links[0].text.endswith(
                         "left out" if language == "en" else "питання"))
 
+    def zip_names(self):
+        data = self.download(self.driver.find_element(By.ID, "download-all"), "listings.zip")
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            return archive.namelist()
+
+    def test_remove_a_file_and_clear_the_list(self):
+        paths = [self.example(name) for name in ("a.tst", "b.tst", "c.tst")]
+        self.open_page()
+        self.give_files(*paths)
+        self.wait_until_done(3)
+        self.article(1).find_element(By.CSS_SELECTOR, "button.remove").click()
+        self.assertEqual(self.status(), "b.tst is removed from the list.")
+        self.assertEqual(self.js("return [...document.querySelectorAll('article h3')]"
+                                 ".map(h => h.textContent.split(' ')[0])"), ["a.tst", "c.tst"])
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("aria-label"),
+                         "Remove c.tst from the list")
+        self.assertEqual(self.zip_names(), ["a.txt", "c.txt"])
+        # Ids stay unique as files come after one removed.
+        self.give_files(self.example("d.tst"))
+        self.wait_until_done(3)
+        ids = self.js("return [...document.querySelectorAll('[id]')].map(e => e.id)")
+        self.assertEqual(len(ids), len(set(ids)))
+        self.assertEqual(self.zip_names(), ["a.txt", "c.txt", "d.txt"])
+        # A file removed before its turn is not converted: given and
+        # removed in one task of the page, before any conversion can end.
+        self.js("""addFiles([new File(['Title=x'], 'e.tst'), new File(['Title=y'], 'f.tst')]);
+                   window.removed = files[files.length - 1];
+                   window.removed.view.remove.click();""")
+        self.wait_until_done(4)
+        self.assertEqual(self.js("return window.removed.view.root.dataset.state"), "waiting")
+        self.assertEqual(self.zip_names(), ["a.txt", "c.txt", "d.txt", "e.txt"])
+        clear = self.driver.find_element(By.XPATH, "//button[text()='Clear the list']")
+        clear.click()
+        self.assertEqual(self.states(), [])
+        self.assertEqual(self.status(), "The list is cleared.")
+        self.assertFalse(clear.is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, "download-all").is_enabled())
+
+    def test_copy_a_listing(self):
+        self.open_page(self.serve())
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        quiz = self.example()
+        self.give_files(quiz)
+        self.wait_until_done(1)
+        self.article(0).find_element(By.CSS_SELECTOR, "button.copy").click()
+        self.wait_for(lambda: "copied" in self.status(), 30, "the copy")
+        self.assertEqual(self.status(), "The listing of quiz.tst is copied.")
+        copied = self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0])")
+        self.assertEqual(copied, self.command_listing(quiz).decode("cp1251"))
+
+    def test_save_every_listing_in_a_folder(self):
+        # The folder the user would pick is one of the origin's own storage.
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.showDirectoryPicker = async () => {
+              const root = await navigator.storage.getDirectory();
+              return root.getDirectoryHandle('picked', {create: true});
+            };"""})
+        quiz = self.example()
+        paths = [quiz, self.example("quiz.part2.tst"), self.example("a:b?.tst")]
+        self.open_page(self.serve())
+        # A listing of the name there already is replaced.
+        self.driver.execute_async_script("""
+            (async () => {
+              const root = await navigator.storage.getDirectory();
+              const folder = await root.getDirectoryHandle('picked', {create: true});
+              const old = await (await folder.getFileHandle('quiz.txt', {create: true}))
+                .createWritable();
+              await old.write('an older listing, longer than the new one ' + 'x'.repeat(600));
+              await old.close();
+            })().then(arguments[0]);""")
+        self.give_files(*paths)
+        self.wait_until_done(3)
+        expected = self.command_listing(quiz)
+        save = self.driver.find_element(By.CSS_SELECTOR, "button.save-folder")
+        for format, names, data in [
+                ("original", ["quiz.txt", "quiz (2).txt", "a_b_.txt"], expected),
+                ("utf-8", ["quiz.utf-8.txt", "quiz.utf-8 (2).txt", "a_b_.utf-8.txt"],
+                 expected.decode("cp1251").encode("utf-8"))]:
+            with self.subTest(format):
+                self.driver.find_element(By.CSS_SELECTOR, f"input[value={format}]").click()
+                save.click()
+                self.wait_for(lambda: "saved" in self.status(), 30, "the folder")
+                self.assertEqual(self.status(), "3 listings are saved in picked.")
+                saved = self.folder_files("picked")
+                for name in names:
+                    self.assertEqual(saved[name], data, name)
+        self.assertEqual(sorted(saved), sorted(
+            ["quiz.txt", "quiz (2).txt", "a_b_.txt",
+             "quiz.utf-8.txt", "quiz.utf-8 (2).txt", "a_b_.utf-8.txt"]))
+
+    def test_without_a_folder_picker_the_zip_stands_alone(self):
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "delete window.showDirectoryPicker;"})
+        self.open_page()
+        self.give_files(self.example())
+        self.wait_until_done(1)
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "button.save-folder"), [])
+        self.assertEqual(self.zip_names(), ["quiz.txt"])
+
 
 if __name__ == "__main__":
     unittest.main()
