@@ -26,9 +26,10 @@ import subprocess
 import sys
 import tempfile
 
-SCRIPTS = ("l10n.js", "app.js", "counts.js", "list.js", "worker.js")
+SCRIPTS = ("l10n.js", "app.js", "counts.js", "list.js", "print.js", "worker.js")
 # Copied as they are.
-COPIED = ("style.css", "list.css", "app.js", "l10n.js", "counts.js", "list.js")
+COPIED = ("style.css", "list.css", "print.css", "app.js", "l10n.js", "counts.js",
+          "list.js", "print.js")
 NAME_CONTEXT = "the language's own name"
 DESCRIPTION_CONTEXT = "the page's description"
 

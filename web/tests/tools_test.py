@@ -85,6 +85,76 @@ class ServedPageTest(PageTest):
         return self.driver.find_element(By.ID, "status").text
 
 
+class Printing(ServedPageTest):
+
+    def pdf_pages(self):
+        """The text of each page of the page printed to PDF (pdftotext)."""
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd(
+            "Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69})["data"])
+        text = subprocess.run(["pdftotext", "-layout", "-enc", "UTF-8", "-", "-"],
+                              input=pdf, capture_output=True, check=True).stdout
+        return [" ".join(page.split()) for page in text.decode("utf-8").split("\f")[:-1]]
+
+    def test_question_sheets_print_the_listings_alone(self):
+        quiz = self.example()
+        other = self.write_input("other.tst", (
+            "Title=Друга   частина\r\nQuestionLine=Чому?\r\n[End]\r\n" * 3).encode("cp1251"))
+        self.open_page()
+        self.give_files(quiz, other)
+        self.wait_until_done(2)
+        self.js("window.print = () => { window.printed = (window.printed || 0) + 1 }")
+        listings = [self.command_listing(path).decode("cp1251").split("\r\n")[:-1]
+                    for path in (quiz, other)]
+        controls = ["Download", "Copy", "Print", "Test files", "Listings", "Findings",
+                    "tst2txt", "quiz.tst"]
+
+        def check(pages, listing, first_page=0):
+            # The lines in order, each as the command writes it, and no text
+            # of the page's controls.
+            text = " ".join(pages[first_page:])
+            at = 0
+            for line in listing:
+                words = " ".join(line.split())
+                found = text.find(words, at)
+                self.assertGreaterEqual(found, 0, f"{line!r} not in {text!r}")
+                at = found + len(words)
+            for words in controls:
+                self.assertNotIn(words, text)
+
+        self.article(0).find_element(By.CSS_SELECTOR, "button.print").click()
+        self.assertEqual(self.js("return window.printed"), 1)
+        # As printed: each title a heading, each question a paragraph with
+        # room under it.
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        shown = self.js("""return [...document.querySelectorAll('.print-sheets section > *')]
+            .map(e => [e.tagName, e.textContent, e.getBoundingClientRect().top,
+                       e.getBoundingClientRect().bottom])""")
+        self.assertEqual([(tag, text) for tag, text, _, _ in shown],
+                         [("P" if QUESTION_LINE.match(line) else "H2", line)
+                          for line in listings[0]])
+        rem = self.js("return parseFloat(getComputedStyle(document.documentElement).fontSize)")
+        for (tag, _, _, bottom), (_, _, top, _) in zip(shown, shown[1:]):
+            if tag == "P":
+                self.assertGreaterEqual(top - bottom, 4 * rem)
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+        pages = self.pdf_pages()
+        self.assertEqual(len(pages), 1, pages)
+        check(pages, listings[0])
+
+        self.driver.find_element(By.CSS_SELECTOR, "button.print-all").click()
+        pages = self.pdf_pages()
+        self.assertEqual(len(pages), 2, pages)
+        check(pages[:1], listings[0])
+        check(pages[1:], listings[1])
+        self.assertNotIn("Друга", pages[0])
+        # Printed by the browser's own command, every listing.
+        self.assertEqual(self.js("return document.querySelectorAll("
+                                 "'.print-sheets section').length"), 0)
+        pages = self.pdf_pages()
+        self.assertEqual(len(pages), 2, pages)
+        check(pages[1:], listings[1])
+
+
 class ListTools(ServedPageTest):
 
     # name, test file, the card's counts in English and in Ukrainian, and
