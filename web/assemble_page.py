@@ -13,10 +13,15 @@ l10n.js); each catalogue given (po/uk.po) must translate every one of them,
 or the page is not made. Their translations go into messages.js, the
 page's table of texts in each language, and the page's description into
 its head, once for each language.
+
+Last, the service worker (sw.js) is given the names of every other file
+of the folder, which it keeps for the page to work offline, and a cache
+name made from their contents.
 """
 import argparse
 import base64
 import gettext
+import hashlib
 import html
 import json
 import pathlib
@@ -26,10 +31,10 @@ import subprocess
 import sys
 import tempfile
 
-SCRIPTS = ("l10n.js", "app.js", "counts.js", "list.js", "print.js", "worker.js")
+SCRIPTS = ("l10n.js", "app.js", "counts.js", "list.js", "print.js", "install.js", "worker.js")
 # Copied as they are.
-COPIED = ("style.css", "list.css", "print.css", "app.js", "l10n.js", "counts.js",
-          "list.js", "print.js")
+COPIED = ("style.css", "list.css", "print.css", "app.js", "l10n.js", "counts.js", "list.js",
+          "print.js", "install.js", "manifest.webmanifest", "icon-192.png", "icon-512.png")
 NAME_CONTEXT = "the language's own name"
 DESCRIPTION_CONTEXT = "the page's description"
 
@@ -156,3 +161,14 @@ worker = "\n".join([
     "// Generated: the page's worker (see app.js).\n"
     "const TST2TXT_WORKER_SOURCE = %s;\n" % json.dumps(worker),
     encoding="utf-8")
+
+# The service worker, last: it keeps every other file of the folder, under
+# a cache named for their contents.
+kept = sorted(path for path in args.out.rglob("*") if path.is_file())
+digest = hashlib.sha256()
+for path in kept:
+    digest.update(path.relative_to(args.out).as_posix().encode() + b"\0" + path.read_bytes())
+(args.out / "sw.js").write_text(
+    (args.sources / "sw.js").read_text(encoding="utf-8").replace(
+        '"@FILES@"', json.dumps([path.relative_to(args.out).as_posix() for path in kept])).replace(
+        "@DIGEST@", digest.hexdigest()[:16]), encoding="utf-8")

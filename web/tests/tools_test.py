@@ -85,6 +85,89 @@ class ServedPageTest(PageTest):
         return self.driver.find_element(By.ID, "status").text
 
 
+class Install(ServedPageTest):
+
+    def test_served_it_installs_and_works_offline(self):
+        quiz = self.example()
+        self.open_page(self.serve())
+        self.wait_for(lambda: self.js("return !!navigator.serviceWorker.controller"),
+                      30, "the service worker")
+        self.assertEqual(self.driver.execute_cdp_cmd(
+            "Page.getInstallabilityErrors", {})["installabilityErrors"], [])
+        manifest = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [])
+        parsed = json.loads(manifest["data"])
+        self.assertEqual(parsed["display"], "standalone")
+        self.assertEqual(parsed["file_handlers"][0]["accept"],
+                         {"application/x-tst": [".tst"]})
+        self.assertEqual(sorted(icon["sizes"] for icon in parsed["icons"]),
+                         ["192x192", "512x512"])
+        # With the server gone, nothing answers at its address: the page
+        # comes from what the service worker kept, and converts.
+        port = self.server.server_port
+        self.stop_server()
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.1", port), timeout=5).close()
+        for url in (self.origin + "/index.html", self.origin + "/"):
+            with self.subTest(url):
+                self.open_page(url)
+                self.give_files(quiz)
+                self.wait_until_done(1)
+                self.assertEqual(self.states(), ["done"])
+                self.assertEqual(self.download(self.driver.find_element(
+                    By.CSS_SELECTOR, ".actions button"), "quiz.txt"),
+                    self.command_listing(quiz))
+        self.assertEqual(self.console_errors(), [])
+
+    def test_from_disk_it_has_no_service_worker_nor_manifest(self):
+        # The browser refuses both to a page of no origin, with errors.
+        self.open_page()
+        self.assertEqual(self.js("return [navigator.serviceWorker.controller, "
+                                 "document.querySelector('link[rel=manifest]')]"),
+                         [None, None])
+        self.give_files(self.example())
+        self.wait_until_done(1)
+        self.assertEqual(self.console_errors(), [])
+
+    def test_a_file_the_system_opens_with_it_is_converted(self):
+        # This Chromium's DevTools protocol has no PWA domain to install the
+        # page and launch it with a file (PWA.launchFilesInApp), so the test
+        # keeps the consumer that the page gives the browser's launch queue
+        # and hands it what an installed app is launched with: handles of
+        # files.
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            const setConsumer = LaunchQueue.prototype.setConsumer;
+            LaunchQueue.prototype.setConsumer = function (consumer) {
+              window.launchConsumer = consumer;
+              return setConsumer.call(this, consumer);
+            };"""})
+        quiz = self.example()
+        other = self.write_input("other.tst", b"Title=Other\r\nQuestionLine=Why?\r\n[End]\r\n")
+        self.open_page(self.serve())
+        self.assertTrue(self.js("return typeof window.launchConsumer === 'function'"))
+        for path in (quiz, other):
+            self.page_file(path.name, path.read_bytes())
+        self.js("window.launchConsumer({files: [window.handles['quiz.tst'], "
+                "window.handles['other.tst']]})")
+        self.wait_until_done(2)
+        self.assertEqual(self.js("return [...document.querySelectorAll('article h3')]"
+                                 ".map(h => h.textContent)"),
+                         ["quiz.tst (563 bytes)", "other.tst (39 bytes)"])
+        for i, path in enumerate((quiz, other)):
+            self.assertEqual(self.download(self.article(i).find_element(
+                By.CSS_SELECTOR, ".actions button"), path.with_suffix(".txt").name),
+                self.command_listing(path))
+
+    def test_the_icons_are_the_programs_drawing(self):
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="tst2txt-icons-"))
+        self.addCleanup(lambda: [p.unlink() for p in folder.iterdir()] and folder.rmdir())
+        for size in (192, 512):
+            drawn = folder / f"icon-{size}.png"
+            subprocess.run([sys.executable, str(SOURCE / "app" / "make_icon.py"), "--png",
+                            str(size), str(drawn)], check=True)
+            self.assertEqual(drawn.read_bytes(), (PAGE / drawn.name).read_bytes(), drawn.name)
+
+
 class Printing(ServedPageTest):
 
     def pdf_pages(self):
