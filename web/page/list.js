@@ -95,7 +95,11 @@ pageHooks.viewMade.push((entry) => {
                            () => removeOne(entry),
                            () => format(_("Remove %s from the list"), name()));
   view.download.after(" ", view.copy);
-  view.heading.before(view.remove);
+  // The file's name, and beside it, or under it on a narrow screen, the
+  // button that removes it.
+  const head = element("div", {class: "file-head"});
+  view.heading.replaceWith(head);
+  head.append(view.heading, view.remove);
   for (const button of [view.copy, view.remove]) button.drawText();
 });
 pageHooks.viewDrawn.push((entry) => {
