@@ -103,7 +103,6 @@ pageHooks.viewMade.push((entry) => {
   for (const button of [view.copy, view.remove]) button.drawText();
 });
 pageHooks.viewDrawn.push((entry) => {
-  if (entry.removed) return;
   entry.view.copy.drawText();
   entry.view.remove.drawText();
 });

@@ -19,7 +19,7 @@ function questionSheet(entry) {
   // The whole lines of what was kept of the listing to show.
   const text = new TextDecoder(charset()).decode(preview);
   const lines = text.slice(0, text.lastIndexOf("\r\n") + 2).split("\r\n").slice(0, -1);
-  const sheet = element("section", {lang: document.documentElement.lang});
+  const sheet = element("section");
   for (const line of lines) {
     sheet.append(kQuestionLine.test(line) ? element("p", {class: "question", text: line})
                                           : element("h2", {text: line}));
