@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Draws the program's icon, tst2txt.ico: a page with a title and numbered
-lines, the listing the program makes. Run it again after changing the
-drawing; the .ico it writes is kept in the repository so that building needs
-no Python.
-    app/make_icon.py [OUTPUT]
+lines, the listing the program makes; and the same drawing as the web
+page's icons, PNGs of any size. Run it again after changing the drawing;
+the files it writes are kept in the repository so that building needs no
+Python.
+    app/make_icon.py [OUTPUT]             the .ico (tst2txt.ico)
+    app/make_icon.py --png SIZE OUTPUT    a PNG of SIZE pixels square
+        web/page/icon-192.png and web/page/icon-512.png are drawn so.
 """
 import struct
 import sys
+import zlib
 
 SIZES = (16, 24, 32, 48)
 SUPERSAMPLING = 4
@@ -114,7 +118,25 @@ def icon_file():
     return data + b"".join(images)
 
 
+def png_file(size):
+    """The drawing as a PNG of `size` pixels square, 8-bit RGBA."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data)))
+    scanlines = b"".join(
+        b"\0" + bytes(value for b, g, r, a in row for value in (r, g, b, a))
+        for row in render(size))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(scanlines, 9)) + chunk(b"IEND", b""))
+
+
 if __name__ == "__main__":
-    output = sys.argv[1] if len(sys.argv) > 1 else "tst2txt.ico"
+    if sys.argv[1:2] == ["--png"]:
+        size, output = int(sys.argv[2]), sys.argv[3]
+        data = png_file(size)
+    else:
+        output = sys.argv[1] if len(sys.argv) > 1 else "tst2txt.ico"
+        data = icon_file()
     with open(output, "wb") as out:
-        out.write(icon_file())
+        out.write(data)

@@ -182,10 +182,10 @@ void FullCheck::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
                                                   QuestionDrop why,
                                                   std::uint64_t begun_at,
                                                   bool had_text) {
+  if (why != QuestionDrop::kNoText && !had_text) return;
+  ++counts.questions_left_out;
   if (why == QuestionDrop::kNoText) {
     found->push_back(check.At(FindingKind::kEmptyItem));
-  } else if (!had_text) {
-    return;
   } else if (why == QuestionDrop::kTitleCameFirst) {
     Finding dropped = check.At(FindingKind::kTitleInQuestion);
     dropped.other_line = begun_at;

@@ -15,6 +15,16 @@
 
 class InputFile;
 
+// What the rules write of a test file and what they leave out, over the
+// whole file: the listing's titles and numbered questions, and the
+// questions that a finding says are not in it (never closed, dropped by a
+// title, or of no text).
+struct ListingCounts {
+  std::uint64_t titles = 0;
+  std::uint64_t questions = 0;
+  std::uint64_t questions_left_out = 0;
+};
+
 // Fed the test file's bytes in pieces of any size, then Finish(): tells
 // `found` each finding, in line order, and on one line in FindingKind's.
 class FullCheck {
@@ -23,6 +33,8 @@ class FullCheck {
 
   void Add(std::string_view bytes);
   void Finish();
+  // So far, and for the whole file once Finish() has run.
+  const ListingCounts& counts() const { return question_findings_.counts; }
 
  private:
   // What matters of the line being read, which may come in pieces and be
@@ -73,13 +85,18 @@ class FullCheck {
   struct QuestionFindings : RuleEvents<std::uint64_t> {
     FullCheck& check;
     std::vector<Finding>* found = nullptr;
+    ListingCounts counts;
 
+    void Title(std::uint64_t /*at*/) { ++counts.titles; }
+    void QuestionWritten(std::uint64_t /*at*/, std::uint64_t /*number*/) {
+      ++counts.questions;
+    }
     void EmptyTitle(std::uint64_t at);
     void QuestionDropped(std::uint64_t at, QuestionDrop why,
                          std::uint64_t begun_at, bool had_text);
   };
   TextPresence text_;
-  QuestionFindings question_findings_{{}, *this};
+  QuestionFindings question_findings_{{}, *this, nullptr, {}};
   RuleMachine<TextPresence, QuestionFindings, std::uint64_t> rules_{
       text_, question_findings_};
   // The input ended at a Ctrl-Z on line ctrl_z_line_; whether anything

@@ -78,6 +78,65 @@ TEST(FullCheckTest, FindsWhatTheModelFindsInPiecesOfAnySize) {
   }
 }
 
+ListingCounts CountsOf(std::string_view bytes, std::size_t piece) {
+  FullCheck check([](const Finding&) {});
+  for (std::size_t at = 0; at < bytes.size(); at += piece)
+    check.Add(bytes.substr(at, piece));
+  check.Finish();
+  return check.counts();
+}
+
+// The titles and questions counted are the lines of the model's listing:
+// a numbered line ("N.  ", with the question line's space) is a question,
+// any other a title, which is squeezed and never holds two spaces.
+TEST(FullCheckTest, CountsTheListingsLines) {
+  std::vector<std::string> inputs(std::begin(kInputs), std::end(kInputs));
+  for (const RuleCase& c : kRuleCases) inputs.push_back(c.test_file);
+  for (const std::string& input : inputs) {
+    const std::string listing = ReferenceListing(input);
+    ListingCounts expected;
+    for (std::size_t at = 0; at < listing.size();) {
+      const std::size_t end = listing.find("\r\n", at);
+      const std::string_view line(listing.data() + at, end - at);
+      const std::size_t digits = line.find_first_not_of("0123456789");
+      const bool numbered = digits > 0 && digits != std::string_view::npos &&
+                            line.substr(digits, 3) == ".  ";
+      ++(numbered ? expected.questions : expected.titles);
+      at = end + 2;
+    }
+    for (std::size_t piece : {1, 3, 1000}) {
+      const ListingCounts counted = CountsOf(input, piece);
+      EXPECT_EQ(counted.titles, expected.titles)
+          << testing::PrintToString(input);
+      EXPECT_EQ(counted.questions, expected.questions)
+          << testing::PrintToString(input);
+    }
+  }
+}
+
+// A question left out is one that a finding tells of: never closed,
+// dropped by a title, or closed with nothing but spaces. One of nothing
+// but spaces that a title drops, or the input's end, has no finding.
+TEST(FullCheckTest, CountsTheQuestionsLeftOut) {
+  const struct {
+    std::string input;
+    std::uint64_t left_out;
+  } cases[] = {
+      {"[Question]\r\nQuestionLine=a\r\n[End]\r\n", 0},
+      {"QuestionLine=a\r\n", 1},
+      {"QuestionLine=a\r\nTitle=T\r\nQuestionLine=b\r\n[End]\r\n", 1},
+      {"QuestionLine=  \r\n[End]\r\nQuestionLine=a\r\nTitle=T\r\n"
+       "QuestionLine=b\r\n",
+       3},
+      {"QuestionLine=  \r\nTitle=T\r\nQuestionLine= \r\n", 0},
+      {"Title=\r\nTitle=  \r\n", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountsOf(c.input, 2).questions_left_out, c.left_out)
+        << testing::PrintToString(c.input);
+  }
+}
+
 TEST(FullCheckTest, QuotesTheLineAndNamesTheMarker) {
   std::vector<Finding> found;
   FullCheck check([&](const Finding& f) { found.push_back(f); });

@@ -17,10 +17,15 @@ page's table of texts in each language. Each language has a page of its
 own, index.html for English and index.LANG.html for the others, that
 holds its texts (texts.js's pageTexts, run here by Node as in the page),
 its description and links to the others (hreflang).
+
+Last, the service worker (sw.js) is given the names of every other file
+of the folder, which it keeps for the page to work offline, and a cache
+name made from their contents.
 """
 import argparse
 import base64
 import gettext
+import hashlib
 import html
 import json
 import pathlib
@@ -30,7 +35,12 @@ import subprocess
 import sys
 import tempfile
 
-SCRIPTS = ("l10n.js", "texts.js", "app.js", "worker.js")
+SCRIPTS = ("l10n.js", "texts.js", "app.js", "counts.js", "list.js", "print.js", "install.js",
+           "worker.js")
+# Copied as they are.
+COPIED = ("style.css", "list.css", "print.css", "app.js", "l10n.js", "texts.js", "language.js",
+          "counts.js", "list.js", "print.js", "install.js", "manifest.webmanifest", "icon-192.png",
+          "icon-512.png")
 NAME_CONTEXT = "the language's own name"
 DESCRIPTION_CONTEXT = "the page's description"
 
@@ -206,7 +216,7 @@ drawn = subprocess.run([args.node, "-e", PAGE_TEXTS_SCRIPT, str(args.sources),
                        check=True, capture_output=True, text=True).stdout
 page_texts_by_language = json.loads(drawn)
 
-for name in ("style.css", "app.js", "l10n.js", "texts.js", "language.js"):
+for name in COPIED:
     shutil.copyfile(args.sources / name, args.out / name)
 # The zip library is built into the worker: its licence goes with it, as
 # do the page's own and the terms of all it carries.
@@ -233,3 +243,14 @@ worker = "\n".join([
     "// Generated: the page's worker (see app.js).\n"
     "const TST2TXT_WORKER_SOURCE = %s;\n" % json.dumps(worker),
     encoding="utf-8")
+
+# The service worker, last: it keeps every other file of the folder, under
+# a cache named for their contents.
+kept = sorted(path for path in args.out.rglob("*") if path.is_file())
+digest = hashlib.sha256()
+for path in kept:
+    digest.update(path.relative_to(args.out).as_posix().encode() + b"\0" + path.read_bytes())
+(args.out / "sw.js").write_text(
+    (args.sources / "sw.js").read_text(encoding="utf-8").replace(
+        '"@FILES@"', json.dumps([path.relative_to(args.out).as_posix() for path in kept])).replace(
+        "@DIGEST@", digest.hexdigest()[:16]), encoding="utf-8")

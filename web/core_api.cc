@@ -118,8 +118,10 @@ void AddJson(const Finding& finding, bool excerpt = false) {
 // `log` as JSON, in `returned`: {"findings": [{line, kind: "warning" |
 // "note", name, pattern, args}...], "more": {name: count}} for those of a
 // kind not kept. With `excerpts`, each finding also has `excerpt` (see
-// AddJson).
-const char* FindingsJson(const FindingLog& log, bool excerpts) {
+// AddJson). With `counts`, also "counts": {titles, questions,
+// questionsLeftOut}.
+const char* FindingsJson(const FindingLog& log, bool excerpts,
+                         const ListingCounts* counts = nullptr) {
   returned = "{\"findings\":[";
   for (const Finding& finding : log.kept()) AddJson(finding, excerpts);
   returned += "],\"more\":{";
@@ -129,7 +131,15 @@ const char* FindingsJson(const FindingLog& log, bool excerpts) {
     returned +=
         Json(NameOf(as_kind)) + ":" + std::to_string(log.NotKeptOf(as_kind));
   }
-  returned += "}}";
+  returned += '}';
+  if (counts) {
+    returned +=
+        ",\"counts\":{\"titles\":" + std::to_string(counts->titles) +
+        ",\"questions\":" + std::to_string(counts->questions) +
+        ",\"questionsLeftOut\":" + std::to_string(counts->questions_left_out) +
+        '}';
+  }
+  returned += '}';
   return returned.c_str();
 }
 
@@ -189,11 +199,13 @@ EMSCRIPTEN_KEEPALIVE void tst2txt_check_add(const char* bytes,
 // Ends the check; its findings as JSON (FindingsJson), each also with
 // `excerpt`: the bytes of its line that an argument quotes, where that
 // argument holds U+0001, for the page to decode in the charset chosen. They
-// come in line order, as the check tells them.
+// come in line order, as the check tells them; and the counts of the
+// listing.
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_check_finish() {
   check->Finish();
+  const ListingCounts counts = check->counts();
   check.reset();
-  return FindingsJson(checked, true);
+  return FindingsJson(checked, true, &counts);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tst2txt_error_message(int code) {

@@ -11,6 +11,11 @@ const $ = (id) => document.getElementById(id);
 // from: percent (converted so far), problem (why it was not converted: a
 // function that tells it), checking, checkPercent, checkError, checked.
 const files = [];
+// What the page's other scripts add: functions of a file's entry, called
+// once its view is made, each time its texts are drawn, and once the check
+// of the whole file is done; and functions called when the list changes.
+const pageHooks = {viewMade: [], viewDrawn: [], checked: [], listChanged: []};
+const runHooks = (hooks, entry) => hooks.forEach((hook) => hook(entry));
 
 // --- The worker ----------------------------------------------------------
 
@@ -333,7 +338,7 @@ function showFindings(entry) {
   }
   for (const why of entry.view.lines.querySelectorAll(".why[hidden]")) why.hidden = false;
   entry.view.findingsSection.hidden = findings.length === 0 && !entry.checking;
-  for (const finding of findings) {
+  for (const [index, finding] of findings.entries()) {
     // The finding's name is the same in every language, as the command's.
     // TRANSLATORS: %s is the finding's sentence; its name in brackets,
     // "[marker-case]", follows in every language.
@@ -346,7 +351,8 @@ function showFindings(entry) {
     const link = line && element("a", {href: "#" + line.id, text: where});
     // The browser may leave the line view closed when it follows the link.
     if (link) link.addEventListener("click", () => { entry.view.details.open = true; });
-    list.append(element("li", {class: finding.kind}, link || where, " " + words));
+    list.append(element("li", {class: finding.kind, id: entry.id + "-finding-" + (index + 1)},
+                        link || where, " " + words));
     if (!line) continue;
     line.append(" ", element("span", {class: "finding " + finding.kind, text: words}));
     for (const why of line.querySelectorAll(`.why[data-told-by="${finding.name}"]`)) {
@@ -460,7 +466,7 @@ function makeView(entry) {
     heading, element("div", {class: "progress"}, progress, " ", progressText), problem, body);
   download.addEventListener("click", async () =>
     startDownload(await listingToSave(entry), savedName(entry)));
-  return {root, heading, progress, progressText, problem, binary, download, downloadNote, listing,
+  return {root, actions: download.parentElement, heading, progress, progressText, problem, binary, download, downloadNote, listing,
           listingNote, findings, findingsSection, checkNote, details, lines, linesNote, body, charset,
           charsetNote, texts};
 }
@@ -476,6 +482,7 @@ function showEntry(entry) {
     ? format(_("Converting: %d %%"), entry.percent)
     : view.root.dataset.state === "converting" ? _("Converting…") : _("Waiting…");
   view.problem.textContent = entry.problem ? entry.problem() : "";
+  runHooks(pageHooks.viewDrawn, entry);
   if (view.root.dataset.state !== "done") {
     view.download.textContent = _("Download the listing");
     return;
@@ -560,20 +567,24 @@ async function checkOne(entry) {
   }
   entry.checking = false;
   showFindings(entry);
+  runHooks(pageHooks.checked, entry);
   entry.view.root.dataset.checked = entry.checked ? "yes" : "failed";
 }
 
 let queue = Promise.resolve();
+let filesGiven = 0;  // numbers each file's ids, which stay unique as files are removed
 function addFiles(list) {
   const added = [];
   for (const file of list) {
-    const entry = {file, id: "file-" + (files.length + 1)};
+    const entry = {file, id: "file-" + ++filesGiven};
     entry.view = makeView(entry);
+    runHooks(pageHooks.viewMade, entry);
     showEntry(entry);
     files.push(entry);
     added.push(entry);
     $("results").append(entry.view.root);
-    queue = queue.then(() => convertOne(entry)).then(updateStatus);
+    // A file removed from the list before its turn is not converted.
+    queue = queue.then(() => entry.removed || convertOne(entry)).then(updateStatus);
   }
   updateStatus();
   // The first new card is brought to the top of the screen, with the
@@ -608,6 +619,7 @@ function updateStatus() {
       : format(ngettext("%d file done.", "%d files done.", files.length), files.length);
   });
   $("download-all").disabled = converted().length === 0;
+  runHooks(pageHooks.listChanged);
 }
 
 // Listing names are unique in a zip: a second quiz.txt becomes quiz (2).txt.

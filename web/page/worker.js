@@ -268,8 +268,9 @@ function firstBytes(chunks, size) {
 
 // Every finding of the file, as tst2txt --check finds them, the first
 // thousand of each kind listed: {findings: [{line, kind, name, pattern,
-// args, excerpt}...], more: {name: count}}. An argument holds U+0001 where
-// the line's excerpt, bytes to decode in the charset chosen, is quoted.
+// args, excerpt}...], more: {name: count}, counts: {titles, questions,
+// questionsLeftOut}}. An argument holds U+0001 where the line's excerpt,
+// bytes to decode in the charset chosen, is quoted.
 async function check(core, file, onProgress) {
   const ahead = new ReadAhead(file);
   core._tst2txt_check_begin();
