@@ -441,7 +441,7 @@ function makeView(entry) {
     entry.charset = charset.value;
     showRead(entry);
   });
-  const download = element("button", {type: "button", disabled: ""});
+  const download = element("button", {type: "button", class: "download", disabled: ""});
   const downloadNote = element("p", {class: "note"});
   // A region of its own, named for its file (see showEntry), that the
   // keyboard reaches to scroll it.

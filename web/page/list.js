@@ -7,7 +7,7 @@
 
 // The listing's text, decoded as it is shown.
 async function listingText(entry) {
-  return new TextDecoder(charset()).decode(await entry.result.listing.arrayBuffer());
+  return new TextDecoder(charsetOf(entry)).decode(await entry.result.listing.arrayBuffer());
 }
 
 async function copyListing(entry) {

@@ -17,7 +17,7 @@ const kQuestionLine = /^[0-9]+\.  /;
 function questionSheet(entry) {
   const {preview, listing} = entry.result;
   // The whole lines of what was kept of the listing to show.
-  const text = new TextDecoder(charset()).decode(preview);
+  const text = new TextDecoder(charsetOf(entry)).decode(preview);
   const lines = text.slice(0, text.lastIndexOf("\r\n") + 2).split("\r\n").slice(0, -1);
   const sheet = element("section");
   for (const line of lines) {

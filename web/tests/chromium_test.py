@@ -39,7 +39,7 @@ class Conversion(PageTest):
         self.assertEqual(
             article.find_element(By.CSS_SELECTOR, "pre.listing").text,
             expected.decode("cp1251").replace("\r\n", "\n").rstrip("\n"))
-        button = article.find_element(By.CSS_SELECTOR, ".actions button")
+        button = article.find_element(By.CSS_SELECTOR, ".actions button.download")
         self.assertEqual(button.text, "Download quiz.txt")
         self.assertEqual(self.download(button, "quiz.txt"), expected)
         self.assertEqual(self.console_errors(), [])
@@ -160,13 +160,13 @@ class Conversion(PageTest):
         self.assertEqual(charsets(), ["koi8-r", "utf-8", "utf-8", "ibm866"])
         self.assertEqual(shown(), [e.decode(c) for e, c in zip(expected, codecs)])
         self.assertEqual(self.download(self.article(0).find_element(
-            By.CSS_SELECTOR, ".actions button"), "quiz.txt"), expected[0])
+            By.CSS_SELECTOR, ".actions button.download"), "quiz.txt"), expected[0])
         self.driver.find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
         in_utf8 = [e.decode(c).encode() for e, c in zip(expected, codecs)]
         names = [path.with_suffix(".utf-8.txt").name for path in paths]
         for i, name in enumerate(names):
             self.assertEqual(self.download(self.article(i).find_element(
-                By.CSS_SELECTOR, ".actions button"), name), in_utf8[i], name)
+                By.CSS_SELECTOR, ".actions button.download"), name), in_utf8[i], name)
         data = self.download(self.driver.find_element(By.ID, "download-all"),
                              "listings.utf-8.zip")
         with zipfile.ZipFile(io.BytesIO(data)) as archive:
@@ -191,7 +191,7 @@ class Conversion(PageTest):
         # Named apart from the listing as the programs write it, so that the
         # two can sit in one folder.
         self.driver.find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
-        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button")
+        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button.download")
         self.assertEqual(button.text, "Download quiz.utf-8.txt")
         self.assertEqual(self.download(button, "quiz.utf-8.txt"),
                          expected.decode("cp1251").encode("utf-8"))
@@ -249,7 +249,7 @@ class Conversion(PageTest):
         self.wait_for(finished, 180, "the large file")
         self.assertTrue(seen, "no progress was shown")
         expected = self.command_listing(path)
-        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button")
+        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button.download")
         self.assertEqual(self.download(button, "large.txt", 120), expected)
 
     def check_findings(self):
@@ -298,7 +298,7 @@ class Conversion(PageTest):
                 self.assertIn("NUL bytes", warning.text)
             self.assertEqual(findings[i], self.command_findings(path), name)
             listing = pathlib.Path(path).with_suffix(".txt").name
-            button = article.find_element(By.CSS_SELECTOR, ".actions button")
+            button = article.find_element(By.CSS_SELECTOR, ".actions button.download")
             self.assertEqual(self.download(button, listing),
                              self.command_listing(path), name)
         self.assertIn("empty", self.article(2).find_element(
@@ -357,7 +357,7 @@ class Conversion(PageTest):
                 By.CSS_SELECTOR, f"input[value={format}]").click()
             for i, name in enumerate(names):
                 button = self.article(i).find_element(
-                    By.CSS_SELECTOR, ".actions button")
+                    By.CSS_SELECTOR, ".actions button.download")
                 self.assertEqual(button.text, "Download " + name)
                 self.assertEqual(self.download(button, name), data, name)
             archive = self.download(
@@ -381,7 +381,7 @@ class Conversion(PageTest):
         self.give_files(*paths)
         self.wait_until_done(len(paths))
         self.check_findings()  # and the page's layout settled
-        buttons = self.driver.find_elements(By.CSS_SELECTOR, ".actions button")
+        buttons = self.driver.find_elements(By.CSS_SELECTOR, ".actions button.download")
         clicks = ActionChains(self.driver, duration=0)  # 20 ms apart
         for button in buttons:
             clicks.click(button).pause(0.02)
@@ -441,7 +441,7 @@ class Conversion(PageTest):
                 "ask = (task, ...rest) => task !== 'utf8' ? answer(task, ...rest) :"
                 "  new Promise((resolve) => held.push(() => resolve(answer(task, ...rest))));"
                 "window.release = () => { ask = answer; held.forEach((go) => go()); };")
-        buttons = self.driver.find_elements(By.CSS_SELECTOR, ".actions button")
+        buttons = self.driver.find_elements(By.CSS_SELECTOR, ".actions button.download")
         for button in buttons:
             button.click()
         self.wait_for(lambda: self.js("return held.length") == len(names), 30,
@@ -556,7 +556,7 @@ class Views(PageTest):
                 self.assertEqual([e.tag_name for e in article.find_elements(
                     By.CSS_SELECTOR, "pre, details, section.findings") if e.is_displayed()], [])
                 self.assertTrue(article.find_element(
-                    By.CSS_SELECTOR, ".actions button").is_displayed())
+                    By.CSS_SELECTOR, ".actions button.download").is_displayed())
 
 
 class Privacy(PageTest):
@@ -661,7 +661,7 @@ class Access(PageTest):
             self.assertTrue(any(r.startswith(wanted) for r in reached),
                             f"{wanted} not reached by Tab: {reached}")
         # Enter on the focused download button downloads.
-        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button")
+        button = self.driver.find_element(By.CSS_SELECTOR, ".actions button.download")
         self.js("arguments[0].focus()", button)
         path = self.downloads / "quiz.txt"
         button.send_keys(Keys.ENTER)
@@ -726,7 +726,7 @@ class Languages(PageTest):
                 article = self.article(0)
                 self.assertEqual(article.find_element(By.CSS_SELECTOR, "h3").text, size)
                 self.assertEqual(article.find_element(
-                    By.CSS_SELECTOR, ".actions button").text, button)
+                    By.CSS_SELECTOR, ".actions button.download").text, button)
                 self.assertTrue(self.listed_findings()[0].startswith(finding))
                 # The description of the language's page, in its language.
                 self.assertRegex(self.js(
@@ -859,7 +859,7 @@ class Languages(PageTest):
         self.assertEqual(self.driver.find_element(By.ID, "status").text,
                          "Файл quiz.tst перетворено.")
         self.assertEqual(self.driver.find_element(
-            By.CSS_SELECTOR, ".actions button").text, "Завантажити quiz.txt")
+            By.CSS_SELECTOR, ".actions button.download").text, "Завантажити quiz.txt")
         self.assertEqual(self.driver.title, "tst2txt: переліки з файлів тестів")
         data = self.download(self.driver.find_element(By.ID, "download-all"),
                              "переліки.zip")

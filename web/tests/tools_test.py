@@ -115,7 +115,7 @@ class Install(ServedPageTest):
                 self.wait_until_done(1)
                 self.assertEqual(self.states(), ["done"])
                 self.assertEqual(self.download(self.driver.find_element(
-                    By.CSS_SELECTOR, ".actions button"), "quiz.txt"),
+                    By.CSS_SELECTOR, ".actions button.download"), "quiz.txt"),
                     self.command_listing(quiz))
         self.assertEqual(self.console_errors(), [])
 
@@ -155,7 +155,7 @@ class Install(ServedPageTest):
                          ["quiz.tst (563 bytes)", "other.tst (39 bytes)"])
         for i, path in enumerate((quiz, other)):
             self.assertEqual(self.download(self.article(i).find_element(
-                By.CSS_SELECTOR, ".actions button"), path.with_suffix(".txt").name),
+                By.CSS_SELECTOR, ".actions button.download"), path.with_suffix(".txt").name),
                 self.command_listing(path))
 
     def test_the_icons_are_the_programs_drawing(self):
