@@ -198,6 +198,12 @@ void RefuseAllButFiles(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) throw EInOutError(kAccessDenied);
 }
 
+// A listing with no write bit at all is its owner's sign that it must
+// stay, to root too, who may write any file whatever its bits say.
+void RefuseReadOnly(const struct stat& info) {
+  if ((info.st_mode & 0222) == 0) throw EInOutError(kAccessDenied);
+}
+
 // Whether `output` is the very file that `being_read` reads.
 bool IsBeingRead(const struct stat& output, const InputFile& being_read);
 
@@ -568,6 +574,7 @@ class PosixFileSystem : public FileSystem {
       if (IsBeingRead(old, being_read)) throw EInOutError(kSharingViolation);
       // A listing its owner made read-only stays as it is, as it would if
       // it were written in place.
+      RefuseReadOnly(old);
       if (::faccessat(at, name.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
     }
     return std::make_unique<ReplacingOutputFile>(
@@ -599,6 +606,7 @@ class PosixFileSystem : public FileSystem {
     if (::fstat(fd, &info) != 0) ThrowErrno();
     RefuseAllButFiles(info);
     if (IsBeingRead(info, being_read)) throw EInOutError(kSharingViolation);
+    RefuseReadOnly(info);
     Lock(fd, LOCK_EX);
     // A new, empty file is not truncated: ext4 takes a truncate to zero as
     // a file being replaced and flushes it to disk at close, which doubles
