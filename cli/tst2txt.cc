@@ -70,6 +70,11 @@ class Invocation {
                   std::make_move_iterator(found.end()));
     }
     for (Job& job : jobs) Identify(job);
+    if (const Job* into = TestFileOfStandardOutput(jobs)) {
+      Fail(into->file, _("standard output writes into this test file; the run "
+                         "writes nothing"));
+      return kSomeFailed;
+    }
     if (!options_.check && !options_.to_stdout) RefuseListingsOverFiles(jobs);
     for (const Job& job : jobs) {
       ConvertOne(job);
@@ -149,6 +154,17 @@ class Invocation {
     std::uint64_t names = 1;
     job.identity = system_.IdentityOf(job.file, &names);
     job.has_other_names = names > 1;
+  }
+
+  // `tst2txt s.tst >> s.tst`: whatever the run prints (a listing's path,
+  // with -c the listing) would change a test file, which is never changed.
+  // Found before anything is written, in every mode, so that the whole run
+  // writes nothing at all.
+  const Job* TestFileOfStandardOutput(const std::vector<Job>& jobs) {
+    for (const Job& job : jobs) {
+      if (job.identity && system_.IsStandardOutput(job.file)) return &job;
+    }
+    return nullptr;
   }
 
   // The FILEs of a run, as a listing could replace one of them.

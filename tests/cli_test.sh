@@ -509,6 +509,35 @@ if [ "$windows" = no ]; then
     echo "FAIL -q with standard output into the listing"; failures=$((failures + 1))
   fi
 
+  # Standard output into a test file of the run, appended or written over
+  # its start: the run writes nothing at all, in any mode, and the test
+  # files stay as they were.
+  check_output_into_test_file() {  # HOW ARGS...
+    local how=$1 shown=b.tst status
+    shift
+    [ "$1" = -r ] && shown=./b.tst
+    fresh_folder
+    case $how in
+      append) "${tst2txt[@]}" "$@" >> b.tst 2>"$work/err" ;;
+      over) "${tst2txt[@]}" "$@" 1<> b.tst 2>"$work/err" ;;
+    esac
+    status=$?
+    if [ "$status" = 1 ] && cmp -s b.tst b.orig && cmp -s a.tst a.orig &&
+       [ ! -e a.txt ] && [ ! -e b.txt ] &&
+       [ "$(cat "$work/err")" = "$name: $shown: standard output writes into this test file; the run writes nothing" ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL standard output into a test file, $how $*: status $status, $(ls | tr '\n' ' ') $(cat "$work/err")"
+      failures=$((failures + 1))
+    fi
+  }
+  for args in "a.tst b.tst" "-q a.tst b.tst" "-c a.tst b.tst" "--check a.tst b.tst" "-r ."; do
+    # shellcheck disable=SC2086  # the words are the arguments
+    check_output_into_test_file append $args
+    # shellcheck disable=SC2086
+    check_output_into_test_file over $args
+  done
+
   # A symbolic link at the listing's name is not written through, and a
   # link to the test file itself is the same-file case.
   fresh_folder
@@ -568,7 +597,7 @@ $name: b.txt: I/O error 32. (listing of b.tst)" ]; then
   fresh_folder
   "${tst2txt[@]}" -c a.tst >> a.tst 2>"$work/err"
   status=$?
-  if [ "$status" = 1 ] && cmp -s a.tst a.orig && grep -q "$name: a.tst: I/O error 32." "$work/err"; then
+  if [ "$status" = 1 ] && cmp -s a.tst a.orig && grep -q "$name: a.tst: standard output writes into this test file" "$work/err"; then
     passes=$((passes + 1))
   else
     echo "FAIL -c into its own input: status $status, $(cat "$work/err")"; failures=$((failures + 1))
