@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "file_system.h"
@@ -34,8 +36,8 @@ int CodeForErrno(int error) {
   switch (error) {
     case ENOENT: return kFileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
     case ELOOP: return kPathNotFound;
+    case ENAMETOOLONG: return kNameTooLong;
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
     case EACCES:
@@ -53,8 +55,8 @@ int CodeForErrno(int error) {
     case ENXIO:
     case ENODEV: return 21;  // ERROR_NOT_READY
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kDiskFull;
+    case EDQUOT: return kDiskFull;
+    case EFBIG: return kFileTooLarge;
     case EIO: return 1117;  // ERROR_IO_DEVICE
     default: return kGeneralFailure;
   }
@@ -245,10 +247,13 @@ extern "C" void RemovePendingFileAndStop(int signal) {
 }
 
 // On the first use: a signal that stops the process removes the pending
-// file first. A signal that was ignored (nohup) stays ignored.
+// file first. A signal that was ignored (nohup) stays ignored. A stop that
+// no handler sees (SIGKILL, the OOM killer) leaves nothing as long as the
+// file has no name, which it has only for the moment of a rename where
+// the system makes unnamed files.
 void RemovePendingFileOnSignals() {
   static const bool installed = [] {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       struct sigaction action = {};
       if (::sigaction(signal, nullptr, &action) != 0 ||
           action.sa_handler != SIG_DFL)
@@ -294,16 +299,42 @@ void NamePendingFile(int dir, const std::string& prefix, Make make) {
   throw EInOutError(80);  // ERROR_FILE_EXISTS
 }
 
-// A file with no name yet in the listing's folder (O_TMPFILE), to be
-// linked at its name once whole; none (a negative descriptor) where the
-// system makes no such files, or cannot link them (no /proc).
-Descriptor MakeUnnamedFile(int dir, const std::string& prefix) {
+// Whether a file with no name can be given one: by its descriptor alone
+// (AT_EMPTY_PATH), which takes the capability CAP_DAC_READ_SEARCH, or
+// through /proc. Each is tried until it is seen to fail for want of what
+// it takes; the first costs less.
+std::atomic<bool> links_by_descriptor = true;
+bool LinksThroughProc() {
+  static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+  return proc;
+}
+
+// Gives the unnamed file `fd` the name `name` in the folder `dir`; false
+// with errno set when it cannot.
+bool LinkUnnamedFile(int fd, int dir, const char* name) {
+#ifdef AT_EMPTY_PATH
+  if (links_by_descriptor) {
+    if (::linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+    // Without the capability the call fails as if the file had no name.
+    links_by_descriptor = false;
+  }
+#endif
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, path, dir, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A file with no name yet in the listing's folder (O_TMPFILE), made with
+// `mode` (less the umask), to be linked at its name once whole; none (a
+// negative descriptor) where the system makes no such files, or cannot
+// link them (no /proc, no capability).
+Descriptor MakeUnnamedFile(int dir, const std::string& prefix, mode_t mode) {
 #ifdef O_TMPFILE
-  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
-  if (!linkable) return Descriptor(-1);
+  if (!links_by_descriptor && !LinksThroughProc()) return Descriptor(-1);
   const std::string folder = prefix.empty() ? "." : prefix;
   Descriptor made(
-      ::openat(dir, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+      ::openat(dir, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   if (made.get() >= 0 || errno == EOPNOTSUPP || errno == EISDIR ||
       errno == EINVAL)
     return made;
@@ -311,6 +342,7 @@ Descriptor MakeUnnamedFile(int dir, const std::string& prefix) {
 #else
   (void)dir;
   (void)prefix;
+  (void)mode;
   return Descriptor(-1);
 #endif
 }
@@ -320,7 +352,8 @@ Descriptor MakeUnnamedFile(int dir, const std::string& prefix) {
 // may give a file to anyone, a user only to a group of theirs). A file of
 // the caller's own with the usual bits costs no call: the process's ids
 // and umask are asked once, as the program never changes them.
-void TakeOwnerAndMode(int fd, const struct stat& old) {
+// `made_with` is the mode the new file was made with, before the umask.
+void TakeOwnerAndMode(int fd, const struct stat& old, mode_t made_with) {
   static const mode_t kUmask = [] {
     const mode_t mask = ::umask(022);
     ::umask(mask);
@@ -333,20 +366,91 @@ void TakeOwnerAndMode(int fd, const struct stat& old) {
     (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   // After fchown, which clears the set-user-ID bits.
   const mode_t bits = old.st_mode & 07777;
-  if (owner_differs || bits != (0666 & ~kUmask)) (void)!::fchmod(fd, bits);
+  if (owner_differs || bits != (made_with & ~kUmask)) (void)!::fchmod(fd, bits);
 }
 
-// A listing written whole and only then given its name. Where the name
-// is free, the file is made with none (MakeUnnamedFile) and linked there
-// once whole: a failure or a signal has nothing to remove, and a folder
-// of new listings costs no call more than files made at their names.
-// Over a listing, what is written is first compared with it: one that
-// comes out the same (a batch converted again) is kept, dated now, with
-// no new file at all; from the first byte that differs, the listing is
-// written under a name of its own (NamePendingFile), which Close() renames
-// over the old one and the destructor removes if it never does. A file
-// system frees and makes an inode for each listing replaced so, which
-// costs more than the writing.
+// The names of the extended attributes of the file `fd`, or else of the
+// file at `path`, each ended by a NUL; ENOTSUP (a file system that keeps
+// none) is none.
+std::string AttributeNames(int fd, const std::string& path) {
+  std::string names;
+  for (;;) {
+    const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0)
+                                 : ::llistxattr(path.c_str(), nullptr, 0);
+    if (size < 0 && errno == ENOTSUP) return {};
+    if (size < 0) throw EInOutError(kAttributesNotKept);
+    if (size == 0) return {};
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got =
+        fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
+                : ::llistxattr(path.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      return names;
+    }
+    // ERANGE: one was added meanwhile.
+    if (errno != ERANGE) throw EInOutError(kAttributesNotKept);
+  }
+}
+
+// The value of the attribute `name` of `fd` (or of `path`); none when it
+// has none, since it was removed meanwhile.
+std::optional<std::string> AttributeValue(int fd, const std::string& path,
+                                          const char* name) {
+  std::string value;
+  for (;;) {
+    const ssize_t size = fd >= 0 ? ::fgetxattr(fd, name, nullptr, 0)
+                                 : ::lgetxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0 && errno == ENODATA) return std::nullopt;
+    if (size < 0) throw EInOutError(kAttributesNotKept);
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got =
+        fd >= 0 ? ::fgetxattr(fd, name, value.data(), value.size())
+                : ::lgetxattr(path.c_str(), name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    if (errno != ERANGE) throw EInOutError(kAttributesNotKept);
+  }
+}
+
+// Gives the new file `to` every extended attribute of the old listing
+// (`from`, or the file at `path` when it could not be opened): its ACL
+// (system.posix_acl_access) and the user's own (user.*) among them, as a
+// careful editor keeps them. Called after the mode is set, since an ACL
+// sets the group's bits. One that cannot be set, and that the new file
+// does not have already as the system gave it (a security label), fails
+// with kAttributesNotKept: the old listing is kept rather than replaced
+// by a file open to others than it was.
+void KeepAttributes(int from, const std::string& path, int to) {
+  const std::string names = AttributeNames(from, path);
+  for (std::size_t start = 0; start < names.size();) {
+    const char* name = names.c_str() + start;
+    start += std::strlen(name) + 1;
+    const std::optional<std::string> value = AttributeValue(from, path, name);
+    if (!value) continue;
+    if (::fsetxattr(to, name, value->data(), value->size(), 0) == 0) continue;
+    if (AttributeValue(to, {}, name) != value)
+      throw EInOutError(kAttributesNotKept);
+  }
+}
+
+// A listing written whole and only then given its name. The new file is
+// made with none (MakeUnnamedFile) and linked at the listing's name once
+// whole, so that a failure or any stop, SIGKILL too, has nothing to
+// remove: a folder of new listings costs no call more than files made at
+// their names. Over a listing, what is written is first compared with
+// it: one that comes out the same (a batch converted again) is kept,
+// dated now, with no new file at all. From the first byte that differs,
+// the listing goes to a new unnamed file, made open to its owner alone
+// and given the old one's owner, mode and extended attributes (its ACL)
+// before anything is written; Close() links it under a name of its own
+// (NamePendingFile) only for the moment of the rename over the old one.
+// Where the system makes no unnamed files, the new file has that name
+// from the start, made as closed, and the destructor removes it if it is
+// never renamed. A file system frees and makes an inode for each listing
+// replaced so, which costs more than the writing.
 class ReplacingOutputFile : public OutputFile {
  public:
   // `dir` is the listing's folder (AT_FDCWD for the current one, where
@@ -359,11 +463,12 @@ class ReplacingOutputFile : public OutputFile {
         prefix_(std::move(prefix)),
         name_(std::move(name)) {
     if (old == nullptr) {
-      fd_ = MakeUnnamedFile(at_, prefix_);
-      if (fd_.get() < 0) MakeNamedFile();
+      fd_ = MakeUnnamedFile(at_, prefix_, kNewMode);
+      if (fd_.get() < 0) MakeNamedFile(kNewMode);
       return;
     }
     old_ = *old;
+    replacing_ = true;
     old_fd_ = Descriptor(
         ::openat(at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (old_fd_.get() < 0) Diverge();
@@ -394,15 +499,17 @@ class ReplacingOutputFile : public OutputFile {
       Diverge();
     }
     if (temporary_.empty()) {
-      if (Link(name_.c_str())) {
-        committed_ = true;
-        fd_.Close();
-        return;
+      if (!replacing_) {
+        if (LinkUnnamedFile(fd_.get(), at_, name_.c_str())) {
+          committed_ = true;
+          fd_.Close();
+          return;
+        }
+        // Another run made a listing there meanwhile: replaced as any is.
+        if (errno != EEXIST) ThrowErrno();
       }
-      // Another run made a listing there meanwhile: replaced as any is.
-      if (errno != EEXIST) ThrowErrno();
       NamePendingFile(at_, prefix_, [this](const char* temporary) {
-        return Link(temporary);
+        return LinkUnnamedFile(fd_.get(), at_, temporary);
       });
       temporary_ = pending.name;
     }
@@ -414,10 +521,15 @@ class ReplacingOutputFile : public OutputFile {
   }
 
  private:
-  void MakeNamedFile() {
-    NamePendingFile(at_, prefix_, [this](const char* temporary) {
+  // A new listing is made as any new file; one that replaces another is
+  // open to its owner alone until it has the old one's mode and ACL.
+  static constexpr mode_t kNewMode = 0666;
+  static constexpr mode_t kReplacingMode = 0600;
+
+  void MakeNamedFile(mode_t mode) {
+    NamePendingFile(at_, prefix_, [this, mode](const char* temporary) {
       fd_ = Descriptor(::openat(at_, temporary,
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
       return fd_.get() >= 0;
     });
     temporary_ = pending.name;
@@ -440,10 +552,13 @@ class ReplacingOutputFile : public OutputFile {
   }
 
   // The new listing differs from the old: it goes to a file of its own,
-  // the old one's owner's, and takes the bytes that were the same.
+  // the old one's owner's with its mode and attributes, and takes the
+  // bytes that were the same.
   void Diverge() {
-    MakeNamedFile();
-    TakeOwnerAndMode(fd_.get(), old_);
+    fd_ = MakeUnnamedFile(at_, prefix_, kReplacingMode);
+    if (fd_.get() < 0) MakeNamedFile(kReplacingMode);
+    TakeOwnerAndMode(fd_.get(), old_, kReplacingMode);
+    KeepAttributes(old_fd_.get(), OldPath(), fd_.get());
     for (std::uint64_t copied = 0; copied < same_;) {
       const std::size_t piece = static_cast<std::size_t>(
           std::min<std::uint64_t>(same_ - copied, sizeof compared_));
@@ -455,19 +570,21 @@ class ReplacingOutputFile : public OutputFile {
     }
   }
 
-  // Gives the unnamed file the name `name` in the folder.
-  bool Link(const char* name) const {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_.get());
-    return ::linkat(AT_FDCWD, path, at_, name, AT_SYMLINK_FOLLOW) == 0;
+  // The old listing as a path, for a listing that could not be opened
+  // (one that may be written but not read).
+  std::string OldPath() const {
+    if (old_fd_.get() >= 0) return {};
+    if (at_ == AT_FDCWD) return name_;
+    return "/proc/self/fd/" + std::to_string(at_) + "/" + name_;
   }
 
   Descriptor dir_;
   int at_;
   std::string prefix_;
   std::string name_;
-  Descriptor fd_{-1};      // none while the new listing is the old so far
-  std::string temporary_;  // empty while the file has no name
+  Descriptor fd_{-1};       // none while the new listing is the old so far
+  std::string temporary_;   // empty while the file has no name
+  bool replacing_ = false;  // a listing was at the name
   bool committed_ = false;
   struct stat old_ = {};
   Descriptor old_fd_{-1};
@@ -616,6 +733,20 @@ class PosixFileSystem : public FileSystem {
   }
 };
 
+// A write beyond the process's file size limit (ulimit -f) fails with
+// EFBIG, reported as any failed write is, rather than stop the process
+// with SIGXFSZ, which no handler could let remove what it wrote.
+void WritesBeyondTheSizeLimitFail() {
+  static const bool ignored = [] {
+    struct sigaction action = {};
+    if (::sigaction(SIGXFSZ, nullptr, &action) == 0 &&
+        action.sa_handler == SIG_DFL)
+      ::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
 class StandardInput : public InputFile {
  public:
   StandardInput() {
@@ -670,6 +801,7 @@ int InOutCodeFor(const std::error_code& error) {
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;
+  WritesBeyondTheSizeLimitFail();
   return files;
 }
 
@@ -688,6 +820,7 @@ std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile& being_read) {
 }
 
 std::unique_ptr<OutputFile> OpenStandardOutput() {
+  WritesBeyondTheSizeLimitFail();
   return std::make_unique<StandardStream>(STDOUT_FILENO);
 }
 

@@ -18,6 +18,11 @@ const char* InOutErrorWords(int code) {
     case kDiskFull: return N_("Disk full");
     case kInvalidNumericInput: return N_("Invalid numeric input");
     case kFileChanged: return N_("File changed while being read");
+    case kNameTooLong: return N_("File name too long");
+    case kFileTooLarge: return N_("File too large");
+    // TRANSLATORS: "its" is the listing's, which another would replace.
+    case kAttributesNotKept:
+      return N_("Cannot keep its ACL or extended attributes");
     // TRANSLATORS: %d is the operating system's number for the error.
     default: return N_("I/O error %d");
   }

@@ -322,14 +322,18 @@ fi
 # A run stopped halfway (Ctrl-C, a kill, a hang-up) leaves the listing
 # that was there as it was, and nothing beside it; with no listing there,
 # none is left, whole or cut. The test file is a FIFO, so the run is
-# surely halfway once all of it but the pipe's buffer is read: the new
-# listing is being written (more than its buffer of it) and the rest is
-# still to come. Started with the signals' default actions, as a shell
-# gives background jobs SIGINT ignored; standard output into a file, so
-# that Wine's own process takes the signal (Ctrl-C on Windows).
+# surely halfway once all of it but the pipe's buffer is read and the new
+# listing's file shows: the new listing is being written (more than its
+# buffer of it) and the rest is still to come. On Linux that file has no
+# name until the end, so nothing shows beside the listing even then, and
+# even SIGKILL leaves nothing; the run is seen to hold it open. Started
+# with the signals' default actions, as a shell gives background jobs
+# SIGINT ignored; standard output into a file, so that Wine's own process
+# takes the signal (Ctrl-C on Windows).
 #   check_stopped_halfway "SIGNAL old|none"...
 check_stopped_halfway() {
   local case signal want during status i
+  ulimit -c 0  # SIGQUIT's core file would be one more file beside
   for case in "$@"; do
     signal=${case% *}
     fresh_folder
@@ -340,16 +344,19 @@ check_stopped_halfway() {
       want="a.orig a.tst b.orig b.tst big.tst "
     fi
     mkfifo big.tst
-    env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst >"$work/out" 2>"$work/err" &
+    env --default-signal=INT,TERM,HUP,QUIT "${tst2txt[@]}" big.tst >"$work/out" 2>"$work/err" &
     local pid=$!
     # Opened for reading too, so that a look at the FIFO that opens and
     # closes it (Windows learns a file's identity so, under Wine) cannot
     # end the writing with SIGPIPE.
     exec 3<>big.tst
     for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
-    # A listing's own file shows once it is written to, where it has one.
     for ((i = 0; i < 200; i++)); do
-      [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
+      if [ "$windows" = yes ]; then
+        [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
+      else
+        ls -l "/proc/$pid/fd" 2>/dev/null | grep -q " $PWD/#[0-9]* (deleted)\$" && break
+      fi
       sleep 0.05
     done
     during=$(ls -A | tr '\n' ' ')
@@ -360,11 +367,12 @@ check_stopped_halfway() {
     # Wine ends a process on Ctrl-C with its own status.
     if { [ "$windows" = yes ] || [ "$status" = $((128 + $(kill -l "$signal"))) ]; } &&
        [ "$(ls -A | tr '\n' ' ')" = "$want" ] && [ ! -s "$work/out" ] &&
-       { [ "$want" != "$during" ] || [ "${case#* }" = none ]; } &&
+       { [ "$windows" = no ] || [ "$want" != "$during" ] || [ "${case#* }" = none ]; } &&
+       { [ "$windows" = yes ] || { [ "$want" = "$during" ] && [ "$i" -lt 200 ]; }; } &&
        { [ "${case#* }" = none ] || cmp -s big.txt big.orig; }; then
       passes=$((passes + 1))
     else
-      echo "FAIL SIG$signal halfway, $case: status $status, $(ls -A | tr '\n' ' ')"
+      echo "FAIL SIG$signal halfway, $case: status $status, during: $during; after: $(ls -A | tr '\n' ' ')"
       failures=$((failures + 1))
     fi
   done
@@ -417,7 +425,72 @@ check_closed "closed standard output" "$name: write error: I/O error 6." a.tst
 check_closed "closed standard output, -c" "$name: write error: I/O error 6." -c a.tst b.tst
 
 if [ "$windows" = no ]; then
-  check_stopped_halfway "INT old" "TERM old" "HUP old" "TERM none"
+  check_stopped_halfway "INT old" "TERM old" "HUP old" "QUIT old" "KILL old" \
+    "TERM none" "KILL none"
+
+  # A listing open to its owner alone is never replaced by a file that
+  # others could open meanwhile, not even for a moment: the run is
+  # stopped (strace's SIGSTOP) after each call that could make or name
+  # a file or set its owner or mode, and every file beside the test file
+  # is looked at then.
+  check_never_more_open() {  # NAME
+    local tracer pid state stops=0 open="" f mode
+    strace -f -qq -o /dev/null -e trace=openat,linkat,renameat,fchmod,fchown,fsetxattr \
+      -e inject=openat,linkat,renameat,fchmod,fchown,fsetxattr:signal=SIGSTOP \
+      "${tst2txt[@]}" a.tst > "$work/out" 2> "$work/err" &
+    tracer=$!
+    while kill -0 "$tracer" 2>/dev/null; do
+      pid=$(pgrep -P "$tracer") || continue
+      state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)
+      [ "$state" = t ] || [ "$state" = T ] || continue
+      stops=$((stops + 1))
+      for f in .[!.]* *; do
+        [ -e "$f" ] && [ "$f" != a.tst ] && [ "$f" != a.orig ] && [ "$f" != b.tst ] &&
+          [ "$f" != b.orig ] || continue
+        mode=$(stat -c %a "$f")
+        [ $((8#$mode & 077)) = 0 ] || open+=" $f:$mode"
+      done
+      kill -CONT "$pid"
+    done
+    wait "$tracer"
+    status=$?
+    if [ "$status" = 0 ] && [ -z "$open" ] && [ "$stops" -gt 0 ] &&
+       [ "$(stat -c %a a.txt)" = 600 ] && cmp -s a.txt <(printf %s "$listing_a") &&
+       [ "$(ls -A | tr '\n' ' ')" = "a.orig a.tst a.txt b.orig b.tst " ] && cmp -s a.tst a.orig; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL $1: never more open than the old listing: status $status, $stops stops, open:$open $(cat "$work/err")"
+      failures=$((failures + 1))
+    fi
+  }
+  fresh_folder
+  printf 'old listing\r\n' > a.txt && chmod 600 a.txt
+  check_never_more_open "a listing of mode 600 replaced"
+
+  # A listing beyond the file size limit (ulimit -f) fails as a full disk
+  # does, rather than stop the run: the old listing is kept, nothing is
+  # left beside it, and the next file is converted.
+  for case in old none; do
+    fresh_folder
+    for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done > big.tst
+    cp big.tst big.orig.tst
+    want="a.orig a.tst a.txt b.orig b.tst big.orig.tst big.tst "
+    if [ "$case" = old ]; then
+      printf 'old listing\r\n' > big.txt && cp big.txt big.orig
+      want="a.orig a.tst a.txt b.orig b.tst big.orig big.orig.tst big.tst big.txt "
+    fi
+    (ulimit -f 100; "${tst2txt[@]}" big.tst a.tst > "$work/out" 2> "$work/err")
+    status=$?
+    if [ "$status" = 1 ] && [ "$(ls -A | tr '\n' ' ')" = "$want" ] &&
+       [ "$(cat "$work/err")" = "$name: big.txt: File too large. (listing of big.tst)" ] &&
+       [ "$(cat "$work/out")" = a.txt ] && cmp -s big.tst big.orig.tst &&
+       { [ "$case" = none ] || cmp -s big.txt big.orig; }; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL a listing beyond ulimit -f, $case: status $status, $(ls -A | tr '\n' ' ') $(cat "$work/err")"
+      failures=$((failures + 1))
+    fi
+  done
 
   # A finding quotes a line in the locale's charset: under UTF-8 its valid
   # UTF-8 as text, the rest as \xNN; under C, every byte past ASCII.
