@@ -223,9 +223,9 @@ class Invocation {
     if (MetBefore(job)) return;
     try {
       if (options_.check) {
-        CheckOne(job.file);
+        CheckOne(job);
       } else if (options_.to_stdout) {
-        ConvertToStandardOutput(job.file);
+        ConvertToStandardOutput(job);
       } else {
         ConvertToListing(job);
       }
@@ -260,9 +260,9 @@ class Invocation {
   }
 
   // --check: the findings alone, no listing; a warning fails the run.
-  void CheckOne(const std::string& file) {
-    std::unique_ptr<InputFile> input =
-        file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
+  void CheckOne(const Job& job) {
+    const std::string& file = job.file;
+    std::unique_ptr<InputFile> input = OpenTestFile(job);
     CheckTestFile(*input, [&](const Finding& finding) {
       warned_ |= !IsNote(finding.kind);
       ReportFinding(file, finding);
@@ -317,9 +317,14 @@ class Invocation {
     }
   }
 
-  void ConvertToStandardOutput(const std::string& file) {
-    std::unique_ptr<InputFile> input =
-        file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
+  std::unique_ptr<InputFile> OpenTestFile(const Job& job) {
+    if (job.file == "-") return system_.OpenStandardInput();
+    return files().OpenInputAt(TestFilePlace(job.root, job.file));
+  }
+
+  void ConvertToStandardOutput(const Job& job) {
+    const std::string& file = job.file;
+    std::unique_ptr<InputFile> input = OpenTestFile(job);
     std::unique_ptr<OutputFile> output = system_.ListingOutput(
         system_.OpenStandardOutput(*input), charset_ != nullptr);
     Utf8Output* utf8 = nullptr;
@@ -383,7 +388,8 @@ class Invocation {
       return;
     }
     FindingLog findings;
-    ConvertTestFile(job.file, where, files(), Wanted(&findings));
+    ConvertTestFile(TestFilePlace(job.root, job.file), where, files(),
+                    Wanted(&findings));
     ReportFindings(job.file, findings);
     if (place) written_.emplace(*place, job.file);
     if (transcoding_ && transcoding_->LastOutputReplaced())
@@ -393,7 +399,7 @@ class Invocation {
 
   OutputPlace ListingPlaceFor(const Job& job) const {
     const std::string beside = OutputNameFor(job.file);
-    if (options_.output_dir.empty()) return {beside, {}, {}};
+    if (options_.output_dir.empty()) return {beside, {}, {}, true};
     return ListingPlacedIn(options_.output_dir, job.root, job.file, beside);
   }
 

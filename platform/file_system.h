@@ -50,6 +50,24 @@ struct OutputPlace {
   // as the user named it.
   std::string folder;
   std::string below;
+  // Set when the listing lies beside the test file it is made from, which
+  // `path` names as it named the test file: it goes into the very folder
+  // where the test file was opened, where the system can tell (POSIX), so
+  // that a folder on the way swapped for a link meanwhile cannot send it
+  // anywhere else.
+  bool beside_test_file = false;
+};
+
+// Which test file OpenInputAt opens: `path`, as messages name it. When
+// `below` is set, `path` is `below` inside the folder `folder`, and each
+// folder on the way through `below` is entered without following a link
+// (a folder of a walk, which anyone who may write in `folder` could swap
+// for one); `folder` itself is followed, as the user named it. Otherwise
+// `path` is followed as it is.
+struct InputPlace {
+  std::string path;
+  std::string folder;
+  std::string below;
 };
 
 class FileSystem {
@@ -57,6 +75,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens a file for reading. Others may read it meanwhile, not write it.
   virtual std::unique_ptr<InputFile> OpenInput(const std::string& path) = 0;
+  // The same for the file at `place`, however long its path.
+  virtual std::unique_ptr<InputFile> OpenInputAt(const InputPlace& place) {
+    return OpenInput(place.path);
+  }
   // Creates (or empties) a file for writing. Others may read it meanwhile,
   // not write it. Fails with code 32 (sharing violation), touching nothing,
   // when `path` is the very file that `being_read` reads.

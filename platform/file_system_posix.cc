@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "file_system.h"
+#include "folders_posix.h"
 #include "in_out_error.h"
 
 const std::string_view kPathSeparators = "/";
@@ -82,6 +83,8 @@ class Descriptor {
   }
 
   int get() const { return fd_; }
+  // Gives the descriptor up to the caller, who closes it.
+  int Release() { return std::exchange(fd_, -1); }
 
   void Close() {
     const int fd = fd_;
@@ -92,13 +95,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-// Opens `path`, or throws what stopped it.
-Descriptor OpenOrThrow(const std::string& path, int flags) {
-  Descriptor fd(::open(path.c_str(), flags, 0666));
-  if (fd.get() < 0) ThrowErrno();
-  return fd;
-}
 
 std::size_t ReadSome(int fd, char* buffer, std::size_t capacity) {
   for (;;) {
@@ -138,8 +134,11 @@ void Lock(int fd, int operation) {
 // holds bytes all the same).
 class PosixInputFile : public InputFile {
  public:
-  // Takes ownership of the descriptor, with what fstat said of it.
-  explicit PosixInputFile(Descriptor fd) : fd_(std::move(fd)) {
+  // Takes ownership of the descriptor, with what fstat said of it;
+  // `folder` is the folder it was opened in, where it is known.
+  explicit PosixInputFile(Descriptor fd,
+                          std::shared_ptr<const Descriptor> folder = nullptr)
+      : fd_(std::move(fd)), folder_(std::move(folder)) {
     if (::fstat(fd_.get(), &info_) != 0) ThrowErrno();
     if (S_ISREG(info_.st_mode) && info_.st_size > 0)
       left_ = static_cast<std::uint64_t>(info_.st_size);
@@ -160,9 +159,11 @@ class PosixInputFile : public InputFile {
   int fd() const { return fd_.get(); }
   // Which file it is, as it was opened.
   const struct stat& info() const { return info_; }
+  const std::shared_ptr<const Descriptor>& folder() const { return folder_; }
 
  private:
   Descriptor fd_;
+  std::shared_ptr<const Descriptor> folder_;
   struct stat info_ = {};
   static constexpr std::uint64_t kNoLimit = UINT64_MAX;
   std::uint64_t left_ = kNoLimit;  // no limit but the end, on a pipe
@@ -456,8 +457,9 @@ class ReplacingOutputFile : public OutputFile {
   // `dir` is the listing's folder (AT_FDCWD for the current one, where
   // `name` and `prefix` are paths from it); `old` what is at the name, if
   // anything.
-  ReplacingOutputFile(Descriptor dir, int at, std::string prefix,
-                      std::string name, const struct stat* old)
+  ReplacingOutputFile(std::shared_ptr<const Descriptor> dir, int at,
+                      std::string prefix, std::string name,
+                      const struct stat* old)
       : dir_(std::move(dir)),
         at_(at),
         prefix_(std::move(prefix)),
@@ -578,7 +580,7 @@ class ReplacingOutputFile : public OutputFile {
     return "/proc/self/fd/" + std::to_string(at_) + "/" + name_;
   }
 
-  Descriptor dir_;
+  std::shared_ptr<const Descriptor> dir_;  // holds `at_` open, if not AT_FDCWD
   int at_;
   std::string prefix_;
   std::string name_;
@@ -600,10 +602,10 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// The folder that `below` (a path inside `folder`) ends in, each folder
-// on the way made when missing and entered from the one above without
-// following a link. A link there fails with code 5 and its path.
-Descriptor EnterFolders(const std::string& folder, const std::string& below) {
+}  // namespace
+
+int OpenFolderOf(const std::string& folder, const std::string& below,
+                 bool make) {
   Descriptor at(::open(folder.c_str(), kFolderFlags));
   if (at.get() < 0) throw EInOutError(CodeForErrno(errno)).WithPath(folder);
   std::string walked = folder;
@@ -613,7 +615,7 @@ Descriptor EnterFolders(const std::string& folder, const std::string& below) {
     if (part.empty() || part == ".") continue;
     if (walked.back() != '/') walked += '/';
     walked += part;
-    if (::mkdirat(at.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
+    if (make && ::mkdirat(at.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
       throw EInOutError(CodeForErrno(errno)).WithPath(walked);
     Descriptor next(
         ::openat(at.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
@@ -627,20 +629,59 @@ Descriptor EnterFolders(const std::string& folder, const std::string& below) {
     }
     at = std::move(next);
   }
-  return at;
+  return at.Release();
 }
+
+namespace {
 
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
-    // A device is refused before it is opened, since opening some devices
-    // does something; the check after the open closes the race with a file
-    // swapped in meanwhile. A FIFO's open waits for a writer, as cat's does.
+    return OpenInputAt(InputPlace{path, {}, {}});
+  }
+
+  // The test file is opened in its folder, which is opened first and held
+  // by the input: its listing beside it goes there (beside_test_file),
+  // wherever that folder is by then. A name without a folder is in the
+  // current folder, which the process holds already.
+  std::unique_ptr<InputFile> OpenInputAt(const InputPlace& place) override {
+    const std::string& path = place.below.empty() ? place.path : place.below;
+    const std::size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+      // No name in a folder: a folder itself, refused as one.
+      return OpenIn(nullptr, AT_FDCWD, place.path);
+    }
+    if (slash == std::string::npos && place.below.empty())
+      return OpenIn(nullptr, AT_FDCWD, name);
+    std::string folder, below;
+    if (place.below.empty()) {
+      folder = slash == 0 ? "/" : path.substr(0, slash);
+    } else {
+      folder = place.folder;
+      below = path.substr(0, slash + 1);
+    }
+    auto opened =
+        std::make_shared<const Descriptor>(OpenFolderOf(folder, below, false));
+    const int at = opened->get();
+    return OpenIn(std::move(opened), at, name);
+  }
+
+  // A device is refused before it is opened, since opening some devices
+  // does something; the check after the open closes the race with a file
+  // swapped in meanwhile. A FIFO's open waits for a writer, as cat's does.
+  // `name` is in the folder `at`, which `folder` holds open (AT_FDCWD and
+  // none for the current folder or a path as it is).
+  static std::unique_ptr<InputFile> OpenIn(
+      std::shared_ptr<const Descriptor> folder, int at,
+      const std::string& name) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) ThrowErrno();
+    if (::fstatat(at, name.c_str(), &info, 0) != 0) ThrowErrno();
     RefuseAllButFilesAndPipes(info);
-    auto input = std::make_unique<PosixInputFile>(
-        OpenOrThrow(path, O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::openat(at, name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) ThrowErrno();
+    auto input =
+        std::make_unique<PosixInputFile>(std::move(fd), std::move(folder));
     RefuseAllButFilesAndPipes(input->info());
     Lock(input->fd(), LOCK_SH);
     return input;
@@ -670,15 +711,21 @@ class PosixFileSystem : public FileSystem {
   // meanwhile without writing through it.
   std::unique_ptr<OutputFile> ReplaceOutput(
       const OutputPlace& place, const InputFile& being_read) override {
-    Descriptor dir(-1);
+    std::shared_ptr<const Descriptor> dir;
     int at = AT_FDCWD;
     std::string prefix, name;
-    if (place.below.empty()) {
+    const auto* test_file = dynamic_cast<const PosixInputFile*>(&being_read);
+    if (place.beside_test_file && test_file != nullptr) {
+      dir = test_file->folder();
+      if (dir) at = dir->get();
+      name = place.path.substr(place.path.rfind('/') + 1);
+    } else if (place.below.empty()) {
       name = place.path;
       prefix = name.substr(0, name.rfind('/') + 1);
     } else {
-      dir = EnterFolders(place.folder, place.below);
-      at = dir.get();
+      dir = std::make_shared<const Descriptor>(
+          OpenFolderOf(place.folder, place.below, true));
+      at = dir->get();
       name = place.below.substr(place.below.rfind('/') + 1);
     }
     struct stat old;

@@ -467,6 +467,83 @@ if [ "$windows" = no ]; then
   printf 'old listing\r\n' > a.txt && chmod 600 a.txt
   check_never_more_open "a listing of mode 600 replaced"
 
+  # A folder swapped for a link while the run holds: a listing beside its
+  # test file goes into the folder where the test file was opened, never
+  # where the link leads; under -r the folders below the one given are
+  # never followed as links, not even when one becomes a link after the
+  # walk. The run is held by a FIFO: the test file itself (a FILE), or a
+  # FILE converted before the walk's files; `elsewhere` holds a test file
+  # and a listing of the same names, which must stay as they are.
+  check_folder_swapped() {  # NAME WANT_STATUS WANT_ERR ARGS...
+    local what=$1 want_status=$2 want_err=$3 status
+    shift 3
+    fresh_folder
+    mkdir -p tree/sub elsewhere out
+    printf 'QuestionLine=elsewhere\r\n[End]\r\n' > elsewhere/x.tst
+    printf 'not yours\r\n' > elsewhere/x.txt
+    cp -p elsewhere/x.tst elsewhere/x.tst.orig && cp -p elsewhere/x.txt elsewhere/x.txt.orig
+    if [ "$1" = -r ]; then
+      cp a.tst tree/sub/x.tst && mkfifo hold.tst
+    else
+      mkfifo tree/sub/x.tst && ln -s tree/sub/x.tst hold.tst
+    fi
+    "${tst2txt[@]}" "$@" > "$work/out" 2> "$work/err" &
+    local pid=$!
+    exec 3> hold.tst  # returns once the run has opened it
+    mv tree/sub tree/moved && ln -s "$PWD/elsewhere" tree/sub
+    printf 'Title=T\r\nQuestionLine=a\r\n[End]\r\n' >&3
+    exec 3>&-
+    wait "$pid"
+    status=$?
+    if [ "$status" = "$want_status" ] && [[ "$(cat "$work/err")" == $want_err ]] &&
+       cmp -s elsewhere/x.txt elsewhere/x.txt.orig && cmp -s elsewhere/x.tst elsewhere/x.tst.orig &&
+       [ "$(ls elsewhere | tr '\n' ' ')" = "x.tst x.tst.orig x.txt x.txt.orig " ] &&
+       { [ "$1" = -r ] || cmp -s tree/moved/x.txt <(printf %s "$listing_a"); } &&
+       [ ! -e out/sub/x.txt ] && [ ! -e elsewhere/sub ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL $what: status $status, $(cat "$work/err"); elsewhere: $(ls elsewhere | tr '\n' ' ')"
+      failures=$((failures + 1))
+    fi
+  }
+  check_folder_swapped "a FILE's folder swapped for a link" 0 "" tree/sub/x.tst
+  check_folder_swapped "a folder of -r swapped for a link" 1 \
+    "$name: tree/sub/x.tst: File access denied." -r hold.tst tree
+  check_folder_swapped "a folder of -r -o swapped for a link" 1 \
+    "$name: tree/sub/x.tst: File access denied." -r -o out hold.tst tree
+
+  # -r converts every file however deep, its path far longer than the
+  # system's limit for a path (PATH_MAX), into the tree or under -o DIR.
+  fresh_folder
+  mkdir tree out
+  deep=tree
+  for ((i = 0; i < 300; i++)); do deep+=/level-$i-$(printf '%010d' 0); done
+  (cd tree && IFS=/ && for part in ${deep#tree/}; do mkdir "$part" && cd "$part" || exit 1; done
+   cp "$work/case/a.tst" deep.tst)
+  # What the file at a path of any length holds, each folder entered in turn.
+  read_deep() {
+    python3 -c 'import os, sys
+*folders, name = sys.argv[1].split("/")
+fd = os.open(".", os.O_RDONLY)
+for folder in folders:
+    fd = os.open(folder, os.O_RDONLY, dir_fd=fd)
+sys.stdout.buffer.write(os.read(os.open(name, os.O_RDONLY, dir_fd=fd), 1 << 16))' "$1"
+  }
+  for args in "-r tree" "-r -o out tree"; do
+    # shellcheck disable=SC2086  # the words are the arguments
+    out=$("${tst2txt[@]}" $args 2>"$work/err"; echo "status=$?")
+    listing=$deep/deep.txt
+    [ "${args#*-o}" != "$args" ] && listing=out/${deep#tree/}/deep.txt
+    if [ "$out" = "$listing${eol}status=0" ] && [ ! -s "$work/err" ] && [ ${#deep} -gt 4096 ] &&
+       [ "$(read_deep "$listing")" = "$(printf %s "$listing_a")" ] &&
+       [ "$(read_deep "$deep/deep.tst")" = "$(cat a.orig)" ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL $args deeper than PATH_MAX: $(printf %q "${out:0:80}")... $(head -c 300 "$work/err")"
+      failures=$((failures + 1))
+    fi
+  done
+
   # A listing beyond the file size limit (ulimit -f) fails as a full disk
   # does, rather than stop the run: the old listing is kept, nothing is
   # left beside it, and the next file is converted.
