@@ -319,7 +319,7 @@ class Invocation {
 
   std::unique_ptr<InputFile> OpenTestFile(const Job& job) {
     if (job.file == "-") return system_.OpenStandardInput();
-    return files().OpenInputAt(TestFilePlace(job.root, job.file));
+    return files().OpenInputAt(TestFilePlace(job.root, job.file, false));
   }
 
   void ConvertToStandardOutput(const Job& job) {
@@ -388,8 +388,8 @@ class Invocation {
       return;
     }
     FindingLog findings;
-    ConvertTestFile(TestFilePlace(job.root, job.file), where, files(),
-                    Wanted(&findings));
+    ConvertTestFile(TestFilePlace(job.root, job.file, where.beside_test_file),
+                    where, files(), Wanted(&findings));
     ReportFindings(job.file, findings);
     if (place) written_.emplace(*place, job.file);
     if (transcoding_ && transcoding_->LastOutputReplaced())

@@ -26,12 +26,11 @@ bool IsTestFileName(const std::string& name) {
 
 }  // namespace
 
-InputPlace TestFilePlace(const std::string& folder, const std::string& path) {
-  if (folder.empty()) return {path, {}, {}};
-  return {
-      path, folder,
-      Utf8Of(
-          PathOf(path).lexically_relative(PathOf(folder)).lexically_normal())};
+InputPlace TestFilePlace(const std::string& folder, const std::string& path,
+                         bool listing_beside) {
+  if (folder.empty()) return {path, {}, {}, listing_beside};
+  const fs::path below = PathOf(path).lexically_relative(PathOf(folder));
+  return {path, folder, Utf8Of(below.lexically_normal()), listing_beside};
 }
 
 bool IsFolder(const std::string& path) {

@@ -38,5 +38,7 @@ TestFilesFound TestFilesUnder(const std::string& folder);
 
 // The test file at `path`, found by the walk of `folder` (empty for a
 // FILE given itself), as a file system opens it: every folder below
-// `folder` entered without following a link.
-InputPlace TestFilePlace(const std::string& folder, const std::string& path);
+// `folder` entered without following a link; with `listing_beside`, its
+// folder held for its listing.
+InputPlace TestFilePlace(const std::string& folder, const std::string& path,
+                         bool listing_beside);

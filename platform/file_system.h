@@ -68,6 +68,9 @@ struct InputPlace {
   std::string path;
   std::string folder;
   std::string below;
+  // Set when the listing will lie beside it (OutputPlace::beside_test_file):
+  // the folder it is opened in is held for the listing.
+  bool listing_beside = false;
 };
 
 class FileSystem {

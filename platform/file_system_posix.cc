@@ -637,13 +637,14 @@ namespace {
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
-    return OpenInputAt(InputPlace{path, {}, {}});
+    return OpenInputAt(InputPlace{path, {}, {}, true});
   }
 
   // The test file is opened in its folder, which is opened first and held
-  // by the input: its listing beside it goes there (beside_test_file),
-  // wherever that folder is by then. A name without a folder is in the
-  // current folder, which the process holds already.
+  // by the input when its listing goes beside it (beside_test_file), so
+  // that the listing goes there, wherever that folder is by then. A name
+  // without a folder is in the current folder, which the process holds
+  // already.
   std::unique_ptr<InputFile> OpenInputAt(const InputPlace& place) override {
     const std::string& path = place.below.empty() ? place.path : place.below;
     const std::size_t slash = path.rfind('/');
@@ -652,8 +653,11 @@ class PosixFileSystem : public FileSystem {
       // No name in a folder: a folder itself, refused as one.
       return OpenIn(nullptr, AT_FDCWD, place.path);
     }
-    if (slash == std::string::npos && place.below.empty())
-      return OpenIn(nullptr, AT_FDCWD, name);
+    // A listing elsewhere needs no folder held: the path is followed as
+    // the user gave it, in one call.
+    if (place.below.empty() &&
+        (slash == std::string::npos || !place.listing_beside))
+      return OpenIn(nullptr, AT_FDCWD, place.path);
     std::string folder, below;
     if (place.below.empty()) {
       folder = slash == 0 ? "/" : path.substr(0, slash);

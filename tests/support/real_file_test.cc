@@ -11,7 +11,7 @@ int CodeOfConverting(const std::string& path, Writing writing,
                      FileSystem& files) {
   try {
     if (writing == Writing::kWhole)
-      ConvertTestFile(InputPlace{path, {}, {}},
+      ConvertTestFile(InputPlace{path, {}, {}, true},
                       OutputPlace{OutputNameFor(path), {}, {}, true}, files);
     else
       ConvertTestFile(path, files);
