@@ -88,14 +88,19 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) = 0;
   // The same, but what is at the name is replaced only by a whole file:
-  // the output goes to a new file beside it, which Close() renames over
-  // it. Until then, and for good when the output is destroyed unclosed (a
-  // failure) or the process is stopped by SIGINT, SIGTERM or SIGHUP (Ctrl-C
-  // on Windows), the name keeps what it held and the new file is removed.
-  // The new file takes the old one's owner and permission bits where the
-  // system allows; a file at the name that may not be written is refused
-  // (code 5), and hard links to it keep the old bytes. A link among the
-  // folders made fails with code 5, naming it (EInOutError::path()).
+  // the output goes to a new file in the same folder, which Close() puts
+  // in its place. Until then, and for good when the output is destroyed
+  // unclosed (a failure) or the process is stopped, the name keeps what it
+  // held and nothing is left beside it: on POSIX the new file has no name
+  // until the moment of the rename where the file system allows, and
+  // otherwise is removed on SIGINT, SIGTERM, SIGHUP or SIGQUIT (Ctrl-C on
+  // Windows). The new file is never more open than the old one: it takes
+  // the old one's owner and permission bits where the system allows, and
+  // on POSIX its ACL and extended attributes, or fails (code 282) before
+  // anything is written. A file at the name that may not be written, or
+  // has no write bit, is refused (code 5), and hard links to it keep the
+  // old bytes. A link among the folders made fails with code 5, naming it
+  // (EInOutError::path()).
   virtual std::unique_ptr<OutputFile> ReplaceOutput(
       const OutputPlace& place, const InputFile& being_read) = 0;
 };
