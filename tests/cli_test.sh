@@ -435,9 +435,11 @@ if [ "$windows" = no ]; then
   # is looked at then.
   check_never_more_open() {  # NAME
     local tracer pid state stops=0 open="" f mode
-    strace -f -qq -o /dev/null -e trace=openat,linkat,renameat,fchmod,fchown,fsetxattr \
-      -e inject=openat,linkat,renameat,fchmod,fchown,fsetxattr:signal=SIGSTOP \
-      "${tst2txt[@]}" a.tst > "$work/out" 2> "$work/err" &
+    # LeakSanitizer (the asan build) cannot run under a tracer.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -f -qq -o /dev/null -e trace=openat,linkat,renameat,fchmod,fchown,fsetxattr \
+        -e inject=openat,linkat,renameat,fchmod,fchown,fsetxattr:signal=SIGSTOP \
+        "${tst2txt[@]}" a.tst > "$work/out" 2> "$work/err" &
     tracer=$!
     while kill -0 "$tracer" 2>/dev/null; do
       pid=$(pgrep -P "$tracer") || continue
