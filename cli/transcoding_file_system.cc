@@ -32,6 +32,11 @@ std::unique_ptr<InputFile> TranscodingFileSystem::OpenInput(
   return inner_.OpenInput(path);
 }
 
+std::unique_ptr<InputFile> TranscodingFileSystem::OpenInputAt(
+    const InputPlace& place) {
+  return inner_.OpenInputAt(place);
+}
+
 std::unique_ptr<OutputFile> TranscodingFileSystem::CreateOutput(
     const std::string& path, const InputFile& being_read) {
   return Decoding(inner_.CreateOutput(path, being_read));

@@ -16,6 +16,7 @@ class TranscodingFileSystem : public FileSystem {
       : inner_(inner), charset_(charset) {}
 
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override;
+  std::unique_ptr<InputFile> OpenInputAt(const InputPlace& place) override;
   std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) override;
   std::unique_ptr<OutputFile> ReplaceOutput(

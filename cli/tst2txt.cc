@@ -70,6 +70,11 @@ class Invocation {
                   std::make_move_iterator(found.end()));
     }
     for (Job& job : jobs) Identify(job);
+    if (const Job* into = TestFileOfStandardOutput(jobs)) {
+      Fail(into->file, _("standard output writes into this test file; the run "
+                         "writes nothing"));
+      return kSomeFailed;
+    }
     if (!options_.check && !options_.to_stdout) RefuseListingsOverFiles(jobs);
     for (const Job& job : jobs) {
       ConvertOne(job);
@@ -151,6 +156,17 @@ class Invocation {
     job.has_other_names = names > 1;
   }
 
+  // `tst2txt s.tst >> s.tst`: whatever the run prints (a listing's path,
+  // with -c the listing) would change a test file, which is never changed.
+  // Found before anything is written, in every mode, so that the whole run
+  // writes nothing at all.
+  const Job* TestFileOfStandardOutput(const std::vector<Job>& jobs) {
+    for (const Job& job : jobs) {
+      if (job.identity && system_.IsStandardOutput(job.file)) return &job;
+    }
+    return nullptr;
+  }
+
   // The FILEs of a run, as a listing could replace one of them.
   struct FilesOfTheRun {
     std::map<std::string, std::vector<const Job*>> by_name;
@@ -207,9 +223,9 @@ class Invocation {
     if (MetBefore(job)) return;
     try {
       if (options_.check) {
-        CheckOne(job.file);
+        CheckOne(job);
       } else if (options_.to_stdout) {
-        ConvertToStandardOutput(job.file);
+        ConvertToStandardOutput(job);
       } else {
         ConvertToListing(job);
       }
@@ -244,9 +260,9 @@ class Invocation {
   }
 
   // --check: the findings alone, no listing; a warning fails the run.
-  void CheckOne(const std::string& file) {
-    std::unique_ptr<InputFile> input =
-        file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
+  void CheckOne(const Job& job) {
+    const std::string& file = job.file;
+    std::unique_ptr<InputFile> input = OpenTestFile(job);
     CheckTestFile(*input, [&](const Finding& finding) {
       warned_ |= !IsNote(finding.kind);
       ReportFinding(file, finding);
@@ -302,9 +318,14 @@ class Invocation {
     }
   }
 
-  void ConvertToStandardOutput(const std::string& file) {
-    std::unique_ptr<InputFile> input =
-        file == "-" ? system_.OpenStandardInput() : files().OpenInput(file);
+  std::unique_ptr<InputFile> OpenTestFile(const Job& job) {
+    if (job.file == "-") return system_.OpenStandardInput();
+    return files().OpenInputAt(TestFilePlace(job.root, job.file, false));
+  }
+
+  void ConvertToStandardOutput(const Job& job) {
+    const std::string& file = job.file;
+    std::unique_ptr<InputFile> input = OpenTestFile(job);
     std::unique_ptr<OutputFile> output = system_.ListingOutput(
         system_.OpenStandardOutput(*input), charset_ != nullptr);
     Utf8Output* utf8 = nullptr;
@@ -368,7 +389,8 @@ class Invocation {
       return;
     }
     FindingLog findings;
-    ConvertTestFile(job.file, where, files(), Wanted(&findings));
+    ConvertTestFile(TestFilePlace(job.root, job.file, where.beside_test_file),
+                    where, files(), Wanted(&findings));
     ReportFindings(job.file, findings);
     if (place) written_.emplace(*place, job.file);
     if (transcoding_ && transcoding_->LastOutputReplaced())
@@ -378,7 +400,7 @@ class Invocation {
 
   OutputPlace ListingPlaceFor(const Job& job) const {
     const std::string beside = OutputNameFor(job.file);
-    if (options_.output_dir.empty()) return {beside, {}, {}};
+    if (options_.output_dir.empty()) return {beside, {}, {}, true};
     return ListingPlacedIn(options_.output_dir, job.root, job.file, beside);
   }
 

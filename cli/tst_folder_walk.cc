@@ -26,6 +26,13 @@ bool IsTestFileName(const std::string& name) {
 
 }  // namespace
 
+InputPlace TestFilePlace(const std::string& folder, const std::string& path,
+                         bool listing_beside) {
+  if (folder.empty()) return {path, {}, {}, listing_beside};
+  const fs::path below = PathOf(path).lexically_relative(PathOf(folder));
+  return {path, folder, Utf8Of(below.lexically_normal()), listing_beside};
+}
+
 bool IsFolder(const std::string& path) {
   std::error_code error;
   return fs::is_directory(PathOf(path), error);
@@ -34,15 +41,22 @@ bool IsFolder(const std::string& path) {
 TestFilesFound TestFilesUnder(const std::string& folder) {
   TestFilesFound found;
   std::map<FileIdentity, std::string> walked;  // and the path it was at
-  // Folders still to read, taken from the back: a deep tree costs no stack.
-  std::vector<fs::path> folders = {PathOf(folder)};
+  // Folders still to read, taken from the back: a deep tree costs no
+  // stack. Each is reached from `folder` through the folders above it, none
+  // followed if it has become a link meanwhile, and named below `folder`
+  // as well (`below`, empty for `folder` itself).
+  struct Unread {
+    fs::path path;
+    fs::path below;
+  };
+  std::vector<Unread> folders = {{PathOf(folder), {}}};
   while (!folders.empty()) {
-    const fs::path next = std::move(folders.back());
+    const Unread next = std::move(folders.back());
     folders.pop_back();
-    const std::string path = Utf8Of(next);
+    const std::string path = Utf8Of(next.path);
     FolderContents contents;
     try {
-      contents = ReadFolder(path);
+      contents = ReadFolder(folder, Utf8Of(next.below));
     } catch (const EInOutError& error) {
       found.unreadable.push_back({path, error.ErrorCode()});
       continue;
@@ -62,9 +76,10 @@ TestFilesFound TestFilesUnder(const std::string& folder) {
               });
     for (const FolderEntry& entry : contents.entries) {
       if (entry.kind == EntryKind::kFolder)
-        folders.push_back(next / PathOf(entry.name));
+        folders.push_back(
+            {next.path / PathOf(entry.name), next.below / PathOf(entry.name)});
       else if (entry.kind == EntryKind::kFile && IsTestFileName(entry.name))
-        found.files.push_back(Utf8Of(next / PathOf(entry.name)));
+        found.files.push_back(Utf8Of(next.path / PathOf(entry.name)));
     }
   }
   std::sort(found.files.begin(), found.files.end());

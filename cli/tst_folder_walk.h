@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
+
 bool IsFolder(const std::string& path);
 
 // A folder of a walk that could not be read, and the code of the failure.
@@ -33,3 +35,10 @@ struct TestFilesFound {
 // folder that cannot be read is noted and passed over, as find and grep -r
 // do, so that one of them does not cost the rest of the tree.
 TestFilesFound TestFilesUnder(const std::string& folder);
+
+// The test file at `path`, found by the walk of `folder` (empty for a
+// FILE given itself), as a file system opens it: every folder below
+// `folder` entered without following a link; with `listing_beside`, its
+// folder held for its listing.
+InputPlace TestFilePlace(const std::string& folder, const std::string& path,
+                         bool listing_beside);

@@ -215,9 +215,9 @@ std::string ConvertTestFile(const std::string& path, FileSystem& files) {
   return output_path;
 }
 
-void ConvertTestFile(const std::string& path, const OutputPlace& listing,
+void ConvertTestFile(const InputPlace& test_file, const OutputPlace& listing,
                      FileSystem& files, FindingLog* findings) {
-  std::unique_ptr<InputFile> input = files.OpenInput(path);
+  std::unique_ptr<InputFile> input = files.OpenInputAt(test_file);
   Convert(
       *input, listing.path,
       [&] { return files.ReplaceOutput(listing, *input); }, findings);

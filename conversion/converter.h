@@ -39,10 +39,11 @@ class ListingError : public EInOutError {
 // input file is never changed.
 std::string ConvertTestFile(const std::string& path,
                             FileSystem& files = RealFileSystem());
-// The same, into the listing at `listing` wherever it is, which replaces
+// The same for the test file at `test_file`, into the listing at
+// `listing` wherever it is, which replaces
 // what is there only once it is whole (FileSystem::ReplaceOutput); with
 // `findings`, logs there those found on the way (see ListingConversion).
-void ConvertTestFile(const std::string& path, const OutputPlace& listing,
+void ConvertTestFile(const InputPlace& test_file, const OutputPlace& listing,
                      FileSystem& files, FindingLog* findings = nullptr);
 
 // Writes the listing of all of `test_file` to `listing_file`, through

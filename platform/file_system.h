@@ -50,6 +50,27 @@ struct OutputPlace {
   // as the user named it.
   std::string folder;
   std::string below;
+  // Set when the listing lies beside the test file it is made from, which
+  // `path` names as it named the test file: it goes into the very folder
+  // where the test file was opened, where the system can tell (POSIX), so
+  // that a folder on the way swapped for a link meanwhile cannot send it
+  // anywhere else.
+  bool beside_test_file = false;
+};
+
+// Which test file OpenInputAt opens: `path`, as messages name it. When
+// `below` is set, `path` is `below` inside the folder `folder`, and each
+// folder on the way through `below` is entered without following a link
+// (a folder of a walk, which anyone who may write in `folder` could swap
+// for one); `folder` itself is followed, as the user named it. Otherwise
+// `path` is followed as it is.
+struct InputPlace {
+  std::string path;
+  std::string folder;
+  std::string below;
+  // Set when the listing will lie beside it (OutputPlace::beside_test_file):
+  // the folder it is opened in is held for the listing.
+  bool listing_beside = false;
 };
 
 class FileSystem {
@@ -57,20 +78,29 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens a file for reading. Others may read it meanwhile, not write it.
   virtual std::unique_ptr<InputFile> OpenInput(const std::string& path) = 0;
+  // The same for the file at `place`, however long its path.
+  virtual std::unique_ptr<InputFile> OpenInputAt(const InputPlace& place) {
+    return OpenInput(place.path);
+  }
   // Creates (or empties) a file for writing. Others may read it meanwhile,
   // not write it. Fails with code 32 (sharing violation), touching nothing,
   // when `path` is the very file that `being_read` reads.
   virtual std::unique_ptr<OutputFile> CreateOutput(
       const std::string& path, const InputFile& being_read) = 0;
   // The same, but what is at the name is replaced only by a whole file:
-  // the output goes to a new file beside it, which Close() renames over
-  // it. Until then, and for good when the output is destroyed unclosed (a
-  // failure) or the process is stopped by SIGINT, SIGTERM or SIGHUP (Ctrl-C
-  // on Windows), the name keeps what it held and the new file is removed.
-  // The new file takes the old one's owner and permission bits where the
-  // system allows; a file at the name that may not be written is refused
-  // (code 5), and hard links to it keep the old bytes. A link among the
-  // folders made fails with code 5, naming it (EInOutError::path()).
+  // the output goes to a new file in the same folder, which Close() puts
+  // in its place. Until then, and for good when the output is destroyed
+  // unclosed (a failure) or the process is stopped, the name keeps what it
+  // held and nothing is left beside it: on POSIX the new file has no name
+  // until the moment of the rename where the file system allows, and
+  // otherwise is removed on SIGINT, SIGTERM, SIGHUP or SIGQUIT (Ctrl-C on
+  // Windows). The new file is never more open than the old one: it takes
+  // the old one's owner and permission bits where the system allows, and
+  // on POSIX its ACL and extended attributes, or fails (code 282) before
+  // anything is written. A file at the name that may not be written, or
+  // has no write bit, is refused (code 5), and hard links to it keep the
+  // old bytes. A link among the folders made fails with code 5, naming it
+  // (EInOutError::path()).
   virtual std::unique_ptr<OutputFile> ReplaceOutput(
       const OutputPlace& place, const InputFile& being_read) = 0;
 };

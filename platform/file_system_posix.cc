@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +20,11 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "file_system.h"
+#include "folders_posix.h"
 #include "in_out_error.h"
 
 const std::string_view kPathSeparators = "/";
@@ -34,8 +37,8 @@ int CodeForErrno(int error) {
   switch (error) {
     case ENOENT: return kFileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
     case ELOOP: return kPathNotFound;
+    case ENAMETOOLONG: return kNameTooLong;
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
     case EACCES:
@@ -53,8 +56,8 @@ int CodeForErrno(int error) {
     case ENXIO:
     case ENODEV: return 21;  // ERROR_NOT_READY
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kDiskFull;
+    case EDQUOT: return kDiskFull;
+    case EFBIG: return kFileTooLarge;
     case EIO: return 1117;  // ERROR_IO_DEVICE
     default: return kGeneralFailure;
   }
@@ -80,6 +83,8 @@ class Descriptor {
   }
 
   int get() const { return fd_; }
+  // Gives the descriptor up to the caller, who closes it.
+  int Release() { return std::exchange(fd_, -1); }
 
   void Close() {
     const int fd = fd_;
@@ -90,13 +95,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-// Opens `path`, or throws what stopped it.
-Descriptor OpenOrThrow(const std::string& path, int flags) {
-  Descriptor fd(::open(path.c_str(), flags, 0666));
-  if (fd.get() < 0) ThrowErrno();
-  return fd;
-}
 
 std::size_t ReadSome(int fd, char* buffer, std::size_t capacity) {
   for (;;) {
@@ -136,8 +134,11 @@ void Lock(int fd, int operation) {
 // holds bytes all the same).
 class PosixInputFile : public InputFile {
  public:
-  // Takes ownership of the descriptor, with what fstat said of it.
-  explicit PosixInputFile(Descriptor fd) : fd_(std::move(fd)) {
+  // Takes ownership of the descriptor, with what fstat said of it;
+  // `folder` is the folder it was opened in, where it is known.
+  explicit PosixInputFile(Descriptor fd,
+                          std::shared_ptr<const Descriptor> folder = nullptr)
+      : fd_(std::move(fd)), folder_(std::move(folder)) {
     if (::fstat(fd_.get(), &info_) != 0) ThrowErrno();
     if (S_ISREG(info_.st_mode) && info_.st_size > 0)
       left_ = static_cast<std::uint64_t>(info_.st_size);
@@ -158,9 +159,11 @@ class PosixInputFile : public InputFile {
   int fd() const { return fd_.get(); }
   // Which file it is, as it was opened.
   const struct stat& info() const { return info_; }
+  const std::shared_ptr<const Descriptor>& folder() const { return folder_; }
 
  private:
   Descriptor fd_;
+  std::shared_ptr<const Descriptor> folder_;
   struct stat info_ = {};
   static constexpr std::uint64_t kNoLimit = UINT64_MAX;
   std::uint64_t left_ = kNoLimit;  // no limit but the end, on a pipe
@@ -196,6 +199,12 @@ void RefuseAllButFilesAndPipes(const struct stat& info) {
 // both are refused at once, untouched.
 void RefuseAllButFiles(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) throw EInOutError(kAccessDenied);
+}
+
+// A listing with no write bit at all is its owner's sign that it must
+// stay, to root too, who may write any file whatever its bits say.
+void RefuseReadOnly(const struct stat& info) {
+  if ((info.st_mode & 0222) == 0) throw EInOutError(kAccessDenied);
 }
 
 // Whether `output` is the very file that `being_read` reads.
@@ -239,10 +248,13 @@ extern "C" void RemovePendingFileAndStop(int signal) {
 }
 
 // On the first use: a signal that stops the process removes the pending
-// file first. A signal that was ignored (nohup) stays ignored.
+// file first. A signal that was ignored (nohup) stays ignored. A stop that
+// no handler sees (SIGKILL, the OOM killer) leaves nothing as long as the
+// file has no name, which it has only for the moment of a rename where
+// the system makes unnamed files.
 void RemovePendingFileOnSignals() {
   static const bool installed = [] {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       struct sigaction action = {};
       if (::sigaction(signal, nullptr, &action) != 0 ||
           action.sa_handler != SIG_DFL)
@@ -288,16 +300,42 @@ void NamePendingFile(int dir, const std::string& prefix, Make make) {
   throw EInOutError(80);  // ERROR_FILE_EXISTS
 }
 
-// A file with no name yet in the listing's folder (O_TMPFILE), to be
-// linked at its name once whole; none (a negative descriptor) where the
-// system makes no such files, or cannot link them (no /proc).
-Descriptor MakeUnnamedFile(int dir, const std::string& prefix) {
+// Whether a file with no name can be given one: by its descriptor alone
+// (AT_EMPTY_PATH), which takes the capability CAP_DAC_READ_SEARCH, or
+// through /proc. Each is tried until it is seen to fail for want of what
+// it takes; the first costs less.
+std::atomic<bool> links_by_descriptor = true;
+bool LinksThroughProc() {
+  static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+  return proc;
+}
+
+// Gives the unnamed file `fd` the name `name` in the folder `dir`; false
+// with errno set when it cannot.
+bool LinkUnnamedFile(int fd, int dir, const char* name) {
+#ifdef AT_EMPTY_PATH
+  if (links_by_descriptor) {
+    if (::linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+    // Without the capability the call fails as if the file had no name.
+    links_by_descriptor = false;
+  }
+#endif
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, path, dir, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A file with no name yet in the listing's folder (O_TMPFILE), made with
+// `mode` (less the umask), to be linked at its name once whole; none (a
+// negative descriptor) where the system makes no such files, or cannot
+// link them (no /proc, no capability).
+Descriptor MakeUnnamedFile(int dir, const std::string& prefix, mode_t mode) {
 #ifdef O_TMPFILE
-  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
-  if (!linkable) return Descriptor(-1);
+  if (!links_by_descriptor && !LinksThroughProc()) return Descriptor(-1);
   const std::string folder = prefix.empty() ? "." : prefix;
   Descriptor made(
-      ::openat(dir, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+      ::openat(dir, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   if (made.get() >= 0 || errno == EOPNOTSUPP || errno == EISDIR ||
       errno == EINVAL)
     return made;
@@ -305,6 +343,7 @@ Descriptor MakeUnnamedFile(int dir, const std::string& prefix) {
 #else
   (void)dir;
   (void)prefix;
+  (void)mode;
   return Descriptor(-1);
 #endif
 }
@@ -314,7 +353,8 @@ Descriptor MakeUnnamedFile(int dir, const std::string& prefix) {
 // may give a file to anyone, a user only to a group of theirs). A file of
 // the caller's own with the usual bits costs no call: the process's ids
 // and umask are asked once, as the program never changes them.
-void TakeOwnerAndMode(int fd, const struct stat& old) {
+// `made_with` is the mode the new file was made with, before the umask.
+void TakeOwnerAndMode(int fd, const struct stat& old, mode_t made_with) {
   static const mode_t kUmask = [] {
     const mode_t mask = ::umask(022);
     ::umask(mask);
@@ -327,37 +367,110 @@ void TakeOwnerAndMode(int fd, const struct stat& old) {
     (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   // After fchown, which clears the set-user-ID bits.
   const mode_t bits = old.st_mode & 07777;
-  if (owner_differs || bits != (0666 & ~kUmask)) (void)!::fchmod(fd, bits);
+  if (owner_differs || bits != (made_with & ~kUmask)) (void)!::fchmod(fd, bits);
 }
 
-// A listing written whole and only then given its name. Where the name
-// is free, the file is made with none (MakeUnnamedFile) and linked there
-// once whole: a failure or a signal has nothing to remove, and a folder
-// of new listings costs no call more than files made at their names.
-// Over a listing, what is written is first compared with it: one that
-// comes out the same (a batch converted again) is kept, dated now, with
-// no new file at all; from the first byte that differs, the listing is
-// written under a name of its own (NamePendingFile), which Close() renames
-// over the old one and the destructor removes if it never does. A file
-// system frees and makes an inode for each listing replaced so, which
-// costs more than the writing.
+// The names of the extended attributes of the file `fd`, or else of the
+// file at `path`, each ended by a NUL; ENOTSUP (a file system that keeps
+// none) is none.
+std::string AttributeNames(int fd, const std::string& path) {
+  std::string names;
+  for (;;) {
+    const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0)
+                                 : ::llistxattr(path.c_str(), nullptr, 0);
+    if (size < 0 && errno == ENOTSUP) return {};
+    if (size < 0) throw EInOutError(kAttributesNotKept);
+    if (size == 0) return {};
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got =
+        fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
+                : ::llistxattr(path.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      return names;
+    }
+    // ERANGE: one was added meanwhile.
+    if (errno != ERANGE) throw EInOutError(kAttributesNotKept);
+  }
+}
+
+// The value of the attribute `name` of `fd` (or of `path`); none when it
+// has none, since it was removed meanwhile.
+std::optional<std::string> AttributeValue(int fd, const std::string& path,
+                                          const char* name) {
+  std::string value;
+  for (;;) {
+    const ssize_t size = fd >= 0 ? ::fgetxattr(fd, name, nullptr, 0)
+                                 : ::lgetxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0 && errno == ENODATA) return std::nullopt;
+    if (size < 0) throw EInOutError(kAttributesNotKept);
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got =
+        fd >= 0 ? ::fgetxattr(fd, name, value.data(), value.size())
+                : ::lgetxattr(path.c_str(), name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    if (errno != ERANGE) throw EInOutError(kAttributesNotKept);
+  }
+}
+
+// Gives the new file `to` every extended attribute of the old listing
+// (`from`, or the file at `path` when it could not be opened): its ACL
+// (system.posix_acl_access) and the user's own (user.*) among them, as a
+// careful editor keeps them. Called after the mode is set, since an ACL
+// sets the group's bits. One that cannot be set, and that the new file
+// does not have already as the system gave it (a security label), fails
+// with kAttributesNotKept: the old listing is kept rather than replaced
+// by a file open to others than it was.
+void KeepAttributes(int from, const std::string& path, int to) {
+  const std::string names = AttributeNames(from, path);
+  for (std::size_t start = 0; start < names.size();) {
+    const char* name = names.c_str() + start;
+    start += std::strlen(name) + 1;
+    const std::optional<std::string> value = AttributeValue(from, path, name);
+    if (!value) continue;
+    if (::fsetxattr(to, name, value->data(), value->size(), 0) == 0) continue;
+    if (AttributeValue(to, {}, name) != value)
+      throw EInOutError(kAttributesNotKept);
+  }
+}
+
+// A listing written whole and only then given its name. The new file is
+// made with none (MakeUnnamedFile) and linked at the listing's name once
+// whole, so that a failure or any stop, SIGKILL too, has nothing to
+// remove: a folder of new listings costs no call more than files made at
+// their names. Over a listing, what is written is first compared with
+// it: one that comes out the same (a batch converted again) is kept,
+// dated now, with no new file at all. From the first byte that differs,
+// the listing goes to a new unnamed file, made open to its owner alone
+// and given the old one's owner, mode and extended attributes (its ACL)
+// before anything is written; Close() links it under a name of its own
+// (NamePendingFile) only for the moment of the rename over the old one.
+// Where the system makes no unnamed files, the new file has that name
+// from the start, made as closed, and the destructor removes it if it is
+// never renamed. A file system frees and makes an inode for each listing
+// replaced so, which costs more than the writing.
 class ReplacingOutputFile : public OutputFile {
  public:
   // `dir` is the listing's folder (AT_FDCWD for the current one, where
   // `name` and `prefix` are paths from it); `old` what is at the name, if
   // anything.
-  ReplacingOutputFile(Descriptor dir, int at, std::string prefix,
-                      std::string name, const struct stat* old)
+  ReplacingOutputFile(std::shared_ptr<const Descriptor> dir, int at,
+                      std::string prefix, std::string name,
+                      const struct stat* old)
       : dir_(std::move(dir)),
         at_(at),
         prefix_(std::move(prefix)),
         name_(std::move(name)) {
     if (old == nullptr) {
-      fd_ = MakeUnnamedFile(at_, prefix_);
-      if (fd_.get() < 0) MakeNamedFile();
+      fd_ = MakeUnnamedFile(at_, prefix_, kNewMode);
+      if (fd_.get() < 0) MakeNamedFile(kNewMode);
       return;
     }
     old_ = *old;
+    replacing_ = true;
     old_fd_ = Descriptor(
         ::openat(at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (old_fd_.get() < 0) Diverge();
@@ -388,15 +501,17 @@ class ReplacingOutputFile : public OutputFile {
       Diverge();
     }
     if (temporary_.empty()) {
-      if (Link(name_.c_str())) {
-        committed_ = true;
-        fd_.Close();
-        return;
+      if (!replacing_) {
+        if (LinkUnnamedFile(fd_.get(), at_, name_.c_str())) {
+          committed_ = true;
+          fd_.Close();
+          return;
+        }
+        // Another run made a listing there meanwhile: replaced as any is.
+        if (errno != EEXIST) ThrowErrno();
       }
-      // Another run made a listing there meanwhile: replaced as any is.
-      if (errno != EEXIST) ThrowErrno();
       NamePendingFile(at_, prefix_, [this](const char* temporary) {
-        return Link(temporary);
+        return LinkUnnamedFile(fd_.get(), at_, temporary);
       });
       temporary_ = pending.name;
     }
@@ -408,10 +523,15 @@ class ReplacingOutputFile : public OutputFile {
   }
 
  private:
-  void MakeNamedFile() {
-    NamePendingFile(at_, prefix_, [this](const char* temporary) {
+  // A new listing is made as any new file; one that replaces another is
+  // open to its owner alone until it has the old one's mode and ACL.
+  static constexpr mode_t kNewMode = 0666;
+  static constexpr mode_t kReplacingMode = 0600;
+
+  void MakeNamedFile(mode_t mode) {
+    NamePendingFile(at_, prefix_, [this, mode](const char* temporary) {
       fd_ = Descriptor(::openat(at_, temporary,
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
       return fd_.get() >= 0;
     });
     temporary_ = pending.name;
@@ -434,10 +554,13 @@ class ReplacingOutputFile : public OutputFile {
   }
 
   // The new listing differs from the old: it goes to a file of its own,
-  // the old one's owner's, and takes the bytes that were the same.
+  // the old one's owner's with its mode and attributes, and takes the
+  // bytes that were the same.
   void Diverge() {
-    MakeNamedFile();
-    TakeOwnerAndMode(fd_.get(), old_);
+    fd_ = MakeUnnamedFile(at_, prefix_, kReplacingMode);
+    if (fd_.get() < 0) MakeNamedFile(kReplacingMode);
+    TakeOwnerAndMode(fd_.get(), old_, kReplacingMode);
+    KeepAttributes(old_fd_.get(), OldPath(), fd_.get());
     for (std::uint64_t copied = 0; copied < same_;) {
       const std::size_t piece = static_cast<std::size_t>(
           std::min<std::uint64_t>(same_ - copied, sizeof compared_));
@@ -449,19 +572,21 @@ class ReplacingOutputFile : public OutputFile {
     }
   }
 
-  // Gives the unnamed file the name `name` in the folder.
-  bool Link(const char* name) const {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_.get());
-    return ::linkat(AT_FDCWD, path, at_, name, AT_SYMLINK_FOLLOW) == 0;
+  // The old listing as a path, for a listing that could not be opened
+  // (one that may be written but not read).
+  std::string OldPath() const {
+    if (old_fd_.get() >= 0) return {};
+    if (at_ == AT_FDCWD) return name_;
+    return "/proc/self/fd/" + std::to_string(at_) + "/" + name_;
   }
 
-  Descriptor dir_;
+  std::shared_ptr<const Descriptor> dir_;  // holds `at_` open, if not AT_FDCWD
   int at_;
   std::string prefix_;
   std::string name_;
-  Descriptor fd_{-1};      // none while the new listing is the old so far
-  std::string temporary_;  // empty while the file has no name
+  Descriptor fd_{-1};       // none while the new listing is the old so far
+  std::string temporary_;   // empty while the file has no name
+  bool replacing_ = false;  // a listing was at the name
   bool committed_ = false;
   struct stat old_ = {};
   Descriptor old_fd_{-1};
@@ -477,10 +602,10 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// The folder that `below` (a path inside `folder`) ends in, each folder
-// on the way made when missing and entered from the one above without
-// following a link. A link there fails with code 5 and its path.
-Descriptor EnterFolders(const std::string& folder, const std::string& below) {
+}  // namespace
+
+int OpenFolderOf(const std::string& folder, const std::string& below,
+                 bool make) {
   Descriptor at(::open(folder.c_str(), kFolderFlags));
   if (at.get() < 0) throw EInOutError(CodeForErrno(errno)).WithPath(folder);
   std::string walked = folder;
@@ -490,7 +615,7 @@ Descriptor EnterFolders(const std::string& folder, const std::string& below) {
     if (part.empty() || part == ".") continue;
     if (walked.back() != '/') walked += '/';
     walked += part;
-    if (::mkdirat(at.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
+    if (make && ::mkdirat(at.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
       throw EInOutError(CodeForErrno(errno)).WithPath(walked);
     Descriptor next(
         ::openat(at.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
@@ -504,20 +629,63 @@ Descriptor EnterFolders(const std::string& folder, const std::string& below) {
     }
     at = std::move(next);
   }
-  return at;
+  return at.Release();
 }
+
+namespace {
 
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
-    // A device is refused before it is opened, since opening some devices
-    // does something; the check after the open closes the race with a file
-    // swapped in meanwhile. A FIFO's open waits for a writer, as cat's does.
+    return OpenInputAt(InputPlace{path, {}, {}, true});
+  }
+
+  // The test file is opened in its folder, which is opened first and held
+  // by the input when its listing goes beside it (beside_test_file), so
+  // that the listing goes there, wherever that folder is by then. A name
+  // without a folder is in the current folder, which the process holds
+  // already.
+  std::unique_ptr<InputFile> OpenInputAt(const InputPlace& place) override {
+    const std::string& path = place.below.empty() ? place.path : place.below;
+    const std::size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+      // No name in a folder: a folder itself, refused as one.
+      return OpenIn(nullptr, AT_FDCWD, place.path);
+    }
+    // A listing elsewhere needs no folder held: the path is followed as
+    // the user gave it, in one call.
+    if (place.below.empty() &&
+        (slash == std::string::npos || !place.listing_beside))
+      return OpenIn(nullptr, AT_FDCWD, place.path);
+    std::string folder, below;
+    if (place.below.empty()) {
+      folder = slash == 0 ? "/" : path.substr(0, slash);
+    } else {
+      folder = place.folder;
+      below = path.substr(0, slash + 1);
+    }
+    auto opened =
+        std::make_shared<const Descriptor>(OpenFolderOf(folder, below, false));
+    const int at = opened->get();
+    return OpenIn(std::move(opened), at, name);
+  }
+
+  // A device is refused before it is opened, since opening some devices
+  // does something; the check after the open closes the race with a file
+  // swapped in meanwhile. A FIFO's open waits for a writer, as cat's does.
+  // `name` is in the folder `at`, which `folder` holds open (AT_FDCWD and
+  // none for the current folder or a path as it is).
+  static std::unique_ptr<InputFile> OpenIn(
+      std::shared_ptr<const Descriptor> folder, int at,
+      const std::string& name) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) ThrowErrno();
+    if (::fstatat(at, name.c_str(), &info, 0) != 0) ThrowErrno();
     RefuseAllButFilesAndPipes(info);
-    auto input = std::make_unique<PosixInputFile>(
-        OpenOrThrow(path, O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::openat(at, name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) ThrowErrno();
+    auto input =
+        std::make_unique<PosixInputFile>(std::move(fd), std::move(folder));
     RefuseAllButFilesAndPipes(input->info());
     Lock(input->fd(), LOCK_SH);
     return input;
@@ -547,15 +715,21 @@ class PosixFileSystem : public FileSystem {
   // meanwhile without writing through it.
   std::unique_ptr<OutputFile> ReplaceOutput(
       const OutputPlace& place, const InputFile& being_read) override {
-    Descriptor dir(-1);
+    std::shared_ptr<const Descriptor> dir;
     int at = AT_FDCWD;
     std::string prefix, name;
-    if (place.below.empty()) {
+    const auto* test_file = dynamic_cast<const PosixInputFile*>(&being_read);
+    if (place.beside_test_file && test_file != nullptr) {
+      dir = test_file->folder();
+      if (dir) at = dir->get();
+      name = place.path.substr(place.path.rfind('/') + 1);
+    } else if (place.below.empty()) {
       name = place.path;
       prefix = name.substr(0, name.rfind('/') + 1);
     } else {
-      dir = EnterFolders(place.folder, place.below);
-      at = dir.get();
+      dir = std::make_shared<const Descriptor>(
+          OpenFolderOf(place.folder, place.below, true));
+      at = dir->get();
       name = place.below.substr(place.below.rfind('/') + 1);
     }
     struct stat old;
@@ -568,6 +742,7 @@ class PosixFileSystem : public FileSystem {
       if (IsBeingRead(old, being_read)) throw EInOutError(kSharingViolation);
       // A listing its owner made read-only stays as it is, as it would if
       // it were written in place.
+      RefuseReadOnly(old);
       if (::faccessat(at, name.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
     }
     return std::make_unique<ReplacingOutputFile>(
@@ -599,6 +774,7 @@ class PosixFileSystem : public FileSystem {
     if (::fstat(fd, &info) != 0) ThrowErrno();
     RefuseAllButFiles(info);
     if (IsBeingRead(info, being_read)) throw EInOutError(kSharingViolation);
+    RefuseReadOnly(info);
     Lock(fd, LOCK_EX);
     // A new, empty file is not truncated: ext4 takes a truncate to zero as
     // a file being replaced and flushes it to disk at close, which doubles
@@ -607,6 +783,20 @@ class PosixFileSystem : public FileSystem {
     return output;
   }
 };
+
+// A write beyond the process's file size limit (ulimit -f) fails with
+// EFBIG, reported as any failed write is, rather than stop the process
+// with SIGXFSZ, which no handler could let remove what it wrote.
+void WritesBeyondTheSizeLimitFail() {
+  static const bool ignored = [] {
+    struct sigaction action = {};
+    if (::sigaction(SIGXFSZ, nullptr, &action) == 0 &&
+        action.sa_handler == SIG_DFL)
+      ::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
 
 class StandardInput : public InputFile {
  public:
@@ -662,6 +852,7 @@ int InOutCodeFor(const std::error_code& error) {
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;
+  WritesBeyondTheSizeLimitFail();
   return files;
 }
 
@@ -680,6 +871,7 @@ std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile& being_read) {
 }
 
 std::unique_ptr<OutputFile> OpenStandardOutput() {
+  WritesBeyondTheSizeLimitFail();
   return std::make_unique<StandardStream>(STDOUT_FILENO);
 }
 

@@ -111,21 +111,27 @@ TEST_F(PosixFileSystemTest, OutputFolderNotWritable) {
 }
 
 // Replaced whole too: a rename over it would need only the folder's
-// permission, but the listing's owner made it read-only.
+// permission, but the listing's owner made it read-only. Root, whom no
+// permission bit stops, is refused it too.
 TEST_F(PosixFileSystemTest, ReadOnlyExistingListing) {
   const std::string input = Input();
   const std::string listing = dir_ / "quiz.txt";
-  for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
-    WriteFileBytes(listing, "old");
-    ::chmod(dir_.path().c_str(), 0777);
-    ::chmod(input.c_str(), 0644);
-    ::chmod(listing.c_str(), 0444);
-    EXPECT_EQ(CodeOfConvertingUnprivileged(input, writing), 5);
-    EXPECT_EQ(ReadFileBytes(listing), "old");
-    EXPECT_EQ(NamesIn(dir_ / ""),
-              (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
-    ExpectUnchanged(input);
-    ::chmod(listing.c_str(), 0644);
+  for (const bool unprivileged : {true, false}) {
+    for (const Writing writing : {Writing::kInPlace, Writing::kWhole}) {
+      SCOPED_TRACE(unprivileged ? "unprivileged" : "as this user");
+      WriteFileBytes(listing, "old");
+      ::chmod(dir_.path().c_str(), 0777);
+      ::chmod(input.c_str(), 0644);
+      ::chmod(listing.c_str(), 0444);
+      EXPECT_EQ(unprivileged ? CodeOfConvertingUnprivileged(input, writing)
+                             : CodeOfConverting(input, writing),
+                5);
+      EXPECT_EQ(ReadFileBytes(listing), "old");
+      EXPECT_EQ(NamesIn(dir_ / ""),
+                (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
+      ExpectUnchanged(input);
+      ::chmod(listing.c_str(), 0644);
+    }
   }
 }
 

@@ -29,6 +29,9 @@ struct FolderContents {
   std::vector<FolderEntry> entries;
 };
 
-// Reads the folder `path` (UTF-8), however long its path is. Throws
+// Reads the folder `folder` (UTF-8), or with `below`, the folder `below`
+// inside it, each folder on the way through `below` entered without
+// following a link (InputPlace), however long the path. Throws
 // EInOutError with the code of what stopped it.
-FolderContents ReadFolder(const std::string& path);
+FolderContents ReadFolder(const std::string& folder,
+                          const std::string& below = {});

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "file_system.h"
 #include "folder_listing.h"
+#include "folders_posix.h"
 #include "in_out_error.h"
 
 namespace {
@@ -60,10 +62,25 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-FolderContents ReadFolder(const std::string& path) {
-  const std::unique_ptr<DIR, CloseDir> folder(::opendir(path.c_str()));
-  if (!folder) ThrowErrno();
-  const int fd = ::dirfd(folder.get());
+FolderContents ReadFolder(const std::string& top, const std::string& below) {
+  int fd = -1;
+  if (below.empty()) {
+    fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } else {
+    const int above = OpenFolderOf(top, below + "/", false);
+    fd = ::openat(above, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = errno;
+    ::close(above);
+    errno = error;
+  }
+  if (fd < 0) ThrowErrno();
+  const std::unique_ptr<DIR, CloseDir> folder(::fdopendir(fd));
+  if (!folder) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    ThrowErrno();
+  }
   FolderContents contents;
   struct stat info;
   if (::fstat(fd, &info) == 0) {

@@ -65,7 +65,7 @@ TEST(FolderListingTest, AFolderThatCannotBeReadThrowsItsCode) {
   } cases[] = {
       {dir / "none", kFileNotFound},
       {dir / "a.tst", kPathNotFound},  // not a folder
-      {dir.path().string() + "/" + std::string(5000, 'x'), kPathNotFound},
+      {dir.path().string() + "/" + std::string(5000, 'x'), kNameTooLong},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.substr(0, 80));

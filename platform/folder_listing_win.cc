@@ -75,7 +75,8 @@ bool IsDotOrDotDot(const wchar_t* name) {
 
 }  // namespace
 
-FolderContents ReadFolder(const std::string& path) {
+FolderContents ReadFolder(const std::string& top, const std::string& below) {
+  const std::string path = below.empty() ? top : top + "\\" + below;
   const std::wstring folder = LongPathOf(path);
   FolderContents contents;
   WIN32_FIND_DATAW found;

@@ -21,6 +21,11 @@ const char* InOutErrorWords(int code) {
     case kInvalidNumericInput: return N_("Invalid numeric input");
     case kFileChanged: return N_("File changed while being read");
     case kFileInUse: return N_("File in use by another program");
+    case kNameTooLong: return N_("File name too long");
+    case kFileTooLarge: return N_("File too large");
+    // TRANSLATORS: "its" is the listing's, which another would replace.
+    case kAttributesNotKept:
+      return N_("Cannot keep its ACL or extended attributes");
     // TRANSLATORS: %d is the operating system's number for the error.
     default: return N_("I/O error %d");
   }

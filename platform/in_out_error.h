@@ -40,6 +40,11 @@ inline constexpr int kNotEnoughMemory = 8;
 inline constexpr int kGeneralFailure = 31;
 inline constexpr int kSharingViolation = 32;
 inline constexpr int kBrokenPipe = 109;
+inline constexpr int kNameTooLong = 206;   // a path longer than the system's
+inline constexpr int kFileTooLarge = 223;  // beyond the file size limit
+// A listing's ACL or extended attributes that its replacement could not
+// be given (Windows: extended attributes not supported).
+inline constexpr int kAttributesNotKept = 282;
 inline constexpr int kPipeBeingClosed = 232;   // Windows' broken pipe on write
 inline constexpr int kPipeNotConnected = 233;  // Windows: no reader at all
 

@@ -321,14 +321,18 @@ fi
 # A run stopped halfway (Ctrl-C, a kill, a hang-up) leaves the listing
 # that was there as it was, and nothing beside it; with no listing there,
 # none is left, whole or cut. The test file is a FIFO, so the run is
-# surely halfway once all of it but the pipe's buffer is read: the new
-# listing is being written (more than its buffer of it) and the rest is
-# still to come. Started with the signals' default actions, as a shell
-# gives background jobs SIGINT ignored; standard output into a file, so
-# that Wine's own process takes the signal (Ctrl-C on Windows).
+# surely halfway once all of it but the pipe's buffer is read and the new
+# listing's file shows: the new listing is being written (more than its
+# buffer of it) and the rest is still to come. On Linux that file has no
+# name until the end, so nothing shows beside the listing even then, and
+# even SIGKILL leaves nothing; the run is seen to hold it open. Started
+# with the signals' default actions, as a shell gives background jobs
+# SIGINT ignored; standard output into a file, so that Wine's own process
+# takes the signal (Ctrl-C on Windows).
 #   check_stopped_halfway "SIGNAL old|none"...
 check_stopped_halfway() {
   local case signal want during status i
+  ulimit -c 0  # SIGQUIT's core file would be one more file beside
   for case in "$@"; do
     signal=${case% *}
     fresh_folder
@@ -339,16 +343,19 @@ check_stopped_halfway() {
       want="a.orig a.tst b.orig b.tst big.tst "
     fi
     mkfifo big.tst
-    env --default-signal=INT,TERM,HUP "${tst2txt[@]}" big.tst >"$work/out" 2>"$work/err" &
+    env --default-signal=INT,TERM,HUP,QUIT "${tst2txt[@]}" big.tst >"$work/out" 2>"$work/err" &
     local pid=$!
     # Opened for reading too, so that a look at the FIFO that opens and
     # closes it (Windows learns a file's identity so, under Wine) cannot
     # end the writing with SIGPIPE.
     exec 3<>big.tst
     for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
-    # A listing's own file shows once it is written to, where it has one.
     for ((i = 0; i < 200; i++)); do
-      [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
+      if [ "$windows" = yes ]; then
+        [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
+      else
+        ls -l "/proc/$pid/fd" 2>/dev/null | grep -q " $PWD/#[0-9]* (deleted)\$" && break
+      fi
       sleep 0.05
     done
     during=$(ls -A | tr '\n' ' ')
@@ -359,11 +366,12 @@ check_stopped_halfway() {
     # Wine ends a process on Ctrl-C with its own status.
     if { [ "$windows" = yes ] || [ "$status" = $((128 + $(kill -l "$signal"))) ]; } &&
        [ "$(ls -A | tr '\n' ' ')" = "$want" ] && [ ! -s "$work/out" ] &&
-       { [ "$want" != "$during" ] || [ "${case#* }" = none ]; } &&
+       { [ "$windows" = no ] || [ "$want" != "$during" ] || [ "${case#* }" = none ]; } &&
+       { [ "$windows" = yes ] || { [ "$want" = "$during" ] && [ "$i" -lt 200 ]; }; } &&
        { [ "${case#* }" = none ] || cmp -s big.txt big.orig; }; then
       passes=$((passes + 1))
     else
-      echo "FAIL SIG$signal halfway, $case: status $status, $(ls -A | tr '\n' ' ')"
+      echo "FAIL SIG$signal halfway, $case: status $status, during: $during; after: $(ls -A | tr '\n' ' ')"
       failures=$((failures + 1))
     fi
   done
@@ -416,7 +424,151 @@ check_closed "closed standard output" "$name: write error: File not open." a.tst
 check_closed "closed standard output, -c" "$name: write error: File not open." -c a.tst b.tst
 
 if [ "$windows" = no ]; then
-  check_stopped_halfway "INT old" "TERM old" "HUP old" "TERM none"
+  check_stopped_halfway "INT old" "TERM old" "HUP old" "QUIT old" "KILL old" \
+    "TERM none" "KILL none"
+
+  # A listing open to its owner alone is never replaced by a file that
+  # others could open meanwhile, not even for a moment: the run is
+  # stopped (strace's SIGSTOP) after each call that could make or name
+  # a file or set its owner or mode, and every file beside the test file
+  # is looked at then.
+  check_never_more_open() {  # NAME
+    local tracer pid state stops=0 open="" f mode
+    # LeakSanitizer (the asan build) cannot run under a tracer.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -f -qq -o /dev/null -e trace=openat,linkat,renameat,fchmod,fchown,fsetxattr \
+        -e inject=openat,linkat,renameat,fchmod,fchown,fsetxattr:signal=SIGSTOP \
+        "${tst2txt[@]}" a.tst > "$work/out" 2> "$work/err" &
+    tracer=$!
+    while kill -0 "$tracer" 2>/dev/null; do
+      pid=$(pgrep -P "$tracer") || continue
+      state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)
+      [ "$state" = t ] || [ "$state" = T ] || continue
+      stops=$((stops + 1))
+      for f in .[!.]* *; do
+        [ -e "$f" ] && [ "$f" != a.tst ] && [ "$f" != a.orig ] && [ "$f" != b.tst ] &&
+          [ "$f" != b.orig ] || continue
+        mode=$(stat -c %a "$f")
+        [ $((8#$mode & 077)) = 0 ] || open+=" $f:$mode"
+      done
+      kill -CONT "$pid"
+    done
+    wait "$tracer"
+    status=$?
+    if [ "$status" = 0 ] && [ -z "$open" ] && [ "$stops" -gt 0 ] &&
+       [ "$(stat -c %a a.txt)" = 600 ] && cmp -s a.txt <(printf %s "$listing_a") &&
+       [ "$(ls -A | tr '\n' ' ')" = "a.orig a.tst a.txt b.orig b.tst " ] && cmp -s a.tst a.orig; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL $1: never more open than the old listing: status $status, $stops stops, open:$open $(cat "$work/err")"
+      failures=$((failures + 1))
+    fi
+  }
+  fresh_folder
+  printf 'old listing\r\n' > a.txt && chmod 600 a.txt
+  check_never_more_open "a listing of mode 600 replaced"
+
+  # A folder swapped for a link while the run holds: a listing beside its
+  # test file goes into the folder where the test file was opened, never
+  # where the link leads; under -r the folders below the one given are
+  # never followed as links, not even when one becomes a link after the
+  # walk. The run is held by a FIFO: the test file itself (a FILE), or a
+  # FILE converted before the walk's files; `elsewhere` holds a test file
+  # and a listing of the same names, which must stay as they are.
+  check_folder_swapped() {  # NAME WANT_STATUS WANT_ERR ARGS...
+    local what=$1 want_status=$2 want_err=$3 status
+    shift 3
+    fresh_folder
+    mkdir -p tree/sub elsewhere out
+    printf 'QuestionLine=elsewhere\r\n[End]\r\n' > elsewhere/x.tst
+    printf 'not yours\r\n' > elsewhere/x.txt
+    cp -p elsewhere/x.tst elsewhere/x.tst.orig && cp -p elsewhere/x.txt elsewhere/x.txt.orig
+    if [ "$1" = -r ]; then
+      cp a.tst tree/sub/x.tst && mkfifo hold.tst
+    else
+      mkfifo tree/sub/x.tst && ln -s tree/sub/x.tst hold.tst
+    fi
+    "${tst2txt[@]}" "$@" > "$work/out" 2> "$work/err" &
+    local pid=$!
+    exec 3> hold.tst  # returns once the run has opened it
+    mv tree/sub tree/moved && ln -s "$PWD/elsewhere" tree/sub
+    printf 'Title=T\r\nQuestionLine=a\r\n[End]\r\n' >&3
+    exec 3>&-
+    wait "$pid"
+    status=$?
+    if [ "$status" = "$want_status" ] && [[ "$(cat "$work/err")" == $want_err ]] &&
+       cmp -s elsewhere/x.txt elsewhere/x.txt.orig && cmp -s elsewhere/x.tst elsewhere/x.tst.orig &&
+       [ "$(ls elsewhere | tr '\n' ' ')" = "x.tst x.tst.orig x.txt x.txt.orig " ] &&
+       { [ "$1" = -r ] || cmp -s tree/moved/x.txt <(printf %s "$listing_a"); } &&
+       [ ! -e out/sub/x.txt ] && [ ! -e elsewhere/sub ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL $what: status $status, $(cat "$work/err"); elsewhere: $(ls elsewhere | tr '\n' ' ')"
+      failures=$((failures + 1))
+    fi
+  }
+  check_folder_swapped "a FILE's folder swapped for a link" 0 "" tree/sub/x.tst
+  check_folder_swapped "a folder of -r swapped for a link" 1 \
+    "$name: tree/sub/x.tst: File access denied." -r hold.tst tree
+  check_folder_swapped "a folder of -r -o swapped for a link" 1 \
+    "$name: tree/sub/x.tst: File access denied." -r -o out hold.tst tree
+
+  # -r converts every file however deep, its path far longer than the
+  # system's limit for a path (PATH_MAX), into the tree or under -o DIR.
+  fresh_folder
+  mkdir tree out
+  deep=tree
+  for ((i = 0; i < 300; i++)); do deep+=/level-$i-$(printf '%010d' 0); done
+  (cd tree && IFS=/ && for part in ${deep#tree/}; do mkdir "$part" && cd "$part" || exit 1; done
+   cp "$work/case/a.tst" deep.tst)
+  # What the file at a path of any length holds, each folder entered in turn.
+  read_deep() {
+    python3 -c 'import os, sys
+*folders, name = sys.argv[1].split("/")
+fd = os.open(".", os.O_RDONLY)
+for folder in folders:
+    fd = os.open(folder, os.O_RDONLY, dir_fd=fd)
+sys.stdout.buffer.write(os.read(os.open(name, os.O_RDONLY, dir_fd=fd), 1 << 16))' "$1"
+  }
+  for args in "-r tree" "-r -o out tree"; do
+    # shellcheck disable=SC2086  # the words are the arguments
+    out=$("${tst2txt[@]}" $args 2>"$work/err"; echo "status=$?")
+    listing=$deep/deep.txt
+    [ "${args#*-o}" != "$args" ] && listing=out/${deep#tree/}/deep.txt
+    if [ "$out" = "$listing${eol}status=0" ] && [ ! -s "$work/err" ] && [ ${#deep} -gt 4096 ] &&
+       [ "$(read_deep "$listing")" = "$(printf %s "$listing_a")" ] &&
+       [ "$(read_deep "$deep/deep.tst")" = "$(cat a.orig)" ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL $args deeper than PATH_MAX: $(printf %q "${out:0:80}")... $(head -c 300 "$work/err")"
+      failures=$((failures + 1))
+    fi
+  done
+
+  # A listing beyond the file size limit (ulimit -f) fails as a full disk
+  # does, rather than stop the run: the old listing is kept, nothing is
+  # left beside it, and the next file is converted.
+  for case in old none; do
+    fresh_folder
+    for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done > big.tst
+    cp big.tst big.orig.tst
+    want="a.orig a.tst a.txt b.orig b.tst big.orig.tst big.tst "
+    if [ "$case" = old ]; then
+      printf 'old listing\r\n' > big.txt && cp big.txt big.orig
+      want="a.orig a.tst a.txt b.orig b.tst big.orig big.orig.tst big.tst big.txt "
+    fi
+    (ulimit -f 100; "${tst2txt[@]}" big.tst a.tst > "$work/out" 2> "$work/err")
+    status=$?
+    if [ "$status" = 1 ] && [ "$(ls -A | tr '\n' ' ')" = "$want" ] &&
+       [ "$(cat "$work/err")" = "$name: big.txt: File too large. (listing of big.tst)" ] &&
+       [ "$(cat "$work/out")" = a.txt ] && cmp -s big.tst big.orig.tst &&
+       { [ "$case" = none ] || cmp -s big.txt big.orig; }; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL a listing beyond ulimit -f, $case: status $status, $(ls -A | tr '\n' ' ') $(cat "$work/err")"
+      failures=$((failures + 1))
+    fi
+  done
 
   # A finding quotes a line in the locale's charset: under UTF-8 its valid
   # UTF-8 as text, the rest as \xNN; under C, every byte past ASCII.
@@ -537,6 +689,35 @@ if [ "$windows" = no ]; then
     echo "FAIL -q with standard output into the listing"; failures=$((failures + 1))
   fi
 
+  # Standard output into a test file of the run, appended or written over
+  # its start: the run writes nothing at all, in any mode, and the test
+  # files stay as they were.
+  check_output_into_test_file() {  # HOW ARGS...
+    local how=$1 shown=b.tst status
+    shift
+    [ "$1" = -r ] && shown=./b.tst
+    fresh_folder
+    case $how in
+      append) "${tst2txt[@]}" "$@" >> b.tst 2>"$work/err" ;;
+      over) "${tst2txt[@]}" "$@" 1<> b.tst 2>"$work/err" ;;
+    esac
+    status=$?
+    if [ "$status" = 1 ] && cmp -s b.tst b.orig && cmp -s a.tst a.orig &&
+       [ ! -e a.txt ] && [ ! -e b.txt ] &&
+       [ "$(cat "$work/err")" = "$name: $shown: standard output writes into this test file; the run writes nothing" ]; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL standard output into a test file, $how $*: status $status, $(ls | tr '\n' ' ') $(cat "$work/err")"
+      failures=$((failures + 1))
+    fi
+  }
+  for args in "a.tst b.tst" "-q a.tst b.tst" "-c a.tst b.tst" "--check a.tst b.tst" "-r ."; do
+    # shellcheck disable=SC2086  # the words are the arguments
+    check_output_into_test_file append $args
+    # shellcheck disable=SC2086
+    check_output_into_test_file over $args
+  done
+
   # A symbolic link at the listing's name is not written through, and a
   # link to the test file itself is the same-file case.
   fresh_folder
@@ -596,7 +777,7 @@ $name: b.txt: I/O error 32. (listing of b.tst)" ]; then
   fresh_folder
   "${tst2txt[@]}" -c a.tst >> a.tst 2>"$work/err"
   status=$?
-  if [ "$status" = 1 ] && cmp -s a.tst a.orig && grep -q "$name: a.tst: I/O error 32." "$work/err"; then
+  if [ "$status" = 1 ] && cmp -s a.tst a.orig && grep -q "$name: a.tst: standard output writes into this test file" "$work/err"; then
     passes=$((passes + 1))
   else
     echo "FAIL -c into its own input: status $status, $(cat "$work/err")"; failures=$((failures + 1))

@@ -11,7 +11,8 @@ int CodeOfConverting(const std::string& path, Writing writing,
                      FileSystem& files) {
   try {
     if (writing == Writing::kWhole)
-      ConvertTestFile(path, OutputPlace{OutputNameFor(path), {}, {}}, files);
+      ConvertTestFile(InputPlace{path, {}, {}, true},
+                      OutputPlace{OutputNameFor(path), {}, {}, true}, files);
     else
       ConvertTestFile(path, files);
     return 0;
