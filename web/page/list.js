@@ -115,6 +115,8 @@ if ("showDirectoryPicker" in window) {
   listButtons.unshift(textButton("save-folder secondary", N_("Save every listing in a folder…"),
                                  saveToFolder));
 }
+// Hidden until a file is listed, so that adding them moves nothing.
+for (const button of listButtons) button.hidden = true;
 $("download-all").after(...listButtons);
 function showListButtons() {
   for (const button of listButtons) {
