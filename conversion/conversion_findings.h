@@ -47,12 +47,12 @@ class ConversionFindings : public RuleEvents<RunPlace> {
   // The place of the line of the run that starts at `line`.
   RunPlace At(const char* line) const { return {line, walked_}; }
 
-  // Before the run's bytes go: a question open in it gets its first line's
-  // number.
-  void EndRun(RunPlace& begun_at) const {
-    if (begun_at.line == nullptr) return;
-    begun_at.number = NumberOf(begun_at);
-    begun_at.line = nullptr;
+  // `place` as it stays valid once the run's bytes go: its number.
+  RunPlace Settled(const RunPlace& place) const {
+    if (place.line == nullptr) return place;
+    RunPlace settled;
+    settled.number = NumberOf(place);
+    return settled;
   }
 
   void QuestionDropped(const RunPlace& at, QuestionDrop why,

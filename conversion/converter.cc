@@ -12,101 +12,61 @@
 #include "file_system.h"
 #include "findings.h"
 #include "in_out_error.h"
-#include "line_ends.h"
 #include "line_reader.h"
 #include "listing_writer.h"
-#include "marked_line_walk.h"
 #include "output_name.h"
 #include "rules.h"
+#include "test_file_reader.h"
 #include "whole_and_long_lines.h"
 
 namespace {
 
-// Hands the lines of each run to the rules: the lines that hold a marker
-// (a line without one falls under no rule), and a line longer than the
-// buffer once its last piece has come.
-class RunsToRules {
+// The conversion's client of the reader (test_file_reader.h): hands the
+// lines that hold a marker to the rules, with the findings on the way.
+class LinesToRules {
  public:
-  RunsToRules(ListingWriter& listing, FindingLog* findings)
+  static constexpr bool kEveryLine = false;
+  using LongLine = ::LongLine;
+
+  LinesToRules(ListingWriter& listing, FindingLog* findings)
       : findings_(findings), rules_(listing, findings_) {}
 
-  // A run is whole lines, but for a line longer than the buffer: its
-  // pieces come first alone, and its end starts the next run.
-  void TakeRun(const LineReader::Run& lines) {
-    std::string_view run = lines.bytes;
-    if (findings_.wanted() && first_run_) {
-      findings_.FirstLine(run.substr(0, FirstLineEnd(run)));
-      first_run_ = false;
-    }
-    if (in_long_line_) {
-      const std::size_t end = FirstLineEnd(run);
-      if (end == run.size()) {
-        TakeLongLinePiece(run, lines.ends_line);
-        line_ends_ += lines.ends_at_cr;
-        return;
-      }
-      TakeLongLinePiece(run.substr(0, end), true);
-      ++line_ends_;
-      run.remove_prefix(LineStartAfter(run, end));
-    } else if (!lines.ends_line) {
-      TakeLongLinePiece(run, false);
-      return;
-    }
-    line_ends_ += Walk(run);
-    line_ends_ += lines.ends_at_cr;
+  bool WantsFirstLine() const { return findings_.wanted(); }
+  void FirstLine(std::string_view bytes) { findings_.FirstLine(bytes); }
+  WalkCount* walked() { return findings_.walked(); }
+  void StartRun(std::string_view run, std::uint64_t line_ends,
+                std::uint64_t /*offset*/) {
+    run_ = run.data();
+    findings_.StartRun(run, line_ends);
+  }
+  // One walk, with findings or without: what it does for them is a few
+  // stores on the line that opens a question, which cost less than a
+  // second copy of the walk, whose code lands elsewhere and runs faster or
+  // slower by that alone.
+  void Line(std::string_view line, const Markers& found) {
+    rules_.TakeLine(RuleFor(found), WholeLine(line),
+                    [&] { return findings_.At(line.data()); });
+  }
+  void LongLineEnds(LongLine& line, const Markers& found) {
+    rules_.TakeLine(RuleFor(found), line, [&] { return findings_.At(run_); });
+  }
+  // Before the run's bytes go, a question open in it gets its first line's
+  // number.
+  void EndRun() {
+    if (findings_.wanted())
+      rules_.MovePlaces(
+          [&](const RunPlace& place) { return findings_.Settled(place); });
   }
 
-  void Finish(const LineReader& reader) {
+  void Finish(const LineReader& reader, std::uint64_t line_ends) {
     rules_.Finish(RunPlace{});
-    if (findings_.wanted()) findings_.AtEnd(reader, line_ends_);
+    if (findings_.wanted()) findings_.AtEnd(reader, line_ends);
   }
 
  private:
-  // Returns the run's line ends. One walk, with findings or without: what
-  // it does for them is a few stores on the line that opens a question,
-  // which cost less than a second copy of the walk, whose code lands
-  // elsewhere and runs faster or slower by that alone. Never inlined: in
-  // TakeRun, the walk's state would no longer fit in the registers, and a
-  // conversion would slow by up to a tenth.
-  [[gnu::noinline]] std::uint64_t Walk(std::string_view run) {
-    findings_.StartRun(run, line_ends_);
-    ForEachMarkedLine(
-        run,
-        [this](std::string_view line, const Markers& found) {
-          rules_.TakeLine(RuleFor(found), WholeLine(line),
-                          [&] { return findings_.At(line.data()); });
-        },
-        findings_.walked());
-    EndRun();
-    return findings_.walked()->line_ends;
-  }
-
-  void TakeLongLinePiece(std::string_view bytes, bool ends_line) {
-    in_long_line_ = true;
-    long_line_.Add(bytes);
-    if (!ends_line) return;
-    in_long_line_ = false;
-    // Told of as a run of its own that holds no line end: its bytes are no
-    // longer at hand, and its number is known.
-    static constexpr char kLongLine[] = "";
-    findings_.StartRun(std::string_view(kLongLine, 0), line_ends_);
-    rules_.TakeLine(RuleFor(long_line_.found()), long_line_,
-                    [&] { return findings_.At(kLongLine); });
-    EndRun();
-    long_line_.Clear();
-  }
-
-  void EndRun() {
-    if (findings_.wanted() && rules_.open())
-      findings_.EndRun(rules_.begun_at());
-  }
-
+  const char* run_ = nullptr;  // the start of the run being walked
   ConversionFindings findings_;
   RuleMachine<ListingWriter, ConversionFindings, RunPlace> rules_;
-  std::uint64_t line_ends_ = 0;  // CRs before the run being taken
-  bool first_run_ = true;
-  bool in_long_line_ = false;
-  LongLine long_line_;
 };
 
 // The listing's file, each failure of which is thrown as a ListingError
@@ -146,13 +106,13 @@ class ListingFile : public OutputFile {
 struct ListingConversion::Parts {
   Parts(InputFile& test_file, OutputFile& listing_file, std::size_t buffer_size,
         FindingLog* findings)
-      : lines(test_file, buffer_size, findings != nullptr),
-        listing(listing_file, buffer_size),
-        runs(listing, findings) {}
+      : listing(listing_file, buffer_size),
+        rules(listing, findings),
+        lines(rules, test_file, buffer_size, findings != nullptr) {}
 
-  LineReader lines;
   ListingWriter listing;
-  RunsToRules runs;
+  LinesToRules rules;
+  TestFileReader<LinesToRules> lines;
 };
 
 // A line or a question is held whole, so an endless one (a pipe that never
@@ -173,12 +133,8 @@ ListingConversion::~ListingConversion() = default;
 bool ListingConversion::Step() {
   if (!parts_) return false;
   try {
-    LineReader::Run run;
-    if (parts_->lines.ReadRun(&run)) {
-      parts_->runs.TakeRun(run);
-      return true;
-    }
-    parts_->runs.Finish(parts_->lines);
+    if (parts_->lines.Step()) return true;
+    parts_->rules.Finish(parts_->lines.lines(), parts_->lines.line_ends());
     parts_->listing.Flush();
     parts_.reset();
     return false;

@@ -2,53 +2,31 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "file_system.h"
+#include "marker_scan.h"
+#include "markers.h"
+#include "rules.h"
+#include "test_file_reader.h"
 
 namespace {
 
 constexpr char kLineFeed = '\n';
-constexpr char kCtrlZ = '\x1A';
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = Lower(c);
-  return lower;
-}
-
-// Bit i for each marker of the table that `text` holds.
-std::uint32_t MarkersIn(std::string_view text) {
-  std::uint32_t found = 0;
-  for (std::size_t i = 0; i < kMarkers.size(); ++i) {
-    if (text.find(kMarkers[i].bytes) != std::string_view::npos)
-      found |= std::uint32_t{1} << i;
-  }
-  return found;
-}
-
-std::uint32_t MarkersInAnyCase(std::string_view text) {
-  const std::string lower = LowerCase(text);
-  std::uint32_t found = 0;
-  for (std::size_t i = 0; i < kMarkers.size(); ++i) {
-    if (lower.find(LowerCase(kMarkers[i].bytes)) != std::string::npos)
-      found |= std::uint32_t{1} << i;
-  }
-  return found;
-}
-
-const Marker* FirstOf(std::uint32_t rows) {
-  return rows == 0 ? nullptr : &kMarkers[std::countr_zero(rows)];
+const Marker* FirstOf(const Markers& rows) {
+  return rows.any() ? &kMarkers[std::countr_zero(rows.bits)] : nullptr;
 }
 
 // The markers of `rows` whose rule is not `rule`.
-std::uint32_t OtherRules(std::uint32_t rows, Rule rule) {
-  std::uint32_t other = 0;
+Markers OtherRules(const Markers& rows, Rule rule) {
+  Markers other;
   for (std::size_t i = 0; i < kMarkers.size(); ++i) {
-    if (kMarkers[i].rule != rule) other |= rows & (std::uint32_t{1} << i);
+    if (kMarkers[i].rule != rule) other.bits |= rows.bits & (1u << i);
   }
   return other;
 }
@@ -61,94 +39,156 @@ bool LeadsWith(std::string_view head, const Marker& marker) {
   return head.substr(marker.bytes.size(), gap) == std::string(gap, '=');
 }
 
-}  // namespace
-
-// A line as the check has read it, for the rules: whether it has text
-// where each rule's copy starts.
-struct FullCheck::CheckedLine {
-  const LineFacts& facts;
-  void AddTitleTo(TextPresence& item) const { item.Add(facts.title_text); }
-  void AddQuestionLineTo(TextPresence& item) const {
-    item.Add(facts.question_text);
-  }
+// What the check looks at in a line, whole or gathered from its pieces.
+struct LineFacts {
+  std::string_view head;  // the first kExcerptSize bytes
+  std::uint64_t size = 0;
+  Markers markers;
+  Markers other_case;  // in any letter case; asked only of lines of no rule
+  bool has_lf = false;
+  TextAtCopyStarts text;
 };
 
-void FullCheck::Add(std::string_view bytes) {
-  NoteFirstBytes(bytes);
-  if (ctrl_z_line_ != 0) return AfterCtrlZ(bytes);
-  if (lf_may_follow_ && !bytes.empty() && bytes[0] == kLineFeed)
-    bytes.remove_prefix(1);
-  lf_may_follow_ = false;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find_first_of("\r\x1A");
-    AddToLine(bytes.substr(0, end));
-    if (end == std::string_view::npos) return;
-    if (bytes[end] == kCtrlZ) {
-      ctrl_z_line_ = line_number_;
-      return AfterCtrlZ(bytes.substr(end + 1));
-    }
-    EndLine();
-    bytes.remove_prefix(end + 1);
-    if (bytes.empty()) {
-      lf_may_follow_ = true;
-    } else if (bytes[0] == kLineFeed) {
-      bytes.remove_prefix(1);
-    }
+// What the check keeps of a line longer than the buffer.
+class LongLineFacts {
+ public:
+  void Add(std::string_view piece) {
+    if (head_.size() < kExcerptSize)
+      head_.append(piece.substr(0, kExcerptSize - head_.size()));
+    other_case_.Add(piece);
+    has_lf_ = has_lf_ || piece.find(kLineFeed) != std::string_view::npos;
+    text_.Add(piece);
   }
-}
+  void Clear() { *this = LongLineFacts(); }
 
-void FullCheck::Finish() {
+  LineFacts Facts(const Markers& found) const {
+    return {head_, text_.size(), found, other_case_.found(), has_lf_, text_};
+  }
+
+ private:
+  std::string head_;
+  PieceMarkers<NoteMarkersInAnyCase> other_case_;
+  bool has_lf_ = false;
+  TextAtCopyStarts text_;
+};
+
+}  // namespace
+
+// The check, as the reader's client: every line, each told to the rules.
+struct FullCheck::Parts {
+  static constexpr bool kEveryLine = true;
+  using LongLine = LongLineFacts;
+
+  Parts(FindingSink found, std::size_t buffer_size)
+      : found_(std::move(found)), reader(*this, buffer_size) {}
+
+  bool WantsFirstLine() const { return false; }
+  void FirstLine(std::string_view /*bytes*/) {}
+  WalkCount* walked() { return &walked_; }
+  void StartRun(std::string_view /*run*/, std::uint64_t /*line_ends*/,
+                std::uint64_t /*offset*/) {
+    if (!encoding_known_ &&
+        reader.lines().first_bytes().size() >= kEncodingBytes)
+      KnowEncoding();
+  }
+  void EndRun() {}
+
+  void Line(std::string_view line, const Markers& found) {
+    LineFacts facts;
+    facts.head = line.substr(0, kExcerptSize);
+    facts.size = line.size();
+    facts.markers = found;
+    facts.has_lf = line.find(kLineFeed) != std::string_view::npos;
+    if (!found.any() && !facts.has_lf)
+      NoteMarkersInAnyCase(line, &facts.other_case);
+    facts.text.Add(line);
+    EndLine(facts);
+  }
+  void LongLineEnds(LongLineFacts& line, const Markers& found) {
+    EndLine(line.Facts(found));
+  }
+
+  void Finish();
+
+ private:
+  void EndLine(const LineFacts& line);
+  void FindInLine(const LineFacts& line, std::vector<Finding>* found);
+  Finding At(FindingKind kind, const Marker* marker = nullptr) const;
+  std::string_view Unmarked(std::string_view head) const;
+  void KnowEncoding();
+  void Tell(std::vector<Finding> found);
+  // Whether findings wait to be told in line order: while a question is
+  // open (what the rules do with it may come before what is found on its
+  // lines), while the encoding is not known (it may be told alone), and
+  // at the end, or once a Ctrl-Z has ended the input (text after it is
+  // told on its line).
+  bool WaitsToTell() const {
+    return finishing_ || rules_.open() || !encoding_known_ ||
+           reader.lines().ctrl_z_offset() != LineReader::kNoCtrlZ;
+  }
+  void Flush();
+
+  FindingSink found_;
+  const LineFacts* line_ = nullptr;  // the line being taken
+  std::uint64_t line_number_ = 1;
+  bool lf_told_ = false;
+  bool encoding_known_ = false;
+  bool told_encoding_alone_ = false;  // the encoding's finding, no other
+  // The findings of what the rules do with a question, from their events,
+  // about lines known by their numbers; into `found` while a line is
+  // taken.
+  struct QuestionFindings : RuleEvents<std::uint64_t> {
+    Parts& check;
+    std::vector<Finding>* found = nullptr;
+
+    void EmptyTitle(std::uint64_t at);
+    void QuestionDropped(std::uint64_t at, QuestionDrop why,
+                         std::uint64_t begun_at, bool had_text);
+  };
+  TextPresence text_;
+  QuestionFindings question_findings_{{}, *this};
+  RuleMachine<TextPresence, QuestionFindings, std::uint64_t> rules_{
+      text_, question_findings_};
+  // Findings held back while one at an earlier line may yet come: a
+  // question never closed is told at the line it began on.
+  std::vector<Finding> held_;
+  bool finishing_ = false;
+  WalkCount walked_;
+
+ public:
+  TestFileReader<Parts> reader;
+};
+
+void FullCheck::Parts::Finish() {
   finishing_ = true;  // all that is left is told at once, in order
   if (!encoding_known_) KnowEncoding();
-  if (line_.size != 0) EndLine();  // the last line, with no line end
+  reader.lines().FeedEnd();
+  while (reader.Step()) {
+  }
   std::vector<Finding> found;
   question_findings_.found = &found;
   rules_.Finish(line_number_);
-  if (text_after_ctrl_z_)
-    found.push_back(FindingOn(ctrl_z_line_, FindingKind::kCtrlZ));
+  // The input ended at a Ctrl-Z on the line after the line ends passed.
+  if (reader.lines().text_after_ctrl_z())
+    found.push_back(FindingOn(reader.line_ends() + 1, FindingKind::kCtrlZ));
   Tell(std::move(found));
   Flush();
 }
 
-void FullCheck::AddToLine(std::string_view piece) {
-  if (piece.empty()) return;
-  LineFacts& line = line_;
-  if (line.head.size() < kExcerptSize)
-    line.head.append(piece.substr(0, kExcerptSize - line.head.size()));
-  // A marker may be split between pieces: looked for across the join.
-  const std::string joined = line.tail + std::string(piece);
-  line.markers |= MarkersIn(joined);
-  line.other_case |= MarkersInAnyCase(joined);
-  line.tail = joined.substr(
-      joined.size() - std::min<std::size_t>(joined.size(), kLongestMarker - 1));
-  line.has_lf |= piece.find(kLineFeed) != std::string_view::npos;
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    if (piece[i] == ' ') continue;
-    const std::uint64_t at = line.size + i;
-    line.title_text |= at >= kTitleTextStart;
-    line.question_text |= at >= kQuestionLineTextStart;
-  }
-  line.size += piece.size();
-}
-
-void FullCheck::AfterCtrlZ(std::string_view rest) {
-  text_after_ctrl_z_ |=
-      rest.find_first_not_of("\r\n\x1A") != std::string_view::npos;
-}
-
-void FullCheck::EndLine() {
+void FullCheck::Parts::EndLine(const LineFacts& line) {
   std::vector<Finding> found;
-  FindInLine(&found);
+  line_ = &line;
+  FindInLine(line, &found);
+  line_ = nullptr;
   Tell(std::move(found));
-  if (!HoldsFindings()) Flush();
-  line_ = LineFacts();
+  if (!WaitsToTell()) Flush();
   ++line_number_;
 }
 
 // The findings of the line just read, and what its rule does to the
 // question being gathered.
-void FullCheck::FindInLine(std::vector<Finding>* found) {
-  const LineFacts& line = line_;
+void FullCheck::Parts::FindInLine(const LineFacts& line,
+                                  std::vector<Finding>* found) {
   // A line holding LFs is many lines to its author: what its markers do
   // there follows from that one cause, and is told once for the file.
   if (line.has_lf && !lf_told_) {
@@ -159,30 +199,31 @@ void FullCheck::FindInLine(std::vector<Finding>* found) {
     if (!line.has_lf) found->push_back(At(kind, marker));
   };
   const Marker* first = FirstOf(line.markers);
-  const Rule rule = first ? first->rule : Rule::kNone;
-  if (const Marker* other = FirstOf(OtherRules(line.markers, rule));
-      other && (rule == Rule::kTitle || other->rule == Rule::kQuestionLine))
+  const Rule rule = RuleFor(line.markers);
+  // The other markers' rules all come after the first's: each is passed
+  // over.
+  if (const Marker* other = FirstOf(OtherRules(line.markers, rule)))
     on_line(FindingKind::kTwoMarkers, other);
-  if (rule == Rule::kTitle || rule == Rule::kQuestionLine) {
+  if (CopyStartOf(rule) != kCopiesNothing) {
     if (!LeadsWith(Unmarked(line.head), *first))
       on_line(FindingKind::kMarkerNotAtStart, first);
-  } else if (rule == Rule::kNone && line.other_case != 0) {
+  } else if (rule == Rule::kNone && line.other_case.any()) {
     on_line(FindingKind::kMarkerCase, FirstOf(line.other_case));
   }
   question_findings_.found = found;
-  rules_.TakeLine(rule, CheckedLine{line}, [&] { return line_number_; });
+  rules_.TakeLine(rule, line.text, [&] { return line_number_; });
 }
 
-void FullCheck::QuestionFindings::EmptyTitle(std::uint64_t /*at*/) {
+void FullCheck::Parts::QuestionFindings::EmptyTitle(std::uint64_t /*at*/) {
   found->push_back(
-      check.At(FindingKind::kEmptyItem, FirstOf(check.line_.markers)));
+      check.At(FindingKind::kEmptyItem, FirstOf(check.line_->markers)));
 }
 
-void FullCheck::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
-                                                  QuestionDrop why,
-                                                  std::uint64_t begun_at,
-                                                  bool had_text) {
-  if (why == QuestionDrop::kNoText) {
+void FullCheck::Parts::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
+                                                         QuestionDrop why,
+                                                         std::uint64_t begun_at,
+                                                         bool had_text) {
+  if (why == QuestionDrop::kOnlySpaces) {
     found->push_back(check.At(FindingKind::kEmptyItem));
   } else if (!had_text) {
     return;
@@ -195,42 +236,40 @@ void FullCheck::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
   }
 }
 
-Finding FullCheck::At(FindingKind kind, const Marker* marker) const {
+Finding FullCheck::Parts::At(FindingKind kind, const Marker* marker) const {
   Finding finding = FindingOn(line_number_, kind);
-  finding.excerpt = line_.head;
-  finding.line_cut = line_.size > line_.head.size();
+  if (line_ != nullptr) {
+    finding.excerpt = line_->head;
+    finding.line_cut = line_->size > line_->head.size();
+  }
   finding.marker = marker;
   return finding;
 }
 
 // On line 1, a UTF-8 byte-order mark is what keeps a marker from the
 // start: it is told of as utf-8-bom, once.
-std::string_view FullCheck::Unmarked(std::string_view head) const {
+std::string_view FullCheck::Parts::Unmarked(std::string_view head) const {
   if (line_number_ == 1 && head.starts_with(kUtf8ByteOrderMark))
     head.remove_prefix(kUtf8ByteOrderMark.size());
   return head;
 }
 
-void FullCheck::NoteFirstBytes(std::string_view bytes) {
-  if (encoding_known_) return;
-  first_bytes_.append(bytes.substr(0, kEncodingBytes - first_bytes_.size()));
-  if (first_bytes_.size() == kEncodingBytes) KnowEncoding();
-}
-
-void FullCheck::KnowEncoding() {
+void FullCheck::Parts::KnowEncoding() {
   encoding_known_ = true;
-  const std::optional<FindingKind> encoding = EncodingOf(first_bytes_);
+  static_assert(LineReader::kFirstBytes >= kEncodingBytes);
+  const std::optional<FindingKind> encoding =
+      EncodingOf(reader.lines().first_bytes().substr(0, kEncodingBytes));
   if (!encoding) return;
-  told_alone_ = TellsAlone(*encoding);
-  if (told_alone_) held_.clear();
+  told_encoding_alone_ = TellsAlone(*encoding);
+  if (told_encoding_alone_) held_.clear();
   held_.push_back(FindingOn(1, *encoding));
 }
 
-void FullCheck::Tell(std::vector<Finding> found) {
-  if (told_alone_) return;
+void FullCheck::Parts::Tell(std::vector<Finding> found) {
+  if (told_encoding_alone_) return;
   std::sort(found.begin(), found.end(), ToldBefore);
   for (Finding& finding : found) {
-    if (HoldsFindings() || !held_.empty()) {
+    if (WaitsToTell() || !held_.empty()) {
       held_.push_back(std::move(finding));
     } else {
       found_(finding);
@@ -238,15 +277,29 @@ void FullCheck::Tell(std::vector<Finding> found) {
   }
 }
 
-void FullCheck::Flush() {
+void FullCheck::Parts::Flush() {
   std::stable_sort(held_.begin(), held_.end(), ToldBefore);
   for (const Finding& finding : held_) found_(finding);
   held_.clear();
 }
 
+FullCheck::FullCheck(FindingSink found, std::size_t buffer_size)
+    : parts_(std::make_unique<Parts>(std::move(found), buffer_size)) {}
+FullCheck::~FullCheck() = default;
+FullCheck::FullCheck(FullCheck&&) noexcept = default;
+FullCheck& FullCheck::operator=(FullCheck&&) noexcept = default;
+
+void FullCheck::Add(std::string_view bytes) {
+  parts_->reader.lines().Feed(bytes);
+  while (parts_->reader.Step()) {
+  }
+}
+
+void FullCheck::Finish() { parts_->Finish(); }
+
 void CheckTestFile(InputFile& test_file, const FindingSink& found,
                    std::size_t buffer_size) {
-  FullCheck check(found);
+  FullCheck check(found, buffer_size);
   const std::unique_ptr<char[]> buffer(new char[buffer_size]);
   while (const std::size_t got = test_file.Read(buffer.get(), buffer_size))
     check.Add(std::string_view(buffer.get(), got));

@@ -14,9 +14,15 @@
 // the buffer's whatever the line: a line longer than a load always comes
 // in pieces, and one up to twice that may come whole, depending on where
 // the loads end.
+//
+// The bytes come from an InputFile, which the reader reads as it needs, or
+// are fed to it (Feed, FeedEnd) by a caller that is itself handed them in
+// parts: the page's check. Fed, the reader hands over what the bytes fed
+// so far hold, and ReadRun returns false while it waits for more.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +41,8 @@ class LineReader {
     bool ends_line = false;
     // Its last line ends at a CR (left out), not at the end of the input.
     bool ends_at_cr = false;
+    // Where `bytes` starts in the input, counted from its first byte.
+    std::uint64_t offset = 0;
   };
 
   // Reads loads of `buffer_size` bytes. With `look_past_ctrl_z`, a Ctrl-Z
@@ -43,11 +51,25 @@ class LineReader {
   explicit LineReader(InputFile& input,
                       std::size_t buffer_size = kDefaultBufferSize,
                       bool look_past_ctrl_z = false);
+  // A reader that is fed its bytes, and looks past a Ctrl-Z.
+  explicit LineReader(std::size_t buffer_size);
 
   // Reads the next run. Returns false, leaving `run` alone, when the input
-  // is at its end. The bytes stay valid until the next call. After a call
-  // that threw, the reader is done with: the load that failed is lost.
+  // is at its end, or when fed, until more is fed (waiting() tells which).
+  // The bytes stay valid until the next call. After a call that threw, the
+  // reader is done with: the load that failed is lost.
   bool ReadRun(Run* run);
+
+  // Fed: `bytes` come next in the input, read by the calls of ReadRun that
+  // follow, until one returns false; they need stay valid only until then.
+  void Feed(std::string_view bytes);
+  // Fed: the input ends after the bytes fed.
+  void FeedEnd() { fed_end_ = true; }
+  // Fed: ReadRun returned false for want of bytes, not at the input's end.
+  bool waiting() const { return waiting_; }
+
+  // Where in the input the bytes not yet handed over start.
+  std::uint64_t offset() const { return offset_; }
 
   // The input's first kFirstBytes bytes, as read (fewer if it has fewer).
   static constexpr std::size_t kFirstBytes = 4;
@@ -55,6 +77,10 @@ class LineReader {
   // With look_past_ctrl_z, whether a Ctrl-Z ended the input with anything
   // but line ends and Ctrl-Zs after it.
   bool text_after_ctrl_z() const { return text_after_ctrl_z_; }
+  // Where a Ctrl-Z ended the input, counted from its first byte; kNoCtrlZ
+  // when none did (yet).
+  static constexpr std::uint64_t kNoCtrlZ = static_cast<std::uint64_t>(-1);
+  std::uint64_t ctrl_z_offset() const { return ctrl_z_offset_; }
 
  private:
   struct Load {
@@ -68,8 +94,13 @@ class LineReader {
   // the next load behind them.
   void Refill();
   Load ReadLoad(char* to);
+  // One read of the input, or of the bytes fed.
+  std::size_t ReadInput(char* to, std::size_t capacity);
   // Reads on from the bytes after the Ctrl-Z until text or the end.
   void LookPastCtrlZ(std::string_view rest);
+  // Notes what bytes after a Ctrl-Z tell; returns whether they hold text.
+  bool NoteAfterCtrlZ(std::string_view bytes);
+  void NoteFirstBytes(std::string_view bytes);
 
   char* current() const { return buffer_.get(); }
   void Hand(Run* run, std::size_t size, bool ends_line);
@@ -79,7 +110,10 @@ class LineReader {
   void PassLineEnd(std::size_t cr);
   void SkipLineFeed();
 
-  InputFile& input_;
+  InputFile* const input_;  // null when fed
+  std::string_view fed_;    // fed and not yet read
+  bool fed_end_ = false;
+  bool waiting_ = false;
   const bool fills_loads_;  // the input is a disk file
   std::size_t capacity_;    // of a load, and of the room in front of it
   // A load goes behind the room for an unfinished line in front of it.
@@ -102,4 +136,9 @@ class LineReader {
   const bool look_past_ctrl_z_;
   bool text_after_ctrl_z_ = false;
   std::string first_bytes_;
+  // Where current()[begin_] lies in the input, and how many bytes of it
+  // were loaded so far.
+  std::uint64_t offset_ = 0;
+  std::uint64_t loaded_ = 0;
+  std::uint64_t ctrl_z_offset_ = kNoCtrlZ;
 };

@@ -17,6 +17,7 @@
 
 #include "buffer_cache.h"
 #include "item_text.h"
+#include "rules.h"
 #include "squeeze.h"
 #include "squeezing_copy.h"
 
@@ -57,8 +58,7 @@ class ListingWriter {
   // True when the item holds a character other than the space.
   bool ItemHasText() const {
     if (spilled()) return spill_.HasText();
-    return SqueezedHasText(
-        std::string_view(buffer_.get() + size_ + room_, item_size_));
+    return HasText(std::string_view(buffer_.get() + size_ + room_, item_size_));
   }
   // Writes the item as a line after `start`, which is `start_size` bytes
   // long (see StartItem), and begins an empty item like it.

@@ -38,7 +38,10 @@
 // marker starts after it in the block, so of the line ends left only the
 // first (25) matters, ending the line with the marker, which is taken; the
 // last (36) is where the next line starts.
-template <typename Take>
+//
+// With kEveryLine, every line is handed over, those with no marker too,
+// for a reader that looks at each line.
+template <typename Take, bool kEveryLine = false>
 class MarkedLineWalk {
  public:
   MarkedLineWalk(std::string_view run, Take& take) : run_(run), take_(take) {}
@@ -62,13 +65,21 @@ class MarkedLineWalk {
 
   // The run's last line, which ends with the run.
   void Finish() {
-    if (found_.any()) TakeLineTo(run_.size());
+    if (kEveryLine || found_.any()) TakeLineTo(run_.size());
   }
 
  private:
   // The line ends `ends` of a block, with no marker start among them: the
   // first ends the current line, the last begins the next.
   void PassLineEnds(std::size_t block, std::uint64_t ends) {
+    if constexpr (kEveryLine) {
+      for (; ends != 0; ends &= ends - 1) {
+        const std::size_t end = block + std::countr_zero(ends);
+        TakeLineTo(end);
+        last_end_ = end;
+      }
+      return;
+    }
     if (found_.any()) TakeLineTo(block + std::countr_zero(ends));
     last_end_ = block + kBlockSize - 1 - std::countl_zero(ends);
   }
@@ -107,13 +118,13 @@ struct WalkCount {
   std::uint64_t line_ends = 0;
 };
 
-// Calls take(line, markers) for each line of `run` that holds a marker.
-// With `count`, the run's line ends are counted on the way, at next to no
-// cost, and kept in it.
-template <typename Take>
+// Calls take(line, markers) for each line of `run` that holds a marker,
+// or with kEveryLine for each line. With `count`, the run's line ends are
+// counted on the way, at next to no cost, and kept in it.
+template <bool kEveryLine = false, typename Take>
 void ForEachMarkedLine(std::string_view run, Take&& take,
                        WalkCount* count = nullptr) {
-  MarkedLineWalk<Take> walk(run, take);
+  MarkedLineWalk<Take, kEveryLine> walk(run, take);
   const std::size_t whole = run.size() / kBlockSize;
   BlockBits bits[kSegmentBlocks];
   if (count != nullptr) *count = {run.data(), 0};

@@ -1,16 +1,42 @@
 // The markers of a line longer than the buffer, which comes in pieces.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "markers.h"
 
+// Notes the markers that `text` holds, as they are: the scan for a marker
+// start, then the table at each.
+void NoteMarkersIn(std::string_view text, Markers* found);
+
 // The markers of a line that comes in pieces, a marker possibly split
-// between two pieces (or more, when pieces are shorter than a marker).
-class MarkerScan {
+// between two pieces (or more, when pieces are shorter than a marker), as
+// kNote(text, found) notes those of a text: NoteMarkersIn, or
+// NoteMarkersInAnyCase.
+template <void (*kNote)(std::string_view, Markers*)>
+class PieceMarkers {
  public:
-  void Add(std::string_view piece);
+  void Add(std::string_view piece) {
+    // A marker that starts in the bytes carried over ends within the first
+    // kCarry bytes of this piece, so looking at the two together finds it.
+    char joint[2 * kCarry];
+    const std::size_t first_bytes = std::min(piece.size(), kCarry);
+    std::memcpy(joint, carry_, carry_size_);
+    std::memcpy(joint + carry_size_, piece.data(), first_bytes);
+    const std::string_view joined(joint, carry_size_ + first_bytes);
+    kNote(joined, &found_);
+    kNote(piece, &found_);
+
+    const std::string_view last =
+        piece.size() >= kCarry
+            ? piece.substr(piece.size() - kCarry)
+            : joined.substr(joined.size() - std::min(joined.size(), kCarry));
+    std::memcpy(carry_, last.data(), last.size());
+    carry_size_ = last.size();
+  }
   const Markers& found() const { return found_; }
 
  private:

@@ -28,17 +28,18 @@ struct Marker {
   std::string_view bytes;
   Rule rule;
   // Where the rule's text starts in the line, counted from the line's
-  // start wherever in the line the marker stood; kNoText for none.
+  // start wherever in the line the marker stood; kCopiesNothing for a rule
+  // that copies no text.
   std::size_t text_start;
 };
-constexpr std::size_t kNoText = static_cast<std::size_t>(-1);
+constexpr std::size_t kCopiesNothing = static_cast<std::size_t>(-1);
 
 // Kept in the order of the rules, so that a line's first marker in the
 // table gives its rule.
 constexpr auto kMarkers = std::to_array<Marker>({
     {"Title=", Rule::kTitle, 6},
-    {"[Question]", Rule::kQuestionBoundary, kNoText},
-    {"[End]", Rule::kQuestionBoundary, kNoText},
+    {"[Question]", Rule::kQuestionBoundary, kCopiesNothing},
+    {"[End]", Rule::kQuestionBoundary, kCopiesNothing},
     {"QuestionLine", Rule::kQuestionLine, 13},
 });
 
@@ -62,11 +63,12 @@ constexpr bool InRuleOrder() {
 }
 
 // The one place where `rule`'s text starts, the same for all its markers.
-constexpr std::size_t TextStartOf(Rule rule) {
-  std::size_t start = kNoText;
+constexpr std::size_t CopyStartOf(Rule rule) {
+  std::size_t start = kCopiesNothing;
   for (const Marker& marker : kMarkers) {
     if (marker.rule != rule) continue;
-    if (start != kNoText && start != marker.text_start) return kNoText;
+    if (start != kCopiesNothing && start != marker.text_start)
+      return kCopiesNothing;
     start = marker.text_start;
   }
   return start;
@@ -99,11 +101,18 @@ constexpr std::size_t LongestMarker() {
 static_assert(marker_table::InRuleOrder(), "kMarkers is in the rules' order");
 static_assert(kMarkers.size() <= 32, "Markers has a bit for each");
 
-constexpr std::size_t kTitleTextStart = marker_table::TextStartOf(Rule::kTitle);
+constexpr std::size_t kTitleTextStart = marker_table::CopyStartOf(Rule::kTitle);
 constexpr std::size_t kQuestionLineTextStart =
-    marker_table::TextStartOf(Rule::kQuestionLine);
-static_assert(kTitleTextStart != kNoText && kQuestionLineTextStart != kNoText,
+    marker_table::CopyStartOf(Rule::kQuestionLine);
+static_assert(kTitleTextStart != kCopiesNothing &&
+                  kQuestionLineTextStart != kCopiesNothing,
               "each rule that copies has one place to copy from");
+
+// Where the text that `rule` copies starts in a line: kCopiesNothing for
+// a rule that copies none, or for no rule.
+constexpr std::size_t CopyStartOf(Rule rule) {
+  return marker_table::CopyStartOf(rule);
+}
 
 constexpr std::size_t kLongestMarker = marker_table::LongestMarker();
 
@@ -166,4 +175,35 @@ std::uint32_t RowsAt(std::string_view rest, std::index_sequence<kRow...>) {
 inline void NoteMarkersAt(std::string_view rest, Markers* found) {
   found->bits |=
       marker_table::RowsAt(rest, std::make_index_sequence<kMarkers.size()>());
+}
+
+namespace marker_table {
+
+constexpr char LowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Whether `rest` starts with the marker of row `row` in any letter case.
+inline bool StartsWithRowInAnyCase(std::string_view rest, std::size_t row) {
+  const std::string_view marker = kMarkers[row].bytes;
+  if (rest.size() < marker.size()) return false;
+  for (std::size_t i = 0; i < marker.size(); ++i) {
+    if (LowerCase(rest[i]) != LowerCase(marker[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace marker_table
+
+// Notes the markers that `text` holds in any letter case, the near misses
+// that no rule takes: what the check tells of a line with no marker.
+inline void NoteMarkersInAnyCase(std::string_view text, Markers* found) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = marker_table::LowerCase(text[at]);
+    for (std::size_t row = 0; row < kMarkers.size(); ++row) {
+      if (c == marker_table::LowerCase(kMarkers[row].bytes[0]) &&
+          marker_table::StartsWithRowInAnyCase(text.substr(at), row))
+        found->bits |= std::uint32_t{1} << row;
+    }
+  }
 }

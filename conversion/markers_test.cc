@@ -80,7 +80,7 @@ TEST(MarkersTest, LineInPiecesFindsWhatTheWholeLineHolds) {
     for (std::size_t piece = 1; piece <= 14; ++piece) {
       for (std::size_t first = 0; first < piece && first <= c.line.size();
            ++first) {
-        MarkerScan scan;
+        PieceMarkers<NoteMarkersIn> scan;
         scan.Add(std::string_view(c.line).substr(0, first));
         for (std::size_t at = first; at < c.line.size(); at += piece) {
           scan.Add(std::string_view(c.line).substr(at, piece));

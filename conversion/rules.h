@@ -17,6 +17,12 @@
 // item with nothing but spaces is not written (nor numbered). A question
 // that no B line closes is dropped. Each line of the listing ends in CR LF.
 //
+// A line of the test file ends at a CR, or at a CR and the LF right after
+// it; an LF anywhere else is a byte of the line. A Ctrl-Z ends the input:
+// the bytes before it on its line still make a line. LineReader
+// (line_reader.h) carries that out for every reader, TestFileReader
+// (test_file_reader.h) finds each line's markers and hands it to the rules.
+//
 // The copy positions are fixed: "  Title=Quiz" gives "e=Quiz". Because
 // rule C puts a space in front, a numbered line has two spaces after its
 // period. Worked through:
@@ -40,12 +46,22 @@
 #include "markers.h"
 #include "question_number.h"
 
-// Why a question gathered is not written.
-enum class QuestionDrop {
-  kNoText,          // nothing but spaces: closed, but left out
+// What became of a question gathered, or of a title: whether it was
+// dropped, and why. 32 bits and numbered as they are, since the page reads
+// them from its line marks (web/line_marks.h).
+enum class QuestionDrop : std::uint32_t {
+  kNotDropped,      // written
+  kOnlySpaces,      // nothing but spaces: closed, but left out
   kTitleCameFirst,  // a title came before a boundary closed it
   kNeverClosed,     // the input ended first
+  kNotSeenYet,      // it goes on past the bytes given: unknown yet
 };
+
+// Whether `text` holds a character other than the space: whether an item
+// of it is written. The one test of "has text" for every reader.
+inline bool HasText(std::string_view text) {
+  return text.find_first_not_of(' ') != std::string_view::npos;
+}
 
 // What a RuleMachine tells its observer, each event about the line at
 // `at` (the Place that TakeLine's at() gave for the line). An observer
@@ -53,18 +69,16 @@ enum class QuestionDrop {
 // nothing, as the machine's calls are resolved at compile time.
 template <typename Place>
 struct RuleEvents {
-  // A title with text, written.
-  void Title(const Place& /*at*/) {}
   // A title of nothing but spaces, left out.
   void EmptyTitle(const Place& /*at*/) {}
-  // A question line, added to the open question.
-  void QuestionLine(const Place& /*at*/) {}
-  // The open question, written by the boundary at `at` with `number`.
-  void QuestionWritten(const Place& /*at*/, std::uint64_t /*number*/) {}
+  // The open question, begun at `begun_at`, written by the boundary at
+  // `at` with `number`.
+  void QuestionWritten(const Place& /*at*/, std::uint64_t /*number*/,
+                       const Place& /*begun_at*/) {}
   // The open question, begun at `begun_at`, dropped for `why` by the line
-  // at `at` (for kNeverClosed: the Place given to Finish). `had_text`
-  // tells whether it held more than spaces: a question of no text that a
-  // title drops was lost for both causes.
+  // at `at` (for kNeverClosed and kNotSeenYet: the Place given to Finish).
+  // `had_text` tells whether it held more than spaces: a question of no
+  // text that a title drops was lost for both causes.
   void QuestionDropped(const Place& /*at*/, QuestionDrop /*why*/,
                        const Place& /*begun_at*/, bool /*had_text*/) {}
 };
@@ -92,9 +106,9 @@ class RuleMachine {
   }
 
   // Applies the rule `rule` to `line`; at() gives the line's Place, and is
-  // called only where the Place is kept or told of (the conversion's costs
-  // loads that only the line opening a question needs). Lines of no rule
-  // may be given too, and do nothing.
+  // called only where the Place is kept or told of: the conversion's Place
+  // costs loads that only the line opening a question needs. Lines of no
+  // rule may be given too, and do nothing.
   template <typename Line, typename At>
   void TakeLine(Rule rule, Line&& line, const At& at) {
     switch (rule) {
@@ -107,22 +121,29 @@ class RuleMachine {
           open_ = true;
           begun_at_ = at();
         }
-        observer_.QuestionLine(at());
         break;
       case Rule::kNone: break;
     }
   }
 
-  // The input has ended, at `end`: a question still open is dropped.
-  void Finish(const Place& end) {
-    if (open_) Drop(end, QuestionDrop::kNeverClosed, item_.ItemHasText());
+  // The input has ended, at `end`: a question still open is dropped. With
+  // `whole_input` false, reading stopped there, short of the input's end:
+  // the question open is kNotSeenYet.
+  void Finish(const Place& end, bool whole_input = true) {
+    if (open_)
+      Drop(end,
+           whole_input ? QuestionDrop::kNeverClosed : QuestionDrop::kNotSeenYet,
+           item_.ItemHasText());
   }
 
   bool open() const { return open_; }
-  // Where the open question began. The caller may rewrite it as its lines
-  // move: the conversion turns a line of a run into its number once the
+  // Gives the open question's first line the Place move(place): for a
+  // caller whose Places stop being valid, as the conversion's do when a
   // run's bytes go.
-  Place& begun_at() { return begun_at_; }
+  template <typename Move>
+  void MovePlaces(const Move& move) {
+    if (open_) begun_at_ = move(begun_at_);
+  }
 
  private:
   template <typename Line>
@@ -132,7 +153,6 @@ class RuleMachine {
     line.AddTitleTo(item_);
     if (item_.ItemHasText()) {
       item_.WriteItem({});
-      observer_.Title(at);
     } else {
       observer_.EmptyTitle(at);
     }
@@ -145,9 +165,9 @@ class RuleMachine {
     if (item_.ItemHasText()) {
       item_.WriteItem(number_.Next());
       open_ = false;
-      observer_.QuestionWritten(at, number_.value());
+      observer_.QuestionWritten(at, number_.value(), begun_at_);
     } else {
-      Drop(at, QuestionDrop::kNoText, false);
+      Drop(at, QuestionDrop::kOnlySpaces, false);
     }
     StartQuestion();
   }
@@ -167,7 +187,8 @@ class RuleMachine {
 };
 
 // An Item that only notes whether its text has more than spaces, for a
-// reader that writes no listing. Its lines tell it through Add().
+// reader that writes no listing. Its lines (TextAtCopyStarts) tell it
+// through Add().
 class TextPresence {
  public:
   void StartItem(std::size_t /*start_size*/) { has_text_ = false; }
@@ -177,4 +198,35 @@ class TextPresence {
 
  private:
   bool has_text_ = false;
+};
+
+// Whether a line has text from where each rule's copy starts, for a
+// reader that keeps no text: the line for TakeLine with a TextPresence.
+// Given the line whole, or in pieces, each after the one before.
+class TextAtCopyStarts {
+ public:
+  void Add(std::string_view piece) {
+    title_ = title_ || HasTextFrom(piece, kTitleTextStart);
+    question_line_ =
+        question_line_ || HasTextFrom(piece, kQuestionLineTextStart);
+    size_ += piece.size();
+  }
+  void Clear() { *this = TextAtCopyStarts(); }
+  // The bytes given so far.
+  std::uint64_t size() const { return size_; }
+
+  void AddTitleTo(TextPresence& item) const { item.Add(title_); }
+  void AddQuestionLineTo(TextPresence& item) const { item.Add(question_line_); }
+
+ private:
+  // Whether `piece`, the line's bytes from size_ on, has text at or after
+  // the line's byte `from`.
+  bool HasTextFrom(std::string_view piece, std::size_t from) const {
+    if (size_ + piece.size() <= from) return false;
+    return HasText(piece.substr(from > size_ ? from - size_ : 0));
+  }
+
+  std::uint64_t size_ = 0;
+  bool title_ = false;
+  bool question_line_ = false;
 };

@@ -28,9 +28,3 @@ inline std::size_t AppendSqueezed(char* text, std::size_t size,
   to += CopySqueezed(line, std::min(from, line.size()), after_space, to);
   return static_cast<std::size_t>(to - text);
 }
-
-// HasText for a squeezed text: any of two bytes or more has a character
-// other than the space.
-inline bool SqueezedHasText(std::string_view text) {
-  return text.size() >= 2 || (text.size() == 1 && text[0] != ' ');
-}

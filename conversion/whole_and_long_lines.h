@@ -11,7 +11,6 @@
 
 #include "item_text.h"
 #include "listing_writer.h"
-#include "marker_scan.h"
 #include "markers.h"
 
 // A line that the reader handed over whole: the usual case.
@@ -31,14 +30,13 @@ class WholeLine {
 };
 
 // A line longer than the buffer, which comes in pieces: which rule it falls
-// under is known only at its end. Meanwhile its markers are noted and what
-// a rule could copy is kept, squeezed: the bytes from kTitleTextStart to
-// kQuestionLineTextStart as they are, and the rest from there on. A title
-// is both; a question line is the rest.
+// under is known only at its end (its markers are noted by the reader,
+// test_file_reader.h). Meanwhile what a rule could copy is kept, squeezed: the
+// bytes from kTitleTextStart to kQuestionLineTextStart as they are, and the
+// rest from there on. A title is both; a question line is the rest.
 class LongLine {
  public:
   void Add(std::string_view piece) {
-    markers_.Add(piece);
     const std::size_t at = size_;
     size_ += piece.size();
     if (at < kQuestionLineTextStart && size_ > kTitleTextStart) {
@@ -50,7 +48,6 @@ class LongLine {
       rest_.Append(piece.substr(std::max(at, kQuestionLineTextStart) - at));
     }
   }
-  const Markers& found() const { return markers_.found(); }
 
   void AddTitleTo(ListingWriter& listing) {
     listing.AppendToItem(title_only_, 0, false);
@@ -63,14 +60,12 @@ class LongLine {
 
   // Done with the line: ready for the next.
   void Clear() {
-    markers_ = MarkerScan();
     size_ = 0;
     title_only_.clear();
     rest_.Clear();
   }
 
  private:
-  MarkerScan markers_;
   std::size_t size_ = 0;
   std::string title_only_;
   ItemText rest_;

@@ -100,7 +100,7 @@ void AddJson(const Finding& finding, bool excerpt = false) {
               ",\"text\":" + Json(TextOf(finding, excerpt ? "\x01" : ""));
   if (finding.marker) {
     returned += ",\"marker\":" + Json(finding.marker->bytes);
-    if (finding.marker->text_start != kNoText)
+    if (finding.marker->text_start != kCopiesNothing)
       returned += ",\"from\":" + std::to_string(finding.marker->text_start + 1);
   }
   if (finding.other_line)

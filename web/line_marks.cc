@@ -4,84 +4,91 @@
 #include <cstddef>
 #include <string>
 
+#include "buffer_cache.h"
+#include "line_reader.h"
 #include "markers.h"
 #include "rules.h"
+#include "test_file_reader.h"
 
 namespace {
 
-constexpr char kCtrlZ = '\x1A';
-
-bool Holds(std::string_view line, std::string_view marker) {
-  return line.find(marker) != std::string_view::npos;
-}
-
-Rule RuleOf(std::string_view line) {
-  Markers found;
-  for (std::size_t row = 0; row < kMarkers.size(); ++row) {
-    if (Holds(line, kMarkers[row].bytes)) found.bits |= std::uint32_t{1} << row;
-  }
-  return RuleFor(found);
-}
-
-std::size_t TextStartOf(Rule rule) {
-  switch (rule) {
-    case Rule::kTitle: return kTitleTextStart;
-    case Rule::kQuestionLine: return kQuestionLineTextStart;
-    default: return std::string_view::npos;
-  }
-}
-
-// A line as the page marks it, for the rules: whether it has text from
-// where its rule's copy starts.
-struct MarkedLine {
-  std::string_view copied;
-  void AddTitleTo(TextPresence& item) const { item.Add(HasText()); }
-  void AddQuestionLineTo(TextPresence& item) const { item.Add(HasText()); }
-  bool HasText() const {
-    return copied.find_first_not_of(' ') != std::string_view::npos;
-  }
-};
-
-// The marks of what the rules did, from their events, about lines known
-// by the index of their mark. The marks of the open question's lines are
-// settled when a boundary, a title or the end decides what became of it.
+// The page's client of the reader, and the rules' observer: a mark for
+// each line, and what the rules did with it. The marks of an open
+// question's lines, which lie between its first line and the line (or
+// end) that decides what became of it, are settled then.
 class PageMarks : public RuleEvents<std::size_t> {
  public:
-  PageMarks(std::vector<LineMark>& marks, bool whole_file)
-      : marks_(marks), whole_file_(whole_file) {}
+  static constexpr bool kEveryLine = true;
+  using LongLine = TextAtCopyStarts;
 
-  void EmptyTitle(std::size_t at) { marks_[at].dropped = Dropped::kNoText; }
-  void QuestionLine(std::size_t at) { open_lines_.push_back(at); }
-  void QuestionWritten(std::size_t at, std::uint64_t number) {
+  explicit PageMarks(std::vector<LineMark>& marks) : marks_(marks) {}
+
+  bool WantsFirstLine() const { return false; }
+  void FirstLine(std::string_view /*bytes*/) {}
+  WalkCount* walked() { return &walked_; }
+  void StartRun(std::string_view run, std::uint64_t /*line_ends*/,
+                std::uint64_t offset) {
+    run_ = run.data();
+    run_offset_ = offset;
+  }
+  void EndRun() {}
+
+  void Line(std::string_view line, const Markers& found) {
+    TextAtCopyStarts text;
+    text.Add(line);
+    Mark(run_offset_ + static_cast<std::uint64_t>(line.data() - run_), found,
+         text);
+  }
+  void LongLineEnds(const TextAtCopyStarts& text, const Markers& found) {
+    Mark(run_offset_, found, text);
+  }
+
+  void EmptyTitle(std::size_t at) {
+    marks_[at].dropped = QuestionDrop::kOnlySpaces;
+  }
+  void QuestionWritten(std::size_t at, std::uint64_t number,
+                       std::size_t begun_at) {
     marks_[at].question = static_cast<std::uint32_t>(number);
-    Settle(marks_[at].question, Dropped::kNo);
+    Settle(begun_at, at, marks_[at].question, QuestionDrop::kNotDropped);
   }
-  void QuestionDropped(std::size_t at, QuestionDrop why,
-                       std::size_t /*begun_at*/, bool /*had_text*/) {
-    switch (why) {
-      case QuestionDrop::kNoText:
-        marks_[at].dropped = Dropped::kNoText;
-        return Settle(0, Dropped::kNoText);
-      case QuestionDrop::kTitleCameFirst:
-        return Settle(0, Dropped::kTitleCameFirst);
-      case QuestionDrop::kNeverClosed:
-        return Settle(
-            0, whole_file_ ? Dropped::kNeverClosed : Dropped::kNotSeenYet);
-    }
+  void QuestionDropped(std::size_t at, QuestionDrop why, std::size_t begun_at,
+                       bool /*had_text*/) {
+    if (why == QuestionDrop::kOnlySpaces) marks_[at].dropped = why;
+    Settle(begun_at, at, 0, why);
   }
+
+  RuleMachine<TextPresence, PageMarks, std::size_t>& rules() { return rules_; }
 
  private:
-  void Settle(std::uint32_t question, Dropped dropped) {
-    for (std::size_t mark : open_lines_) {
+  void Mark(std::uint64_t start, const Markers& found,
+            const TextAtCopyStarts& text) {
+    const Rule rule = RuleFor(found);
+    const std::uint64_t from =
+        std::min<std::uint64_t>(CopyStartOf(rule), text.size());
+    marks_.push_back({static_cast<std::uint32_t>(start),
+                      static_cast<std::uint32_t>(text.size()),
+                      static_cast<std::uint32_t>(from), 0, rule,
+                      QuestionDrop::kNotDropped});
+    const std::size_t index = marks_.size() - 1;
+    rules_.TakeLine(rule, text, [index] { return index; });
+  }
+
+  // The question lines of the marks [begun_at, end).
+  void Settle(std::size_t begun_at, std::size_t end, std::uint32_t question,
+              QuestionDrop dropped) {
+    for (std::size_t mark = begun_at; mark < end; ++mark) {
+      if (marks_[mark].rule != Rule::kQuestionLine) continue;
       marks_[mark].question = question;
       marks_[mark].dropped = dropped;
     }
-    open_lines_.clear();
   }
 
   std::vector<LineMark>& marks_;
-  bool whole_file_;
-  std::vector<std::size_t> open_lines_;
+  TextPresence text_;
+  RuleMachine<TextPresence, PageMarks, std::size_t> rules_{text_, *this};
+  WalkCount walked_;
+  const char* run_ = nullptr;
+  std::uint64_t run_offset_ = 0;
 };
 
 }  // namespace
@@ -101,13 +108,13 @@ const char* PageName(Rule rule) {
   return "";
 }
 
-const char* PageName(Dropped dropped) {
+const char* PageName(QuestionDrop dropped) {
   switch (dropped) {
-    case Dropped::kNo: return "no";
-    case Dropped::kNoText: return "noText";
-    case Dropped::kTitleCameFirst: return "titleCameFirst";
-    case Dropped::kNeverClosed: return "neverClosed";
-    case Dropped::kNotSeenYet: return "notSeenYet";
+    case QuestionDrop::kNotDropped: return "no";
+    case QuestionDrop::kOnlySpaces: return "noText";
+    case QuestionDrop::kTitleCameFirst: return "titleCameFirst";
+    case QuestionDrop::kNeverClosed: return "neverClosed";
+    case QuestionDrop::kNotSeenYet: return "notSeenYet";
   }
   return "";
 }
@@ -140,47 +147,25 @@ std::string LineMarkLayoutJson() {
          FieldJson("rule", offsetof(LineMark, rule)) + "," +
          FieldJson("dropped", offsetof(LineMark, dropped)) +
          "},\"rules\":" + NamesJson<Rule>() +
-         ",\"dropped\":" + NamesJson<Dropped>() + "}";
+         ",\"dropped\":" + NamesJson<QuestionDrop>() + "}";
 }
 
-LineMarks MarkLines(std::string_view bytes, bool whole_file) {
+LineMarks MarkLines(std::string_view bytes, bool whole_file,
+                    std::size_t buffer_size) {
   LineMarks marks;
-  const std::size_t ctrl_z = bytes.find(kCtrlZ);
-  if (ctrl_z != std::string_view::npos) {
-    bytes = bytes.substr(0, ctrl_z);
+  PageMarks page(marks.lines);
+  TestFileReader<PageMarks> reader(page, buffer_size);
+  reader.lines().Feed(bytes);
+  if (whole_file) reader.lines().FeedEnd();
+  while (reader.Step()) {
+  }
+  marks.end = static_cast<std::uint32_t>(reader.end_of_lines());
+  const std::uint64_t ctrl_z = reader.lines().ctrl_z_offset();
+  if (ctrl_z != LineReader::kNoCtrlZ) {
+    marks.end = static_cast<std::uint32_t>(ctrl_z);
+    marks.ctrl_z_line = static_cast<std::uint32_t>(reader.line_ends() + 1);
     whole_file = true;  // nothing after it counts
   }
-  TextPresence text;
-  PageMarks events(marks.lines, whole_file);
-  RuleMachine<TextPresence, PageMarks, std::size_t> rules(text, events);
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find('\r', at);
-    if (end == std::string_view::npos) {
-      if (!whole_file) break;  // the line goes on past the bytes given
-      end = bytes.size();
-    }
-    const std::string_view line = bytes.substr(at, end - at);
-    const Rule rule = RuleOf(line);
-    const std::size_t from = std::min(TextStartOf(rule), line.size());
-    marks.lines.push_back({static_cast<std::uint32_t>(at),
-                           static_cast<std::uint32_t>(line.size()),
-                           static_cast<std::uint32_t>(from), 0, rule,
-                           Dropped::kNo});
-    const std::size_t index = marks.lines.size() - 1;
-    rules.TakeLine(rule, MarkedLine{line.substr(from)},
-                   [index] { return index; });
-    at = end + 1;
-    if (end < bytes.size() && at < bytes.size() && bytes[at] == '\n') ++at;
-    marks.end = static_cast<std::uint32_t>(std::min(at, bytes.size()));
-  }
-  if (ctrl_z != std::string_view::npos) {
-    marks.end = static_cast<std::uint32_t>(ctrl_z);
-    // `at` is past the bytes when the last line ran up to the Ctrl-Z, and
-    // at them when a line end came first (or there was no line at all).
-    marks.ctrl_z_line = static_cast<std::uint32_t>(
-        marks.lines.size() + (at == bytes.size() ? 1 : 0));
-  }
-  rules.Finish(marks.lines.size());
+  page.rules().Finish(marks.lines.size(), whole_file);
   return marks;
 }

@@ -1,8 +1,9 @@
 // What the rules did with each line of a test file, for showing the file
 // beside its listing: the rule that took each line, where the text it
 // copied starts, the question it went into, and what was dropped and why.
-// The conversion itself never looks at a line without a marker; this walks
-// every line, so it is meant for the part of a file that a page shows.
+// The conversion itself never looks at a line without a marker; this takes
+// every line from the same reader (test_file_reader.h), so it is meant for
+// the part of a file that a page shows.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer_cache.h"
 #include "markers.h"
-
-enum class Dropped : std::uint32_t {
-  kNo,
-  kNoText,          // a title, or a question, with nothing but spaces
-  kTitleCameFirst,  // a question line whose question a title dropped
-  kNeverClosed,     // a question line that no boundary closed
-  kNotSeenYet,      // its question goes on past the bytes given: unknown
-};
+#include "rules.h"
 
 // All fields are 32 bits, so that JavaScript reads an array of them as
 // words, by the layout that LineMarkLayoutJson gives it. Offsets are from
@@ -31,7 +26,9 @@ struct LineMark {
                             // (size when nothing is copied)
   std::uint32_t question;   // the question number it wrote or went into; 0
   Rule rule;                // kNone for a line no rule takes
-  Dropped dropped;
+  // What became of the title or question it went into; for a question
+  // line whose question goes on past the bytes given, kNotSeenYet.
+  QuestionDrop dropped;
 };
 
 static_assert(sizeof(LineMark) == 6 * sizeof(std::uint32_t),
@@ -39,7 +36,7 @@ static_assert(sizeof(LineMark) == 6 * sizeof(std::uint32_t),
 
 // How the page reads a LineMark, as JSON: {"words": 6, "fields": {"start":
 // 0, "size": 1, ...}, "rules": [...], "dropped": [...]}, with each field's
-// word and the name of each value of Rule and of Dropped in the order of
+// word and the name of each value of Rule and of QuestionDrop in the order of
 // the values: ["none", "title", "boundary", "questionLine"] and ["no",
 // "noText", "titleCameFirst", "neverClosed", "notSeenYet"]. The page takes
 // it from here rather than writing the numbers again.
@@ -59,5 +56,7 @@ struct LineMarks {
 // Marks the lines of `bytes`: the whole test file when `whole_file`, else
 // its start, whose last unfinished line is left out and whose question
 // still open at the end is kNotSeenYet rather than dropped. Questions are
-// numbered from 1, as in the listing.
-LineMarks MarkLines(std::string_view bytes, bool whole_file);
+// numbered from 1, as in the listing. Lines longer than `buffer_size` are
+// read in pieces.
+LineMarks MarkLines(std::string_view bytes, bool whole_file,
+                    std::size_t buffer_size = kDefaultBufferSize);

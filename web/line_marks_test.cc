@@ -27,7 +27,8 @@ std::string ListingFrom(std::string_view bytes, const LineMarks& marks) {
         bytes.substr(mark.start + mark.text_from, mark.size - mark.text_from);
     switch (mark.rule) {
       case Rule::kTitle:
-        if (mark.dropped == Dropped::kNo) listing += Squeezed(text) + "\r\n";
+        if (mark.dropped == QuestionDrop::kNotDropped)
+          listing += Squeezed(text) + "\r\n";
         question.clear();
         break;
       case Rule::kQuestionLine:
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(All, RuleCaseMarks, testing::ValuesIn(kRuleCases));
 struct Mark {
   Rule rule;
   std::uint32_t question;
-  Dropped dropped;
+  QuestionDrop dropped;
   bool operator==(const Mark&) const = default;
 };
 
@@ -88,52 +89,55 @@ const MarkCase kMarkCases[] = {
     {"numbered question and its lines",
      "[Question]\r\nQuestionLine=a\r\nAnswer1=b\r\n[End]\r\n",
      true,
-     {{kBoundary, 0, Dropped::kNo},
-      {kLine, 1, Dropped::kNo},
-      {kIgnored, 0, Dropped::kNo},
-      {kBoundary, 1, Dropped::kNo}},
+     {{kBoundary, 0, QuestionDrop::kNotDropped},
+      {kLine, 1, QuestionDrop::kNotDropped},
+      {kIgnored, 0, QuestionDrop::kNotDropped},
+      {kBoundary, 1, QuestionDrop::kNotDropped}},
      46},
     {"question of spaces is dropped with its boundary",
      "QuestionLine=   \r\n[End]\r\n",
      true,
-     {{kLine, 0, Dropped::kNoText}, {kBoundary, 0, Dropped::kNoText}},
+     {{kLine, 0, QuestionDrop::kOnlySpaces},
+      {kBoundary, 0, QuestionDrop::kOnlySpaces}},
      25},
     {"title drops the open question",
      "QuestionLine=a\rTitle=T\r",
      true,
-     {{kLine, 0, Dropped::kTitleCameFirst}, {kTitle, 0, Dropped::kNo}},
+     {{kLine, 0, QuestionDrop::kTitleCameFirst},
+      {kTitle, 0, QuestionDrop::kNotDropped}},
      23},
     {"empty title is dropped",
      "Title=  \r\n",
      true,
-     {{kTitle, 0, Dropped::kNoText}},
+     {{kTitle, 0, QuestionDrop::kOnlySpaces}},
      10},
     {"unclosed question at the end",
      "QuestionLine=a",
      true,
-     {{kLine, 0, Dropped::kNeverClosed}},
+     {{kLine, 0, QuestionDrop::kNeverClosed}},
      14},
     {"start of a file: open question not known yet, last line left out",
      "QuestionLine=a\r\nQuestionLine=b",
      false,
-     {{kLine, 0, Dropped::kNotSeenYet}},
+     {{kLine, 0, QuestionDrop::kNotSeenYet}},
      16},
     {"Ctrl-Z ends the input, even in a start",
      "[Question]\r\nQuestionLine=a\x1A[End]\r\n",
      false,
-     {{kBoundary, 0, Dropped::kNo}, {kLine, 0, Dropped::kNeverClosed}},
+     {{kBoundary, 0, QuestionDrop::kNotDropped},
+      {kLine, 0, QuestionDrop::kNeverClosed}},
      26},
     {"lone LF is part of the line",
      "QuestionLine=a\n[End]\r",
      true,
-     {{kBoundary, 0, Dropped::kNo}},
+     {{kBoundary, 0, QuestionDrop::kNotDropped}},
      21},
     {"CR CR LF: an empty line between",
      "Title=a\r\r\n[End]",
      true,
-     {{kTitle, 0, Dropped::kNo},
-      {kIgnored, 0, Dropped::kNo},
-      {kBoundary, 0, Dropped::kNo}},
+     {{kTitle, 0, QuestionDrop::kNotDropped},
+      {kIgnored, 0, QuestionDrop::kNotDropped},
+      {kBoundary, 0, QuestionDrop::kNotDropped}},
      15},
 };
 
@@ -181,7 +185,7 @@ TEST(MarkLines, NumbersTheLineOfTheCtrlZ) {
 }  // namespace
 
 // The page reads the marks by this layout alone: every field at its word,
-// and every value of Rule and Dropped named at its place.
+// and every value of Rule and QuestionDrop named at its place.
 TEST(LineMarkLayoutJson, TellsEachFieldsWordAndEachValuesName) {
   EXPECT_EQ(LineMarkLayoutJson(),
             "{\"words\":6,\"fields\":{\"start\":0,\"size\":1,\"textFrom\":2,"
