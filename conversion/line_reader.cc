@@ -33,6 +33,7 @@ LineReader::LineReader(std::size_t buffer_size)
 void LineReader::Feed(std::string_view bytes) {
   waiting_ = false;
   if (ctrl_z_offset_ != kNoCtrlZ) {
+    NoteFirstBytes(bytes);
     NoteAfterCtrlZ(bytes);
   } else {
     fed_ = bytes;
@@ -55,7 +56,7 @@ void LineReader::Refill() {
 std::size_t LineReader::ReadInput(char* to, std::size_t capacity) {
   if (input_ != nullptr) return input_->Read(to, capacity);
   const std::size_t got = std::min(capacity, fed_.size());
-  std::memcpy(to, fed_.data(), got);
+  if (got != 0) std::memcpy(to, fed_.data(), got);
   fed_.remove_prefix(got);
   return got;
 }
@@ -98,27 +99,26 @@ LineReader::Load LineReader::ReadLoad(char* to) {
   return {got, false};
 }
 
-bool LineReader::NoteAfterCtrlZ(std::string_view bytes) {
+void LineReader::NoteAfterCtrlZ(std::string_view bytes) {
   // Line ends and Ctrl-Zs are not text.
   constexpr std::string_view kNotText = "\r\n\x1A";
-  NoteFirstBytes(bytes);
   text_after_ctrl_z_ =
       text_after_ctrl_z_ ||
       bytes.find_first_not_of(kNotText) != std::string_view::npos;
-  return text_after_ctrl_z_;
 }
 
 void LineReader::LookPastCtrlZ(std::string_view rest) {
-  bool text = NoteAfterCtrlZ(rest);
+  NoteAfterCtrlZ(rest);
   // Also read on for the first bytes that tell the file's encoding, should
   // the Ctrl-Z come among them: "\x1A\0\0\0" from a pipe that gives a
   // byte a read is UTF-32 all the same.
   std::string more;
-  while (!text || first_bytes_.size() < kFirstBytes) {
+  while (!text_after_ctrl_z_ || first_bytes_.size() < kFirstBytes) {
     more.resize(4096);
     const std::size_t got = ReadInput(more.data(), more.size());
     if (got == 0) break;
-    text = NoteAfterCtrlZ(std::string_view(more.data(), got));
+    NoteFirstBytes(std::string_view(more.data(), got));
+    NoteAfterCtrlZ(std::string_view(more.data(), got));
   }
 }
 

@@ -98,8 +98,8 @@ class LineReader {
   std::size_t ReadInput(char* to, std::size_t capacity);
   // Reads on from the bytes after the Ctrl-Z until text or the end.
   void LookPastCtrlZ(std::string_view rest);
-  // Notes what bytes after a Ctrl-Z tell; returns whether they hold text.
-  bool NoteAfterCtrlZ(std::string_view bytes);
+  // Notes whether bytes after a Ctrl-Z hold text.
+  void NoteAfterCtrlZ(std::string_view bytes);
   void NoteFirstBytes(std::string_view bytes);
 
   char* current() const { return buffer_.get(); }

@@ -80,9 +80,9 @@ class TestFileReader {
       TakeLongLinePiece(run, lines.offset, false);
       return;
     }
-    line_ends_ +=
-        Walk(run, lines.offset + static_cast<std::uint64_t>(
-                                     run.data() - lines.bytes.data()));
+    line_ends_ += Walk(
+        run, lines.offset +
+                 static_cast<std::uint64_t>(run.data() - lines.bytes.data()));
     line_ends_ += lines.ends_at_cr;
   }
 
