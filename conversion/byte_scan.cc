@@ -6,6 +6,10 @@ std::size_t FindMarkerStart(std::string_view bytes, std::size_t from) {
   return kBestScanTarget.find_marker_start(bytes, from);
 }
 
+std::size_t FindLoneLfOrMarkerStart(std::string_view bytes, std::size_t from) {
+  return kBestScanTarget.find_lone_lf_or_marker_start(bytes, from);
+}
+
 std::size_t FindByte(std::string_view bytes, char byte) {
   return kBestScanTarget.find_byte(bytes, byte);
 }

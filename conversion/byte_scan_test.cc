@@ -10,6 +10,7 @@
 #include "markers.h"
 #include "plain_squeeze.h"
 #include "scan_levels.h"
+#include "scan_targets.h"
 #include "squeezing_copy.h"
 
 namespace {
@@ -53,6 +54,41 @@ TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
             ASSERT_EQ(FindMarkerStartAt(level, text, from), marker_start);
             ASSERT_EQ(FindLastLineEndAt(level, ends), last_end);
             ASSERT_EQ(FindByteAt(level, rest, c), byte);
+          }
+        }
+      }
+    }
+  }
+}
+
+// An LF counts only where no CR comes right before it (the first byte has
+// none), and a marker's first byte in either letter case counts: at every
+// level, wherever they sit and wherever the scan starts.
+TEST(ByteScanTest, LoneLfsAndMarkerStartsInAnyCaseAreFoundEverywhere) {
+  const std::vector<ScanLevel> levels = LevelsHere();
+  auto counts = [](std::string_view text, std::size_t i) {
+    const char c = text[i];
+    if (c == '\n') return i == 0 || text[i - 1] != '\r';
+    return c == 't' || c == 'T' || c == 'q' || c == 'Q' || c == '[';
+  };
+  for (std::size_t size = 0; size <= 70; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      for (char c : {'\n', 't', 'q', '[', 'T', 'x'}) {
+        for (bool cr_before : {false, true}) {
+          std::string text(size, 'a');
+          if (at < size) text[at] = c;
+          if (cr_before && at > 0 && at <= size) text[at - 1] = '\r';
+          for (std::size_t from = 0; from <= size; ++from) {
+            std::size_t expected = from;
+            while (expected < size && !counts(text, expected)) ++expected;
+            for (ScanLevel level : levels) {
+              SCOPED_TRACE(testing::Message()
+                           << NameOf(level) << ": size " << size << " byte "
+                           << int{c} << " at " << at << " from " << from);
+              ASSERT_EQ(
+                  ScanTargetFor(level).find_lone_lf_or_marker_start(text, from),
+                  expected);
+            }
           }
         }
       }

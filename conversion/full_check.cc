@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "byte_scan.h"
 #include "file_system.h"
 #include "marker_scan.h"
 #include "markers.h"
@@ -79,21 +80,39 @@ struct FullCheck::Parts {
   static constexpr bool kEveryLine = true;
   using LongLine = LongLineFacts;
 
+  // Fed its bytes.
   Parts(FindingSink found, std::size_t buffer_size)
       : found_(std::move(found)), reader(*this, buffer_size) {}
+  // Reading `input`.
+  Parts(FindingSink found, InputFile& input, std::size_t buffer_size)
+      : found_(std::move(found)), reader(*this, input, buffer_size, true) {}
 
   bool WantsFirstLine() const { return false; }
   void FirstLine(std::string_view /*bytes*/) {}
   WalkCount* walked() { return &walked_; }
-  void StartRun(std::string_view /*run*/, std::uint64_t /*line_ends*/,
+  void StartRun(std::string_view run, std::uint64_t /*line_ends*/,
                 std::uint64_t /*offset*/) {
     if (!encoding_known_ &&
         reader.lines().first_bytes().size() >= kEncodingBytes)
       KnowEncoding();
+    run_ = run;
+    next_odd_byte_ = FindLoneLfOrMarkerStart(run, 0);
   }
   void EndRun() {}
 
+  // A line with no marker, no LF and nothing that could be a marker in
+  // other letters holds no finding and falls under no rule: it costs a
+  // compare, the scan of the run having found no byte in it to look at.
   void Line(std::string_view line, const Markers& found) {
+    const std::size_t end =
+        static_cast<std::size_t>(line.data() - run_.data()) + line.size();
+    if (next_odd_byte_ >= end && !found.any()) {
+      if (!held_.empty() && !WaitsToTell()) Flush();
+      ++line_number_;
+      return;
+    }
+    if (next_odd_byte_ < end)
+      next_odd_byte_ = FindLoneLfOrMarkerStart(run_, end);
     LineFacts facts;
     facts.head = line.substr(0, kExcerptSize);
     facts.size = line.size();
@@ -116,7 +135,8 @@ struct FullCheck::Parts {
   Finding At(FindingKind kind, const Marker* marker = nullptr) const;
   std::string_view Unmarked(std::string_view head) const;
   void KnowEncoding();
-  void Tell(std::vector<Finding> found);
+  // Tells or holds the findings `found`, and empties it.
+  void Tell(std::vector<Finding>& found);
   // Whether findings wait to be told in line order: while a question is
   // open (what the rules do with it may come before what is found on its
   // lines), while the encoding is not known (it may be told alone), and
@@ -154,6 +174,11 @@ struct FullCheck::Parts {
   std::vector<Finding> held_;
   bool finishing_ = false;
   WalkCount walked_;
+  // The run being walked, and the first byte of it after the lines taken
+  // that FindLoneLfOrMarkerStart finds.
+  std::string_view run_;
+  std::size_t next_odd_byte_ = 0;
+  std::vector<Finding> line_findings_;  // of the line being taken
 
  public:
   TestFileReader<Parts> reader;
@@ -171,17 +196,16 @@ void FullCheck::Parts::Finish() {
   // The input ended at a Ctrl-Z on the line after the line ends passed.
   if (reader.lines().text_after_ctrl_z())
     found.push_back(FindingOn(reader.line_ends() + 1, FindingKind::kCtrlZ));
-  Tell(std::move(found));
+  Tell(found);
   Flush();
 }
 
 void FullCheck::Parts::EndLine(const LineFacts& line) {
-  std::vector<Finding> found;
   line_ = &line;
-  FindInLine(line, &found);
+  FindInLine(line, &line_findings_);
   line_ = nullptr;
-  Tell(std::move(found));
-  if (!WaitsToTell()) Flush();
+  if (!line_findings_.empty()) Tell(line_findings_);
+  if (!held_.empty() && !WaitsToTell()) Flush();
   ++line_number_;
 }
 
@@ -265,8 +289,8 @@ void FullCheck::Parts::KnowEncoding() {
   held_.push_back(FindingOn(1, *encoding));
 }
 
-void FullCheck::Parts::Tell(std::vector<Finding> found) {
-  if (told_encoding_alone_) return;
+void FullCheck::Parts::Tell(std::vector<Finding>& found) {
+  if (told_encoding_alone_) return found.clear();
   std::sort(found.begin(), found.end(), ToldBefore);
   for (Finding& finding : found) {
     if (WaitsToTell() || !held_.empty()) {
@@ -275,6 +299,7 @@ void FullCheck::Parts::Tell(std::vector<Finding> found) {
       found_(finding);
     }
   }
+  found.clear();
 }
 
 void FullCheck::Parts::Flush() {
@@ -299,9 +324,8 @@ void FullCheck::Finish() { parts_->Finish(); }
 
 void CheckTestFile(InputFile& test_file, const FindingSink& found,
                    std::size_t buffer_size) {
-  FullCheck check(found, buffer_size);
-  const std::unique_ptr<char[]> buffer(new char[buffer_size]);
-  while (const std::size_t got = test_file.Read(buffer.get(), buffer_size))
-    check.Add(std::string_view(buffer.get(), got));
+  FullCheck::Parts check(found, test_file, buffer_size);
+  while (check.reader.Step()) {
+  }
   check.Finish();
 }

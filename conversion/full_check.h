@@ -27,6 +27,8 @@ class FullCheck {
   void Finish();
 
  private:
+  friend void CheckTestFile(InputFile& test_file, const FindingSink& found,
+                            std::size_t buffer_size);
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };

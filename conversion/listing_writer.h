@@ -58,7 +58,8 @@ class ListingWriter {
   // True when the item holds a character other than the space.
   bool ItemHasText() const {
     if (spilled()) return spill_.HasText();
-    return HasText(std::string_view(buffer_.get() + size_ + room_, item_size_));
+    return SqueezedHasText(
+        std::string_view(buffer_.get() + size_ + room_, item_size_));
   }
   // Writes the item as a line after `start`, which is `start_size` bytes
   // long (see StartItem), and begins an empty item like it.

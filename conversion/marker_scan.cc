@@ -8,3 +8,13 @@ void NoteMarkersIn(std::string_view text, Markers* found) {
     NoteMarkersAt(text.substr(at), found);
   }
 }
+
+void NoteMarkersInAnyCase(std::string_view text, Markers* found) {
+  for (std::size_t at = FindLoneLfOrMarkerStart(text, 0); at < text.size();
+       at = FindLoneLfOrMarkerStart(text, at + 1)) {
+    for (std::size_t row = 0; row < kMarkers.size(); ++row) {
+      if (marker_table::StartsWithRowInAnyCase(text.substr(at), row))
+        found->bits |= std::uint32_t{1} << row;
+    }
+  }
+}

@@ -11,6 +11,9 @@
 // Notes the markers that `text` holds, as they are: the scan for a marker
 // start, then the table at each.
 void NoteMarkersIn(std::string_view text, Markers* found);
+// Notes the markers that `text` holds in any letter case, the near misses
+// that no rule takes: what the check tells of a line with no marker.
+void NoteMarkersInAnyCase(std::string_view text, Markers* found);
 
 // The markers of a line that comes in pieces, a marker possibly split
 // between two pieces (or more, when pieces are shorter than a marker), as

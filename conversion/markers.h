@@ -128,6 +128,18 @@ constexpr auto kMarkerStartBytes = [] {
   return starts;
 }();
 
+// The bytes that can start a marker in some letter case: each start byte
+// in small and in capital letters.
+constexpr auto kAnyCaseMarkerStartBytes = [] {
+  std::array<char, 2 * kMarkerStartBytes.size()> starts{};
+  for (std::size_t i = 0; i < kMarkerStartBytes.size(); ++i) {
+    const char c = kMarkerStartBytes[i];
+    starts[2 * i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    starts[2 * i + 1] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  return starts;
+}();
+
 constexpr bool IsMarkerStartByte(char c) {
   for (char start : kMarkerStartBytes) {
     if (c == start) return true;
@@ -194,16 +206,3 @@ inline bool StartsWithRowInAnyCase(std::string_view rest, std::size_t row) {
 }
 
 }  // namespace marker_table
-
-// Notes the markers that `text` holds in any letter case, the near misses
-// that no rule takes: what the check tells of a line with no marker.
-inline void NoteMarkersInAnyCase(std::string_view text, Markers* found) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = marker_table::LowerCase(text[at]);
-    for (std::size_t row = 0; row < kMarkers.size(); ++row) {
-      if (c == marker_table::LowerCase(kMarkers[row].bytes[0]) &&
-          marker_table::StartsWithRowInAnyCase(text.substr(at), row))
-        found->bits |= std::uint32_t{1} << row;
-    }
-  }
-}

@@ -60,7 +60,16 @@ enum class QuestionDrop : std::uint32_t {
 // Whether `text` holds a character other than the space: whether an item
 // of it is written. The one test of "has text" for every reader.
 inline bool HasText(std::string_view text) {
-  return text.find_first_not_of(' ') != std::string_view::npos;
+  for (const char c : text) {
+    if (c != ' ') return true;
+  }
+  return false;
+}
+// HasText's answer for a squeezed text, which holds no two spaces in a
+// row, at once: one of two bytes or more has text. The conversion asks it
+// of every item.
+inline bool SqueezedHasText(std::string_view text) {
+  return text.size() >= 2 || (text.size() == 1 && text[0] != ' ');
 }
 
 // What a RuleMachine tells its observer, each event about the line at

@@ -11,16 +11,21 @@
 #include "byte_scan.h"
 #include "markers.h"
 
-// The bytes that can start a marker, as Hits.
-struct MarkerStartHits {
+// Any of the bytes of `kBytes`, as Hits.
+template <const auto& kBytes>
+struct AnyOfHits {
   template <typename T>
   typename T::Mask In(typename T::Vector bytes) const {
-    typename T::Hits hits = T::Equal(bytes, kMarkerStartBytes[0]);
-    for (std::size_t i = 1; i < kMarkerStartBytes.size(); ++i)
-      hits = T::Or(hits, T::Equal(bytes, kMarkerStartBytes[i]));
+    typename T::Hits hits = T::Equal(bytes, kBytes[0]);
+    for (std::size_t i = 1; i < kBytes.size(); ++i)
+      hits = T::Or(hits, T::Equal(bytes, kBytes[i]));
     return T::MaskOf(hits);
   }
 };
+// The bytes that can start a marker.
+using MarkerStartHits = AnyOfHits<kMarkerStartBytes>;
+// The bytes that can start a marker in some letter case.
+using AnyCaseMarkerStartHits = AnyOfHits<kAnyCaseMarkerStartBytes>;
 
 // One byte, as Hits.
 struct ByteHits {
@@ -115,4 +120,47 @@ std::uint64_t ScanBlocksWith(const char* data, std::size_t count,
                              BlockBits* bits, bool count_line_ends) {
   return count_line_ends ? ScanBlocksCounting<T, true>(data, count, bits)
                          : ScanBlocksCounting<T, false>(data, count, bits);
+}
+
+// The bits of the kWidth bytes at `at`, the byte before which is readable,
+// that FindLoneLfOrMarkerStart looks for.
+template <typename T>
+typename T::Mask LoneLfsAndMarkerStarts(const char* at) {
+  using Mask = typename T::Mask;
+  const typename T::Vector bytes = T::Load(at);
+  const Mask lfs = T::MaskOf(T::Equal(bytes, '\n'));
+  const Mask after_cr = T::MaskOf(T::Equal(T::Load(at - 1), '\r'));
+  return static_cast<Mask>((lfs & ~after_cr) |
+                           AnyCaseMarkerStartHits{}.In<T>(bytes));
+}
+
+// The first byte at or after `from` that is an LF with no CR right before
+// it (the first byte has none), or can start a marker in some letter case;
+// bytes.size() when there is none. As FindFirstWith, but each vector with
+// the one a byte before it.
+template <typename T>
+std::size_t FindLoneLfOrMarkerStartWith(std::string_view bytes,
+                                        std::size_t from) {
+  constexpr std::size_t kWidth = T::kWidth;
+  const std::size_t size = bytes.size();
+  if (from == 0) {
+    if (size == 0) return 0;
+    if (bytes[0] == '\n' || AnyCaseMarkerStartHits{}.In<PlainBytes>(bytes[0]))
+      return 0;
+    from = 1;
+  }
+  if constexpr (kWidth > 1) {
+    if (size - from < kWidth)
+      return FindLoneLfOrMarkerStartWith<typename T::Narrower>(bytes, from);
+  }
+  for (; from + kWidth <= size; from += kWidth) {
+    if (const auto found = LoneLfsAndMarkerStarts<T>(bytes.data() + from))
+      return from + static_cast<std::size_t>(std::countr_zero(found));
+  }
+  if (from == size) return size;
+  const std::size_t last = size - kWidth;
+  const auto found = static_cast<typename T::Mask>(
+      LoneLfsAndMarkerStarts<T>(bytes.data() + last) >> (from - last));
+  return found != 0 ? from + static_cast<std::size_t>(std::countr_zero(found))
+                    : size;
 }

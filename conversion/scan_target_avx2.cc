@@ -115,8 +115,8 @@ struct Avx2 {
 TST2TXT_END_TARGET_REGION
 
 ScanTarget Avx2ScanTarget() {
-  return {ScanBlocksWith<Avx2>, CopySqueezedWith<Avx2>,
+  return {ScanBlocksWith<Avx2>,      CopySqueezedWith<Avx2>,
           FindMarkerStartWith<Avx2>, FindLastLineEndWith<Avx2>,
-          FindByteByLibrary};
+          FindByteByLibrary,         FindLoneLfOrMarkerStartWith<Avx2>};
 }
 #endif

@@ -17,6 +17,8 @@ struct ScanTarget {
   std::size_t (*find_marker_start)(std::string_view bytes, std::size_t from);
   std::size_t (*find_last_line_end)(std::string_view bytes);
   std::size_t (*find_byte)(std::string_view bytes, char byte);
+  std::size_t (*find_lone_lf_or_marker_start)(std::string_view bytes,
+                                              std::size_t from);
 };
 
 // The scans of `level`, which must be in this build.

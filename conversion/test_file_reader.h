@@ -92,10 +92,12 @@ class TestFileReader {
   [[gnu::noinline]] std::uint64_t Walk(std::string_view run,
                                        std::uint64_t offset) {
     client_.StartRun(run, line_ends_, offset);
+    // The client itself, not this reader, is captured: the walk then
+    // reaches it as directly as it would reach its own members.
     ForEachMarkedLine<Client::kEveryLine>(
         run,
-        [this](std::string_view line, const Markers& found) {
-          client_.Line(line, found);
+        [&client = client_](std::string_view line, const Markers& found) {
+          client.Line(line, found);
         },
         client_.walked());
     client_.EndRun();
