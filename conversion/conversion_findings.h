@@ -76,7 +76,7 @@ class ConversionFindings : public RuleEvents<RunPlace> {
     static_assert(LineReader::kFirstBytes >= kEncodingBytes);
     const std::optional<FindingKind> encoding =
         EncodingOf(reader.first_bytes());
-    if (encoding && TellsAlone(*encoding)) {
+    if (encoding && EncodingIsToldAlone(*encoding)) {
       log_->Clear();
       Add(FindingOn(1, *encoding));
       return;

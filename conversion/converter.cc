@@ -43,11 +43,11 @@ class LinesToRules {
   // stores on the line that opens a question, which cost less than a
   // second copy of the walk, whose code lands elsewhere and runs faster or
   // slower by that alone.
-  void Line(std::string_view line, const Markers& found) {
+  void Line(std::string_view line, const MarkerSet& found) {
     rules_.TakeLine(RuleFor(found), WholeLine(line),
                     [&] { return findings_.At(line.data()); });
   }
-  void LongLineEnds(LongLine& line, const Markers& found) {
+  void LongLineEnds(LongLine& line, const MarkerSet& found) {
     rules_.TakeLine(RuleFor(found), line, [&] { return findings_.At(run_); });
   }
   // Before the run's bytes go, a question open in it gets its first line's

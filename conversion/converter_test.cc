@@ -60,7 +60,7 @@ TEST(ConverterTest, NumbersRunOnThroughEveryCarry) {
 // in two, and its first byte alone.
 std::vector<std::string> MarkerFragments() {
   std::vector<std::string> fragments;
-  for (const Marker& marker : kMarkers) {
+  for (const Marker& marker : kMarkerTable) {
     const std::string bytes(marker.bytes);
     const std::size_t half = bytes.size() / 2;
     fragments.insert(fragments.end(),

@@ -71,7 +71,7 @@ std::string TextOf(const Finding& finding, const std::string& shown) {
   return text;
 }
 
-bool ToldBefore(const Finding& a, const Finding& b) {
+bool IsToldBefore(const Finding& a, const Finding& b) {
   return a.line != b.line ? a.line < b.line : a.kind < b.kind;
 }
 
@@ -91,5 +91,5 @@ std::optional<FindingKind> EncodingOf(std::string_view first) {
 }
 
 void FindingLog::Sort() {
-  std::stable_sort(kept_.begin(), kept_.end(), ToldBefore);
+  std::stable_sort(kept_.begin(), kept_.end(), IsToldBefore);
 }

@@ -117,7 +117,7 @@ inline Finding FindingOn(std::uint64_t line, FindingKind kind) {
 using FindingSink = std::function<void(const Finding&)>;
 
 // The order findings are told in: by line, and on one line by kind.
-bool ToldBefore(const Finding& a, const Finding& b);
+bool IsToldBefore(const Finding& a, const Finding& b);
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
@@ -133,7 +133,7 @@ std::optional<FindingKind> EncodingOf(std::string_view first_bytes);
 // Whether a file with the encoding `kind` gets that finding alone: in
 // UTF-16 and UTF-32 no marker matches and no line ends as the rules end
 // lines, and whatever else is found follows from that one cause.
-inline bool TellsAlone(FindingKind kind) {
+inline bool EncodingIsToldAlone(FindingKind kind) {
   return kind == FindingKind::kUtf16 || kind == FindingKind::kUtf32;
 }
 

@@ -19,15 +19,15 @@ namespace {
 
 constexpr char kLineFeed = '\n';
 
-const Marker* FirstOf(const Markers& rows) {
-  return rows.any() ? &kMarkers[std::countr_zero(rows.bits)] : nullptr;
+const Marker* FirstOf(const MarkerSet& rows) {
+  return rows.any() ? &kMarkerTable[std::countr_zero(rows.bits)] : nullptr;
 }
 
 // The markers of `rows` whose rule is not `rule`.
-Markers OtherRules(const Markers& rows, Rule rule) {
-  Markers other;
-  for (std::size_t i = 0; i < kMarkers.size(); ++i) {
-    if (kMarkers[i].rule != rule) other.bits |= rows.bits & (1u << i);
+MarkerSet OtherRules(const MarkerSet& rows, Rule rule) {
+  MarkerSet other;
+  for (std::size_t i = 0; i < kMarkerTable.size(); ++i) {
+    if (kMarkerTable[i].rule != rule) other.bits |= rows.bits & (1u << i);
   }
   return other;
 }
@@ -44,8 +44,8 @@ bool LeadsWith(std::string_view head, const Marker& marker) {
 struct LineFacts {
   std::string_view head;  // the first kExcerptSize bytes
   std::uint64_t size = 0;
-  Markers markers;
-  Markers other_case;  // in any letter case; asked only of lines of no rule
+  MarkerSet markers;
+  MarkerSet other_case;  // in any letter case; asked only of lines of no rule
   bool has_lf = false;
   TextAtCopyStarts text;
 };
@@ -62,7 +62,7 @@ class LongLineFacts {
   }
   void Clear() { *this = LongLineFacts(); }
 
-  LineFacts Facts(const Markers& found) const {
+  LineFacts Facts(const MarkerSet& found) const {
     return {head_, text_.size(), found, other_case_.found(), has_lf_, text_};
   }
 
@@ -103,7 +103,7 @@ struct FullCheck::Parts {
   // A line with no marker, no LF and nothing that could be a marker in
   // other letters holds no finding and falls under no rule: it costs a
   // compare, the scan of the run having found no byte in it to look at.
-  void Line(std::string_view line, const Markers& found) {
+  void Line(std::string_view line, const MarkerSet& found) {
     const std::size_t end =
         static_cast<std::size_t>(line.data() - run_.data()) + line.size();
     if (next_odd_byte_ >= end && !found.any()) {
@@ -123,7 +123,7 @@ struct FullCheck::Parts {
     facts.text.Add(line);
     EndLine(facts);
   }
-  void LongLineEnds(LongLineFacts& line, const Markers& found) {
+  void LongLineEnds(LongLineFacts& line, const MarkerSet& found) {
     EndLine(line.Facts(found));
   }
 
@@ -284,14 +284,14 @@ void FullCheck::Parts::KnowEncoding() {
   const std::optional<FindingKind> encoding =
       EncodingOf(reader.lines().first_bytes().substr(0, kEncodingBytes));
   if (!encoding) return;
-  told_encoding_alone_ = TellsAlone(*encoding);
+  told_encoding_alone_ = EncodingIsToldAlone(*encoding);
   if (told_encoding_alone_) held_.clear();
   held_.push_back(FindingOn(1, *encoding));
 }
 
 void FullCheck::Parts::Tell(std::vector<Finding>& found) {
   if (told_encoding_alone_) return found.clear();
-  std::sort(found.begin(), found.end(), ToldBefore);
+  std::sort(found.begin(), found.end(), IsToldBefore);
   for (Finding& finding : found) {
     if (WaitsToTell() || !held_.empty()) {
       held_.push_back(std::move(finding));
@@ -303,7 +303,7 @@ void FullCheck::Parts::Tell(std::vector<Finding>& found) {
 }
 
 void FullCheck::Parts::Flush() {
-  std::stable_sort(held_.begin(), held_.end(), ToldBefore);
+  std::stable_sort(held_.begin(), held_.end(), IsToldBefore);
   for (const Finding& finding : held_) found_(finding);
   held_.clear();
 }

@@ -88,7 +88,7 @@ class MarkedLineWalk {
     const std::size_t start =
         last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
     take_(From(start).substr(0, end - start), found_);
-    found_ = Markers();
+    found_ = MarkerSet();
   }
 
   // The run from `at` on, which is within it: no check on the way.
@@ -102,7 +102,7 @@ class MarkedLineWalk {
   // The CR before the current line, kNoEnd for the run's first line: the
   // line's start is worked out from it only when the line is taken.
   std::size_t last_end_ = kNoEnd;
-  Markers found_;  // in the current line so far
+  MarkerSet found_;  // in the current line so far
 };
 
 // The blocks the walk scans at a time: a segment, 4 KiB.

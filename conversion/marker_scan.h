@@ -10,16 +10,16 @@
 
 // Notes the markers that `text` holds, as they are: the scan for a marker
 // start, then the table at each.
-void NoteMarkersIn(std::string_view text, Markers* found);
+void NoteMarkersIn(std::string_view text, MarkerSet* found);
 // Notes the markers that `text` holds in any letter case, the near misses
 // that no rule takes: what the check tells of a line with no marker.
-void NoteMarkersInAnyCase(std::string_view text, Markers* found);
+void NoteMarkersInAnyCase(std::string_view text, MarkerSet* found);
 
 // The markers of a line that comes in pieces, a marker possibly split
 // between two pieces (or more, when pieces are shorter than a marker), as
 // kNote(text, found) notes those of a text: NoteMarkersIn, or
 // NoteMarkersInAnyCase.
-template <void (*kNote)(std::string_view, Markers*)>
+template <void (*kNote)(std::string_view, MarkerSet*)>
 class PieceMarkers {
  public:
   void Add(std::string_view piece) {
@@ -40,14 +40,14 @@ class PieceMarkers {
     std::memcpy(carry_, last.data(), last.size());
     carry_size_ = last.size();
   }
-  const Markers& found() const { return found_; }
+  const MarkerSet& found() const { return found_; }
 
  private:
   // Enough of the line's last bytes to hold all but the last byte of the
   // longest marker.
   static constexpr std::size_t kCarry = kLongestMarker - 1;
 
-  Markers found_;
+  MarkerSet found_;
   char carry_[kCarry] = {};
   std::size_t carry_size_ = 0;
 };

@@ -36,28 +36,28 @@ constexpr std::size_t kCopiesNothing = static_cast<std::size_t>(-1);
 
 // Kept in the order of the rules, so that a line's first marker in the
 // table gives its rule.
-constexpr auto kMarkers = std::to_array<Marker>({
+constexpr auto kMarkerTable = std::to_array<Marker>({
     {"Title=", Rule::kTitle, 6},
     {"[Question]", Rule::kQuestionBoundary, kCopiesNothing},
     {"[End]", Rule::kQuestionBoundary, kCopiesNothing},
     {"QuestionLine", Rule::kQuestionLine, 13},
 });
 
-// Which markers a line holds, anywhere in it: bit i for kMarkers[i].
-struct Markers {
+// The set of markers that a line holds, anywhere in it: bit i for
+// kMarkerTable[i].
+struct MarkerSet {
   std::uint32_t bits = 0;
 
   // Asked at each line end after a marker start, and at the end of each
   // block: one test.
   bool any() const { return bits != 0; }
-  bool has(std::size_t row) const { return (bits >> row & 1) != 0; }
 };
 
 namespace marker_table {
 
 constexpr bool InRuleOrder() {
-  for (std::size_t i = 1; i < kMarkers.size(); ++i) {
-    if (kMarkers[i].rule < kMarkers[i - 1].rule) return false;
+  for (std::size_t i = 1; i < kMarkerTable.size(); ++i) {
+    if (kMarkerTable[i].rule < kMarkerTable[i - 1].rule) return false;
   }
   return true;
 }
@@ -65,7 +65,7 @@ constexpr bool InRuleOrder() {
 // The one place where `rule`'s text starts, the same for all its markers.
 constexpr std::size_t CopyStartOf(Rule rule) {
   std::size_t start = kCopiesNothing;
-  for (const Marker& marker : kMarkers) {
+  for (const Marker& marker : kMarkerTable) {
     if (marker.rule != rule) continue;
     if (start != kCopiesNothing && start != marker.text_start)
       return kCopiesNothing;
@@ -76,21 +76,21 @@ constexpr std::size_t CopyStartOf(Rule rule) {
 
 constexpr bool IsFirstStartByte(std::size_t row) {
   for (std::size_t i = 0; i < row; ++i) {
-    if (kMarkers[i].bytes[0] == kMarkers[row].bytes[0]) return false;
+    if (kMarkerTable[i].bytes[0] == kMarkerTable[row].bytes[0]) return false;
   }
   return true;
 }
 
 constexpr std::size_t CountStartBytes() {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < kMarkers.size(); ++i)
+  for (std::size_t i = 0; i < kMarkerTable.size(); ++i)
     count += IsFirstStartByte(i);
   return count;
 }
 
 constexpr std::size_t LongestMarker() {
   std::size_t longest = 0;
-  for (const Marker& marker : kMarkers) {
+  for (const Marker& marker : kMarkerTable) {
     longest = std::max(longest, marker.bytes.size());
   }
   return longest;
@@ -98,8 +98,9 @@ constexpr std::size_t LongestMarker() {
 
 }  // namespace marker_table
 
-static_assert(marker_table::InRuleOrder(), "kMarkers is in the rules' order");
-static_assert(kMarkers.size() <= 32, "Markers has a bit for each");
+static_assert(marker_table::InRuleOrder(),
+              "kMarkerTable is in the rules' order");
+static_assert(kMarkerTable.size() <= 32, "MarkerSet has a bit for each");
 
 constexpr std::size_t kTitleTextStart = marker_table::CopyStartOf(Rule::kTitle);
 constexpr std::size_t kQuestionLineTextStart =
@@ -121,9 +122,9 @@ constexpr std::size_t kLongestMarker = marker_table::LongestMarker();
 constexpr auto kMarkerStartBytes = [] {
   std::array<char, marker_table::CountStartBytes()> starts{};
   std::size_t count = 0;
-  for (std::size_t i = 0; i < kMarkers.size(); ++i) {
+  for (std::size_t i = 0; i < kMarkerTable.size(); ++i) {
     if (marker_table::IsFirstStartByte(i))
-      starts[count++] = kMarkers[i].bytes[0];
+      starts[count++] = kMarkerTable[i].bytes[0];
   }
   return starts;
 }();
@@ -148,8 +149,8 @@ constexpr bool IsMarkerStartByte(char c) {
 }
 
 // The rule of a line with the markers `found`.
-inline Rule RuleFor(const Markers& found) {
-  return found.any() ? kMarkers[std::countr_zero(found.bits)].rule
+inline Rule RuleFor(const MarkerSet& found) {
+  return found.any() ? kMarkerTable[std::countr_zero(found.bits)].rule
                      : Rule::kNone;
 }
 
@@ -161,7 +162,7 @@ namespace marker_table {
 // WebAssembly) does so once for a marker, not for every such byte.
 template <std::size_t kRow>
 bool StartsWithRow(std::string_view rest) {
-  constexpr std::string_view marker = kMarkers[kRow].bytes;
+  constexpr std::string_view marker = kMarkerTable[kRow].bytes;
   static_assert(marker.size() >= 4);
   if (rest.size() < marker.size()) return false;
   std::uint32_t head;
@@ -184,9 +185,9 @@ std::uint32_t RowsAt(std::string_view rest, std::index_sequence<kRow...>) {
 // rest, as a switch on it would.
 // The bits are gathered before they are noted: one store to `found`, not
 // one for each row, which the compiler cannot always merge.
-inline void NoteMarkersAt(std::string_view rest, Markers* found) {
-  found->bits |=
-      marker_table::RowsAt(rest, std::make_index_sequence<kMarkers.size()>());
+inline void NoteMarkersAt(std::string_view rest, MarkerSet* found) {
+  found->bits |= marker_table::RowsAt(
+      rest, std::make_index_sequence<kMarkerTable.size()>());
 }
 
 namespace marker_table {
@@ -197,7 +198,7 @@ constexpr char LowerCase(char c) {
 
 // Whether `rest` starts with the marker of row `row` in any letter case.
 inline bool StartsWithRowInAnyCase(std::string_view rest, std::size_t row) {
-  const std::string_view marker = kMarkers[row].bytes;
+  const std::string_view marker = kMarkerTable[row].bytes;
   if (rest.size() < marker.size()) return false;
   for (std::size_t i = 0; i < marker.size(); ++i) {
     if (LowerCase(rest[i]) != LowerCase(marker[i])) return false;

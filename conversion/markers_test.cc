@@ -13,23 +13,23 @@
 
 namespace {
 
-// A letter for each row of kMarkers, in its order.
+// A letter for each row of kMarkerTable, in its order.
 constexpr std::string_view kLetters = "TQEL";
-static_assert(kLetters.size() == kMarkers.size());
+static_assert(kLetters.size() == kMarkerTable.size());
 
-std::string Describe(const Markers& m) {
+std::string Describe(const MarkerSet& m) {
   std::string described;
-  for (std::size_t row = 0; row < kMarkers.size(); ++row) {
-    described += m.has(row) ? kLetters[row] : '-';
+  for (std::size_t row = 0; row < kMarkerTable.size(); ++row) {
+    described += (m.bits >> row & 1) != 0 ? kLetters[row] : '-';
   }
   return described;
 }
 
 // The markers a line holds, found the plain way.
-Markers PlainMarkersOf(std::string_view line) {
-  Markers found;
-  for (std::size_t row = 0; row < kMarkers.size(); ++row) {
-    if (line.find(kMarkers[row].bytes) != std::string_view::npos) {
+MarkerSet PlainMarkersOf(std::string_view line) {
+  MarkerSet found;
+  for (std::size_t row = 0; row < kMarkerTable.size(); ++row) {
+    if (line.find(kMarkerTable[row].bytes) != std::string_view::npos) {
       found.bits |= 1u << row;
     }
   }
@@ -65,7 +65,7 @@ const struct {
 TEST(MarkersTest, FindsEachMarkerAnywhereAndOnlyWhole) {
   for (const auto& c : kCases) {
     std::string found = "----";
-    ForEachMarkedLine(c.line, [&](std::string_view line, const Markers& m) {
+    ForEachMarkedLine(c.line, [&](std::string_view line, const MarkerSet& m) {
       EXPECT_EQ(line, c.line);
       found = Describe(m);
     });
@@ -112,7 +112,7 @@ std::vector<MarkedLine> MarkedLinesSplitPlainly(std::string_view run) {
   for (std::uint64_t lines = 0;; ++lines) {
     const std::size_t end = FirstLineEnd(run);
     const std::string_view line = run.substr(0, end);
-    const Markers found = PlainMarkersOf(line);
+    const MarkerSet found = PlainMarkersOf(line);
     if (found.any())
       marked.push_back({std::string(line), Describe(found), lines});
     if (end == run.size()) {
@@ -132,7 +132,7 @@ std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
   WalkCount count;
   ForEachMarkedLine(
       std::string_view(exact.get(), run.size()),
-      [&](std::string_view line, const Markers& found) {
+      [&](std::string_view line, const MarkerSet& found) {
         const auto lines_before = static_cast<std::uint64_t>(std::count(
             static_cast<const char*>(exact.get()), line.data(), '\r'));
         // What the walk has counted tells the line's number, from the few

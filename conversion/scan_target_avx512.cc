@@ -1,9 +1,9 @@
 // The AVX-512 target: the squeezing copy in vectors of 64 bytes, each
 // compressed to the bytes it keeps by one instruction and stored, with no
 // branch on what it holds, which on text with many runs of spaces is a
-// coin toss; most lines fit in one vector. The scans are AVX2's: nothing
-// to gain from more. Compiled for AVX-512 whatever the build targets, and
-// run only where the processor has it.
+// coin toss; most lines fit in one vector. The scans are the AVX2
+// target's (Avx512ScanTarget takes them). Compiled for AVX-512 whatever
+// the build targets, and run only where the processor has it.
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 

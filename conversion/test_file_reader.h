@@ -96,7 +96,7 @@ class TestFileReader {
     // reaches it as directly as it would reach its own members.
     ForEachMarkedLine<Client::kEveryLine>(
         run,
-        [&client = client_](std::string_view line, const Markers& found) {
+        [&client = client_](std::string_view line, const MarkerSet& found) {
           client.Line(line, found);
         },
         client_.walked());

@@ -33,13 +33,13 @@ class PageMarks : public RuleEvents<std::size_t> {
   }
   void EndRun() {}
 
-  void Line(std::string_view line, const Markers& found) {
+  void Line(std::string_view line, const MarkerSet& found) {
     TextAtCopyStarts text;
     text.Add(line);
     Mark(run_offset_ + static_cast<std::uint64_t>(line.data() - run_), found,
          text);
   }
-  void LongLineEnds(const TextAtCopyStarts& text, const Markers& found) {
+  void LongLineEnds(const TextAtCopyStarts& text, const MarkerSet& found) {
     Mark(run_offset_, found, text);
   }
 
@@ -60,7 +60,7 @@ class PageMarks : public RuleEvents<std::size_t> {
   RuleMachine<TextPresence, PageMarks, std::size_t>& rules() { return rules_; }
 
  private:
-  void Mark(std::uint64_t start, const Markers& found,
+  void Mark(std::uint64_t start, const MarkerSet& found,
             const TextAtCopyStarts& text) {
     const Rule rule = RuleFor(found);
     const std::uint64_t from =
