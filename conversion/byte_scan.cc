@@ -23,6 +23,11 @@ std::uint64_t ScanBlocks(const char* data, std::size_t count, BlockBits* bits,
   return kBestScanTarget.scan_blocks(data, count, bits, count_line_ends);
 }
 
+std::uint64_t ScanCheckedBlocks(const char* data, std::size_t count,
+                                BlockBits* bits, bool* cr_before) {
+  return kBestScanTarget.scan_checked_blocks(data, count, bits, cr_before);
+}
+
 std::uint64_t ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
                            BlockBits* bits, bool count_line_ends) {
   return ScanTargetFor(level).scan_blocks(data, count, bits, count_line_ends);

@@ -40,6 +40,15 @@ constexpr std::size_t kBlockSize = 64;
 std::uint64_t ScanBlocks(const char* data, std::size_t count, BlockBits* bits,
                          bool count_line_ends = false);
 
+// ScanBlocks for the check: `marker_starts` also has a bit for each LF
+// with no CR right before it and each byte that can start a marker in some
+// letter case (see FindLoneLfOrMarkerStart). `cr_before` tells whether
+// the byte before `data` is a CR (false at a run's start, whose LF is
+// never a line end's), and is left telling it of the byte after the
+// blocks. Returns the CRs, always counted.
+std::uint64_t ScanCheckedBlocks(const char* data, std::size_t count,
+                                BlockBits* bits, bool* cr_before);
+
 // The same at a given level, which must run here: for the tests.
 std::uint64_t ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
                            BlockBits* bits, bool count_line_ends = false);

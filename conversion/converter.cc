@@ -25,7 +25,7 @@ namespace {
 // lines that hold a marker to the rules, with the findings on the way.
 class LinesToRules {
  public:
-  static constexpr bool kEveryLine = false;
+  static constexpr WalkedLines kLines = WalkedLines::kMarked;
   using LongLine = ::LongLine;
 
   LinesToRules(ListingWriter& listing, FindingLog* findings)

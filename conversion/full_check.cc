@@ -37,7 +37,9 @@ MarkerSet OtherRules(const MarkerSet& rows, Rule rule) {
 bool LeadsWith(std::string_view head, const Marker& marker) {
   if (!head.starts_with(marker.bytes)) return false;
   const std::size_t gap = marker.text_start - marker.bytes.size();
-  return head.substr(marker.bytes.size(), gap) == std::string(gap, '=');
+  const std::string_view after = head.substr(marker.bytes.size(), gap);
+  return after.size() == gap && std::all_of(after.begin(), after.end(),
+                                            [](char c) { return c == '='; });
 }
 
 // What the check looks at in a line, whole or gathered from its pieces.
@@ -77,7 +79,7 @@ class LongLineFacts {
 
 // The check, as the reader's client: every line, each told to the rules.
 struct FullCheck::Parts {
-  static constexpr bool kEveryLine = true;
+  static constexpr WalkedLines kLines = WalkedLines::kChecked;
   using LongLine = LongLineFacts;
 
   // Fed its bytes.
@@ -90,29 +92,21 @@ struct FullCheck::Parts {
   bool WantsFirstLine() const { return false; }
   void FirstLine(std::string_view /*bytes*/) {}
   WalkCount* walked() { return &walked_; }
-  void StartRun(std::string_view run, std::uint64_t /*line_ends*/,
+  void StartRun(std::string_view /*run*/, std::uint64_t line_ends,
                 std::uint64_t /*offset*/) {
     if (!encoding_known_ &&
         reader.lines().first_bytes().size() >= kEncodingBytes)
       KnowEncoding();
-    run_ = run;
-    next_odd_byte_ = FindLoneLfOrMarkerStart(run, 0);
+    line_ends_before_run_ = line_ends;
   }
   void EndRun() {}
 
-  // A line with no marker, no LF and nothing that could be a marker in
-  // other letters holds no finding and falls under no rule: it costs a
-  // compare, the scan of the run having found no byte in it to look at.
-  void Line(std::string_view line, const MarkerSet& found) {
-    const std::size_t end =
-        static_cast<std::size_t>(line.data() - run_.data()) + line.size();
-    if (next_odd_byte_ >= end && !found.any()) {
-      if (!held_.empty() && !WaitsToTell()) Flush();
-      ++line_number_;
-      return;
-    }
-    if (next_odd_byte_ < end)
-      next_odd_byte_ = FindLoneLfOrMarkerStart(run_, end);
+  // The lines that hold a marker, an LF, or what could be a marker in other
+  // letters: the walk passes over the others, which hold no finding and
+  // fall under no rule.
+  void Line(std::string_view line, const MarkerSet& found,
+            std::uint64_t line_ends) {
+    line_number_ = line_ends_before_run_ + line_ends + 1;
     LineFacts facts;
     facts.head = line.substr(0, kExcerptSize);
     facts.size = line.size();
@@ -124,6 +118,7 @@ struct FullCheck::Parts {
     EndLine(facts);
   }
   void LongLineEnds(LongLineFacts& line, const MarkerSet& found) {
+    line_number_ = line_ends_before_run_ + 1;
     EndLine(line.Facts(found));
   }
 
@@ -174,10 +169,7 @@ struct FullCheck::Parts {
   std::vector<Finding> held_;
   bool finishing_ = false;
   WalkCount walked_;
-  // The run being walked, and the first byte of it after the lines taken
-  // that FindLoneLfOrMarkerStart finds.
-  std::string_view run_;
-  std::size_t next_odd_byte_ = 0;
+  std::uint64_t line_ends_before_run_ = 0;
   std::vector<Finding> line_findings_;  // of the line being taken
 
  public:

@@ -39,10 +39,18 @@
 // first (25) matters, ending the line with the marker, which is taken; the
 // last (36) is where the next line starts.
 //
-// With kEveryLine, every line is handed over, those with no marker too,
-// for a reader that looks at each line.
-template <typename Take, bool kEveryLine = false>
+// Which lines a walk hands over: those that hold a marker (the
+// conversion's); those, and those that hold a byte the check looks at (an
+// LF that no CR comes before, a marker's first byte in some letter case:
+// ScanCheckedBlocks marks them as marker starts), each with the number of
+// line ends before it in the run; or every line (the page's).
+enum class WalkedLines { kMarked, kChecked, kEvery };
+
+template <typename Take, WalkedLines kLines = WalkedLines::kMarked>
 class MarkedLineWalk {
+  static constexpr bool kEveryLine = kLines == WalkedLines::kEvery;
+  static constexpr bool kChecked = kLines == WalkedLines::kChecked;
+
  public:
   MarkedLineWalk(std::string_view run, Take& take) : run_(run), take_(take) {}
 
@@ -59,13 +67,19 @@ class MarkedLineWalk {
       }
       // A marker holds no CR, so one that fits in the run is in this line.
       NoteMarkersAt(From(block + at), &found_);
+      // The check's marker starts are also LFs, and bytes that may start a
+      // marker in other letters: most of them, in text, start none.
+      if constexpr (kChecked) {
+        looked_at_ = looked_at_ || run_[block + at] == '\n' ||
+                     StartsLikeAMarker(From(block + at));
+      }
     }
     if (ends != 0) PassLineEnds(block, ends);
   }
 
   // The run's last line, which ends with the run.
   void Finish() {
-    if (kEveryLine || found_.any()) TakeLineTo(run_.size());
+    if (kEveryLine || Taken()) TakeLineTo(run_.size());
   }
 
  private:
@@ -80,14 +94,30 @@ class MarkedLineWalk {
       }
       return;
     }
-    if (found_.any()) TakeLineTo(block + std::countr_zero(ends));
+    if (Taken()) TakeLineTo(block + std::countr_zero(ends));
     last_end_ = block + kBlockSize - 1 - std::countl_zero(ends);
+    // A bit at a time: a block holds few line ends, and this code is
+    // built for processors that may have no POPCNT.
+    if constexpr (kChecked) {
+      for (; ends != 0; ends &= ends - 1) ++line_ends_;
+    }
+  }
+
+  // Whether the current line is handed over at its end.
+  bool Taken() const {
+    if constexpr (kChecked) return looked_at_;
+    return found_.any();
   }
 
   void TakeLineTo(std::size_t end) {
     const std::size_t start =
         last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
-    take_(From(start).substr(0, end - start), found_);
+    if constexpr (kChecked) {
+      take_(From(start).substr(0, end - start), found_, line_ends_);
+      looked_at_ = false;
+    } else {
+      take_(From(start).substr(0, end - start), found_);
+    }
     found_ = MarkerSet();
   }
 
@@ -103,6 +133,10 @@ class MarkedLineWalk {
   // line's start is worked out from it only when the line is taken.
   std::size_t last_end_ = kNoEnd;
   MarkerSet found_;  // in the current line so far
+  // kChecked: the current line holds a byte the check looks at, and the
+  // line ends before it in the run.
+  bool looked_at_ = false;
+  std::uint64_t line_ends_ = 0;
 };
 
 // The blocks the walk scans at a time: a segment, 4 KiB.
@@ -118,20 +152,26 @@ struct WalkCount {
   std::uint64_t line_ends = 0;
 };
 
-// Calls take(line, markers) for each line of `run` that holds a marker,
-// or with kEveryLine for each line. With `count`, the run's line ends are
-// counted on the way, at next to no cost, and kept in it.
-template <bool kEveryLine = false, typename Take>
+// Calls take(line, markers) for each line of `run` that kLines names (for
+// kChecked, take(line, markers, line_ends_before_it)). With `count`, the
+// run's line ends are counted on the way, at next to no cost, and kept in
+// it.
+template <WalkedLines kLines = WalkedLines::kMarked, typename Take>
 void ForEachMarkedLine(std::string_view run, Take&& take,
                        WalkCount* count = nullptr) {
-  MarkedLineWalk<Take, kEveryLine> walk(run, take);
+  MarkedLineWalk<Take, kLines> walk(run, take);
+  bool cr_before = false;  // kChecked: the byte before the segment is a CR
   const std::size_t whole = run.size() / kBlockSize;
   BlockBits bits[kSegmentBlocks];
   if (count != nullptr) *count = {run.data(), 0};
   auto walk_segment = [&](const char* data, std::size_t first,
                           std::size_t blocks, std::size_t end) {
-    const std::uint64_t line_ends =
-        ScanBlocks(data, blocks, bits, count != nullptr);
+    std::uint64_t line_ends = 0;
+    if constexpr (kLines == WalkedLines::kChecked) {
+      line_ends = ScanCheckedBlocks(data, blocks, bits, &cr_before);
+    } else {
+      line_ends = ScanBlocks(data, blocks, bits, count != nullptr);
+    }
     if (count != nullptr) {
       count->counted_to = run.data() + end;
       count->line_ends += line_ends;

@@ -207,3 +207,17 @@ inline bool StartsWithRowInAnyCase(std::string_view rest, std::size_t row) {
 }
 
 }  // namespace marker_table
+
+// Whether `rest` starts with the first two bytes of a marker in some
+// letter case: where the check looks closer at a byte that can start one.
+inline bool StartsLikeAMarker(std::string_view rest) {
+  if (rest.size() < 2) return false;
+  for (const Marker& marker : kMarkerTable) {
+    if (marker_table::LowerCase(rest[0]) ==
+            marker_table::LowerCase(marker.bytes[0]) &&
+        marker_table::LowerCase(rest[1]) ==
+            marker_table::LowerCase(marker.bytes[1]))
+      return true;
+  }
+  return false;
+}

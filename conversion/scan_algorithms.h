@@ -164,3 +164,28 @@ std::size_t FindLoneLfOrMarkerStartWith(std::string_view bytes,
   return found != 0 ? from + static_cast<std::size_t>(std::countr_zero(found))
                     : size;
 }
+
+// ScanCheckedBlocks (byte_scan.h).
+template <typename T>
+std::uint64_t ScanCheckedBlocksWith(const char* data, std::size_t count,
+                                    BlockBits* bits, bool* cr_before) {
+  std::uint64_t ends = 0;
+  std::uint64_t carry = *cr_before ? 1 : 0;
+  for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
+    BlockBits found = {0, 0};
+    std::uint64_t lfs = 0;
+    for (std::size_t i = 0; i < kBlockSize; i += T::kWidth) {
+      const typename T::Vector bytes = T::Load(data + i);
+      found.line_ends |= std::uint64_t{T::MaskOf(T::Equal(bytes, '\r'))} << i;
+      lfs |= std::uint64_t{T::MaskOf(T::Equal(bytes, '\n'))} << i;
+      found.marker_starts |=
+          std::uint64_t{AnyCaseMarkerStartHits{}.In<T>(bytes)} << i;
+    }
+    found.marker_starts |= lfs & ~(found.line_ends << 1 | carry);
+    carry = found.line_ends >> 63;
+    ends += static_cast<std::uint64_t>(std::popcount(found.line_ends));
+    bits[block] = found;
+  }
+  *cr_before = carry != 0;
+  return ends;
+}

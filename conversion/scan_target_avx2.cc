@@ -115,8 +115,9 @@ struct Avx2 {
 TST2TXT_END_TARGET_REGION
 
 ScanTarget Avx2ScanTarget() {
-  return {ScanBlocksWith<Avx2>,      CopySqueezedWith<Avx2>,
-          FindMarkerStartWith<Avx2>, FindLastLineEndWith<Avx2>,
-          FindByteByLibrary,         FindLoneLfOrMarkerStartWith<Avx2>};
+  return {ScanBlocksWith<Avx2>,       CopySqueezedWith<Avx2>,
+          FindMarkerStartWith<Avx2>,  FindLastLineEndWith<Avx2>,
+          FindByteByLibrary,          FindLoneLfOrMarkerStartWith<Avx2>,
+          ScanCheckedBlocksWith<Avx2>};
 }
 #endif

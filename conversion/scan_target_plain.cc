@@ -16,7 +16,8 @@ std::size_t FindByteByLibrary(std::string_view bytes, char byte) {
 
 ScanTarget PlainScanTarget() {
   return {
-      ScanBlocksWith<PlainBytes>,      CopySqueezedWith<PlainBytes>,
-      FindMarkerStartWith<PlainBytes>, FindLastLineEndWith<PlainBytes>,
-      FindByteWith<PlainBytes>,        FindLoneLfOrMarkerStartWith<PlainBytes>};
+      ScanBlocksWith<PlainBytes>,       CopySqueezedWith<PlainBytes>,
+      FindMarkerStartWith<PlainBytes>,  FindLastLineEndWith<PlainBytes>,
+      FindByteWith<PlainBytes>,         FindLoneLfOrMarkerStartWith<PlainBytes>,
+      ScanCheckedBlocksWith<PlainBytes>};
 }

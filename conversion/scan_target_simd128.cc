@@ -59,8 +59,9 @@ struct Simd128 {
 }  // namespace
 
 ScanTarget Simd128ScanTarget() {
-  return {ScanBlocksWith<Simd128>,      CopySqueezedWith<Simd128>,
-          FindMarkerStartWith<Simd128>, FindLastLineEndWith<Simd128>,
-          FindByteWith<Simd128>,        FindLoneLfOrMarkerStartWith<Simd128>};
+  return {ScanBlocksWith<Simd128>,       CopySqueezedWith<Simd128>,
+          FindMarkerStartWith<Simd128>,  FindLastLineEndWith<Simd128>,
+          FindByteWith<Simd128>,         FindLoneLfOrMarkerStartWith<Simd128>,
+          ScanCheckedBlocksWith<Simd128>};
 }
 #endif

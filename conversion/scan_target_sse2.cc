@@ -53,8 +53,9 @@ struct Sse2 : Sse2Vectors {
 TST2TXT_END_TARGET_REGION
 
 ScanTarget Sse2ScanTarget() {
-  return {ScanBlocksWith<Sse2>,      CopySqueezedWith<Sse2>,
-          FindMarkerStartWith<Sse2>, FindLastLineEndWith<Sse2>,
-          FindByteByLibrary,         FindLoneLfOrMarkerStartWith<Sse2>};
+  return {ScanBlocksWith<Sse2>,       CopySqueezedWith<Sse2>,
+          FindMarkerStartWith<Sse2>,  FindLastLineEndWith<Sse2>,
+          FindByteByLibrary,          FindLoneLfOrMarkerStartWith<Sse2>,
+          ScanCheckedBlocksWith<Sse2>};
 }
 #endif

@@ -19,6 +19,8 @@ struct ScanTarget {
   std::size_t (*find_byte)(std::string_view bytes, char byte);
   std::size_t (*find_lone_lf_or_marker_start)(std::string_view bytes,
                                               std::size_t from);
+  std::uint64_t (*scan_checked_blocks)(const char* data, std::size_t count,
+                                       BlockBits* bits, bool* cr_before);
 };
 
 // The scans of `level`, which must be in this build.

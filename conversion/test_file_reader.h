@@ -17,8 +17,8 @@
 #include "markers.h"
 
 // Reads lines for a Client, which gives:
-//   static constexpr bool kEveryLine: false for the lines that hold a
-//     marker only (a line without one falls under no rule), true for all;
+//   static constexpr WalkedLines kLines: which lines it is handed
+//     (marked_line_walk.h); a line without a marker falls under no rule;
 //   LongLine, which gathers what the client needs of a line longer than
 //     the buffer: Add(piece), Clear();
 //   bool WantsFirstLine(), then FirstLine(bytes): the first line, or as
@@ -27,7 +27,9 @@
 //   StartRun(run, line_ends, offset): the lines told of next are in `run`
 //     (empty for a long line, whose bytes are gone), after `line_ends`
 //     line ends, at `offset` in the input;
-//   Line(line, markers): a line whole; LongLineEnds(long_line, markers):
+//   Line(line, markers): a line whole (for kChecked, Line(line, markers,
+//     line_ends), the line ends before it in its run);
+//   LongLineEnds(long_line, markers):
 //     a line that came in pieces, at its end;
 //   EndRun(): before the run's bytes go.
 template <typename Client>
@@ -94,10 +96,11 @@ class TestFileReader {
     client_.StartRun(run, line_ends_, offset);
     // The client itself, not this reader, is captured: the walk then
     // reaches it as directly as it would reach its own members.
-    ForEachMarkedLine<Client::kEveryLine>(
+    ForEachMarkedLine<Client::kLines>(
         run,
-        [&client = client_](std::string_view line, const MarkerSet& found) {
-          client.Line(line, found);
+        [&client = client_](std::string_view line, const MarkerSet& found,
+                            auto... line_ends) {
+          client.Line(line, found, line_ends...);
         },
         client_.walked());
     client_.EndRun();

@@ -18,7 +18,7 @@ namespace {
 // end) that decides what became of it, are settled then.
 class PageMarks : public RuleEvents<std::size_t> {
  public:
-  static constexpr bool kEveryLine = true;
+  static constexpr WalkedLines kLines = WalkedLines::kEvery;
   using LongLine = TextAtCopyStarts;
 
   explicit PageMarks(std::vector<LineMark>& marks) : marks_(marks) {}
