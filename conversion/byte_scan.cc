@@ -27,21 +27,3 @@ std::uint64_t ScanCheckedBlocks(const char* data, std::size_t count,
                                 BlockBits* bits, bool* cr_before) {
   return kBestScanTarget.scan_checked_blocks(data, count, bits, cr_before);
 }
-
-std::uint64_t ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
-                           BlockBits* bits, bool count_line_ends) {
-  return ScanTargetFor(level).scan_blocks(data, count, bits, count_line_ends);
-}
-
-std::size_t FindMarkerStartAt(ScanLevel level, std::string_view bytes,
-                              std::size_t from) {
-  return ScanTargetFor(level).find_marker_start(bytes, from);
-}
-
-std::size_t FindByteAt(ScanLevel level, std::string_view bytes, char byte) {
-  return ScanTargetFor(level).find_byte(bytes, byte);
-}
-
-std::size_t FindLastLineEndAt(ScanLevel level, std::string_view bytes) {
-  return ScanTargetFor(level).find_last_line_end(bytes);
-}

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scan_level.h"
+#include "block_bits.h"
 
 // Index of the first byte of `bytes` at or after `from` that can start a
 // marker (kMarkerStartBytes), or bytes.size() when there is none.
@@ -26,14 +26,6 @@ std::size_t FindByte(std::string_view bytes, char byte);
 // Index of the last CR in `bytes`, or bytes.size() when there is none.
 std::size_t FindLastLineEnd(std::string_view bytes);
 
-// The bytes of a block of 64: bit i of `line_ends` is set when byte i is a
-// CR, bit i of `marker_starts` when it can start a marker.
-struct BlockBits {
-  std::uint64_t line_ends;
-  std::uint64_t marker_starts;
-};
-constexpr std::size_t kBlockSize = 64;
-
 // The bits of `count` blocks of 64 bytes from `data` on. With
 // `count_line_ends`, the CRs are counted on the way, where that costs
 // least, and their number is returned; without, 0 is.
@@ -48,11 +40,3 @@ std::uint64_t ScanBlocks(const char* data, std::size_t count, BlockBits* bits,
 // blocks. Returns the CRs, always counted.
 std::uint64_t ScanCheckedBlocks(const char* data, std::size_t count,
                                 BlockBits* bits, bool* cr_before);
-
-// The same at a given level, which must run here: for the tests.
-std::uint64_t ScanBlocksAt(ScanLevel level, const char* data, std::size_t count,
-                           BlockBits* bits, bool count_line_ends = false);
-std::size_t FindMarkerStartAt(ScanLevel level, std::string_view bytes,
-                              std::size_t from);
-std::size_t FindByteAt(ScanLevel level, std::string_view bytes, char byte);
-std::size_t FindLastLineEndAt(ScanLevel level, std::string_view bytes);

@@ -11,6 +11,7 @@
 
 #include "byte_scan.h"
 #include "scan_levels.h"
+#include "scan_targets.h"
 #include "squeezing_copy.h"
 
 namespace {
@@ -65,7 +66,8 @@ int main() {
   std::size_t sink = 0;
   for (ScanLevel level : levels) {
     Time("block scan, 256 KiB", level, bits.size() * kBlockSize, [&] {
-      ScanBlocksAt(level, text.data(), bits.size(), bits.data());
+      ScanTargetFor(level).scan_blocks(text.data(), bits.size(), bits.data(),
+                                       false);
       sink += bits.back().line_ends;
     });
   }
@@ -88,7 +90,7 @@ int main() {
       Time(what, level, items.size(), [&] {
         char* out = to.data();
         for (std::string_view line : lines) {
-          out += CopySqueezedAt(level, line, 0, false, out);
+          out += ScanTargetFor(level).copy_squeezed(line, 0, false, out);
         }
         sink += static_cast<std::size_t>(out - to.data());
       });

@@ -15,6 +15,13 @@
 
 namespace {
 
+bool IsMarkerStartByte(char c) {
+  for (const char start : kMarkerStartBytes) {
+    if (c == start) return true;
+  }
+  return false;
+}
+
 // The levels this processor runs. Which ones ran tells whether the vector
 // paths were tested at all on this processor (or emulator).
 std::vector<ScanLevel> LevelsHere() {
@@ -51,9 +58,10 @@ TEST(ByteScanTest, FastScansAgreeWithPlainLoopsEverywhere) {
             SCOPED_TRACE(testing::Message()
                          << NameOf(level) << ": size " << size << " byte '" << c
                          << "' at " << at << " from " << from);
-            ASSERT_EQ(FindMarkerStartAt(level, text, from), marker_start);
-            ASSERT_EQ(FindLastLineEndAt(level, ends), last_end);
-            ASSERT_EQ(FindByteAt(level, rest, c), byte);
+            ASSERT_EQ(ScanTargetFor(level).find_marker_start(text, from),
+                      marker_start);
+            ASSERT_EQ(ScanTargetFor(level).find_last_line_end(ends), last_end);
+            ASSERT_EQ(ScanTargetFor(level).find_byte(rest, c), byte);
           }
         }
       }
@@ -99,7 +107,8 @@ TEST(ByteScanTest, LoneLfsAndMarkerStartsInAnyCaseAreFoundEverywhere) {
 std::string Squeezed(ScanLevel level, std::string_view text, bool after_space,
                      std::size_t from = 0) {
   std::string to(text.size() - from + kSqueezeSlack, '#');
-  to.resize(CopySqueezedAt(level, text, from, after_space, to.data()));
+  to.resize(
+      ScanTargetFor(level).copy_squeezed(text, from, after_space, to.data()));
   return to;
 }
 
@@ -203,7 +212,7 @@ TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {
         std::fill(block, block + kBlockSize, 'a');
         block[at] = c;
         BlockBits bits;
-        ScanBlocksAt(level, block, 1, &bits);
+        ScanTargetFor(level).scan_blocks(block, 1, &bits, false);
         const std::uint64_t bit = std::uint64_t{1} << at;
         EXPECT_EQ(bits.line_ends, c == '\r' ? bit : 0) << at;
         EXPECT_EQ(bits.marker_starts,
@@ -217,12 +226,14 @@ TEST(ByteScanTest, BlockBitsMarkEveryLineEndAndMarkerStartAtEveryLevel) {
     }
     BlockBits plain[9];
     BlockBits bits[9];
-    ScanBlocksAt(ScanLevel::kPlain, stretch.data(), 9, plain);
-    ScanBlocksAt(level, stretch.data(), 9, bits);
+    ScanTargetFor(ScanLevel::kPlain)
+        .scan_blocks(stretch.data(), 9, plain, false);
+    ScanTargetFor(level).scan_blocks(stretch.data(), 9, bits, false);
     // Counted on the way: the same bits, and every CR.
     BlockBits counted[9];
-    EXPECT_EQ(ScanBlocksAt(level, stretch.data(), 9, counted, true),
-              std::count(stretch.begin(), stretch.end(), '\r'));
+    EXPECT_EQ(
+        ScanTargetFor(level).scan_blocks(stretch.data(), 9, counted, true),
+        std::count(stretch.begin(), stretch.end(), '\r'));
     for (int i = 0; i < 9; ++i) {
       EXPECT_EQ(bits[i].line_ends, plain[i].line_ends) << i;
       EXPECT_EQ(bits[i].marker_starts, plain[i].marker_starts) << i;

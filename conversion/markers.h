@@ -141,13 +141,6 @@ constexpr auto kAnyCaseMarkerStartBytes = [] {
   return starts;
 }();
 
-constexpr bool IsMarkerStartByte(char c) {
-  for (char start : kMarkerStartBytes) {
-    if (c == start) return true;
-  }
-  return false;
-}
-
 // The rule of a line with the markers `found`.
 inline Rule RuleFor(const MarkerSet& found) {
   return found.any() ? kMarkerTable[std::countr_zero(found.bits)].rule

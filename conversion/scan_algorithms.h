@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "byte_scan.h"
+#include "block_bits.h"
 #include "markers.h"
 
 // Any of the bytes of `kBytes`, as Hits.

@@ -1,10 +1,5 @@
 #include "scan_level.h"
 
-#include <array>
-#include <cstddef>
-
-#include "scan_targets.h"
-
 #if defined(__x86_64__) || defined(__i386__)
 #define TST2TXT_X86 1
 #endif
@@ -38,41 +33,3 @@ ScanLevel BestScanLevel() {
   static const ScanLevel level = DetectScanLevel();
   return level;
 }
-
-// The x86 levels each take in those before them.
-bool ScanLevelRuns(ScanLevel level) {
-  const ScanLevel best = BestScanLevel();
-  if (level == ScanLevel::kPlain || level == best) return true;
-  return best != ScanLevel::kSimd128 && level <= best;
-}
-
-namespace {
-
-ScanTarget MakeScanTarget(ScanLevel level) {
-  switch (level) {
-#if defined(TST2TXT_X86)
-    case ScanLevel::kSse2: return Sse2ScanTarget();
-    case ScanLevel::kAvx2: return Avx2ScanTarget();
-    case ScanLevel::kAvx512: return Avx512ScanTarget();
-#endif
-#if defined(__wasm_simd128__)
-    case ScanLevel::kSimd128: return Simd128ScanTarget();
-#endif
-    default: break;
-  }
-  return PlainScanTarget();
-}
-
-}  // namespace
-
-const ScanTarget& ScanTargetFor(ScanLevel level) {
-  static const std::array<ScanTarget, kScanLevels> targets = [] {
-    std::array<ScanTarget, kScanLevels> made{};
-    for (std::size_t i = 0; i < made.size(); ++i)
-      made[i] = MakeScanTarget(static_cast<ScanLevel>(i));
-    return made;
-  }();
-  return targets[static_cast<std::size_t>(level)];
-}
-
-const ScanTarget kBestScanTarget = ScanTargetFor(BestScanLevel());

@@ -14,5 +14,3 @@ constexpr int kScanLevels = 5;
 
 // The fastest level that this processor (and its operating system) runs.
 ScanLevel BestScanLevel();
-// Whether this build has `level` and this processor runs it.
-bool ScanLevelRuns(ScanLevel level);

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "byte_scan.h"
 #include "markers.h"
 #include "scan_targets.h"
 #include "target_region.h"

@@ -1,12 +1,12 @@
 // The scans of one scan level, as the files of the level's target make
-// them (scan_target_*.cc), and the table of the levels (scan_level.cc).
+// them (scan_target_*.cc), and the table of the levels (scan_targets.cc).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "byte_scan.h"
+#include "block_bits.h"
 #include "scan_level.h"
 
 struct ScanTarget {

@@ -6,8 +6,3 @@ std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
                          bool after_space, char* to) {
   return kBestScanTarget.copy_squeezed(bytes, from, after_space, to);
 }
-
-std::size_t CopySqueezedAt(ScanLevel level, std::string_view bytes,
-                           std::size_t from, bool after_space, char* to) {
-  return ScanTargetFor(level).copy_squeezed(bytes, from, after_space, to);
-}

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "scan_level.h"
-
 // Copies `bytes` from index `from` on to `to`, leaving out every space
 // that follows a space: the one before it in what is copied, or for the
 // first byte copied, the text's last byte before `to` when `after_space`.
@@ -19,7 +17,3 @@
 constexpr std::size_t kSqueezeSlack = 64;
 std::size_t CopySqueezed(std::string_view bytes, std::size_t from,
                          bool after_space, char* to);
-
-// The same at a given level, which must run here: for the tests.
-std::size_t CopySqueezedAt(ScanLevel level, std::string_view bytes,
-                           std::size_t from, bool after_space, char* to);
