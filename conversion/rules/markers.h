@@ -16,7 +16,7 @@
 
 // In the order the rules are tried: a line is handled by the first rule
 // whose marker it holds. 32 bits and numbered as they are, since the page
-// reads them from its line marks (web/line_marks.h).
+// reads them from its line marks (include/line_marks.h).
 enum class Rule : std::uint32_t {
   kNone,
   kTitle,

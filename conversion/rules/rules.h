@@ -1,8 +1,8 @@
 // The rules that turn the lines of a test file into its listing, stated
 // and carried out here, once, for everyone who reads a test file: the
-// conversion (converter.cc), the check (full_check.cc) and the page's
-// line marks (web/line_marks.cc). Each finds the lines and tells them to a
-// RuleMachine, and learns what the rules did from the machine's events.
+// conversion (convert/converter.cc), the check (check/full_check.cc) and the
+// page's line marks (marks/line_marks.cc). Each finds the lines and tells them
+// to a RuleMachine, and learns what the rules did from the machine's events.
 //
 // Four markers matter (markers.h), searched anywhere in a line, byte for
 // byte, in this letter case:
@@ -48,7 +48,7 @@
 
 // What became of a question gathered, or of a title: whether it was
 // dropped, and why. 32 bits and numbered as they are, since the page reads
-// them from its line marks (web/line_marks.h).
+// them from its line marks (include/line_marks.h).
 enum class QuestionDrop : std::uint32_t {
   kNotDropped,      // written
   kOnlySpaces,      // nothing but spaces: closed, but left out

@@ -1,5 +1,5 @@
 // The scans of one scan level, as the files of the level's target make
-// them (scan_target_*.cc), and the table of the levels (scan_targets.cc).
+// them (targets/*.cc), and the table of the levels (scan_targets.cc).
 #pragma once
 
 #include <cstddef>

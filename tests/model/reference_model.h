@@ -25,7 +25,7 @@ struct ReferenceFinding {
 };
 std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file);
 
-// What the rules did with each line, as the page marks it (web/line_marks.h):
+// What the rules did with each line, as the page marks it (line_marks.h):
 // each line's first byte and size, where its copied text starts (its size
 // when nothing is copied), the question it wrote or went into (0: none),
 // its rule (0 none, 1 title, 2 boundary, 3 question line) and what became

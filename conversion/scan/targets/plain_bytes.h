@@ -4,7 +4,7 @@
 // what is too short for their vectors.
 //
 // In an unnamed namespace, and included only by the target files
-// (scan_target_*.cc): each file's copy of the algorithms is compiled for
+// (targets/*.cc): each file's copy of the algorithms is compiled for
 // its own instruction set, and must keep to that file.
 #pragma once
 
