@@ -17,10 +17,12 @@ namespace {
 constexpr std::string_view kLetters = "TQEL";
 static_assert(kLetters.size() == kMarkerTable.size());
 
+// The letters of the rows `m` holds: a row added to the table leaves the
+// cases below as they are.
 std::string Describe(const MarkerSet& m) {
   std::string described;
   for (std::size_t row = 0; row < kMarkerTable.size(); ++row) {
-    described += (m.bits >> row & 1) != 0 ? kLetters[row] : '-';
+    if ((m.bits >> row & 1) != 0) described += kLetters[row];
   }
   return described;
 }
@@ -40,31 +42,31 @@ const struct {
   std::string line;
   const char* found;  // as Describe prints it
 } kCases[] = {
-    {"", "----"},
-    {"Answer1=4", "----"},
-    {"Title=", "T---"},
-    {"  xTitle=Quiz", "T---"},
-    {"Title", "----"},
-    {"title=", "----"},
-    {"[Question]", "-Q--"},
-    {"[question]", "----"},
-    {"[Question", "----"},
-    {"[End]", "--E-"},
-    {"[End", "----"},
-    {"QuestionLine=a", "---L"},
-    {"QuestionLin", "----"},
-    {"[[Question]]", "-Q--"},
-    {"TTitle=QQuestionLine[[End]", "T-EL"},
+    {"", ""},
+    {"Answer1=4", ""},
+    {"Title=", "T"},
+    {"  xTitle=Quiz", "T"},
+    {"Title", ""},
+    {"title=", ""},
+    {"[Question]", "Q"},
+    {"[question]", ""},
+    {"[Question", ""},
+    {"[End]", "E"},
+    {"[End", ""},
+    {"QuestionLine=a", "L"},
+    {"QuestionLin", ""},
+    {"[[Question]]", "Q"},
+    {"TTitle=QQuestionLine[[End]", "TEL"},
     {"Title=[Question][End]QuestionLine", "TQEL"},
-    {std::string(100, 'Q') + "uestionLine" + std::string(30, 'T'), "---L"},
-    {std::string(63, 'x') + "Title=", "T---"},
-    {std::string(60, 'x') + "[End]", "--E-"},
+    {std::string(100, 'Q') + "uestionLine" + std::string(30, 'T'), "L"},
+    {std::string(63, 'x') + "Title=", "T"},
+    {std::string(60, 'x') + "[End]", "E"},
 };
 
 // A line alone is a run of one line.
 TEST(MarkersTest, FindsEachMarkerAnywhereAndOnlyWhole) {
   for (const auto& c : kCases) {
-    std::string found = "----";
+    std::string found = "";
     ForEachMarkedLine(c.line, [&](std::string_view line, const MarkerSet& m) {
       EXPECT_EQ(line, c.line);
       found = Describe(m);
