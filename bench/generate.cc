@@ -19,6 +19,8 @@
 //   short-lines    questions and answers of one or two words
 //   titles-heavy   one to three titles before every short question
 //   cr             answer-heavy with lines ending in CR alone
+//   long-answers   questions of one line, twelve answers of 100 to 300
+//                  bytes each: about one line in eight holds a marker
 // And files made to break a converter rather than to look like a quiz:
 //   spaces-title   one title line made mostly of long runs of spaces
 //   long-question  one question made of millions of short question lines
@@ -276,6 +278,30 @@ void AnswerHeavy(Sink& out, Random& random) {
   out.Boundary("[End]");
 }
 
+// Words up to about `bytes` bytes, one space apart.
+std::string TextOfAbout(Random& random, std::size_t bytes) {
+  std::string text = Word(random);
+  while (text.size() < bytes) text += " " + Word(random);
+  return text;
+}
+
+// Every 25th question after a title; twelve answers to each.
+void LongAnswers(Sink& out, Random& random) {
+  constexpr int kAnswers = 12;
+  out.Line("[Test]", "");
+  for (int question = 0; !out.Full(); ++question) {
+    if (question % 25 == 0) out.Title(TextOfAbout(random, 20));
+    out.Boundary("[Question]");
+    out.QuestionLine(TextOfAbout(random, 10 + random.Below(60)));
+    for (int i = 1; i <= kAnswers; ++i) {
+      out.Line("Answer" + std::to_string(i) + "=",
+               TextOfAbout(random, 100 + random.Below(190)));
+    }
+    out.Line("Correct=", std::to_string(1 + random.Below(kAnswers)));
+  }
+  out.Boundary("[End]");
+}
+
 void QuestionHeavy(Sink& out, Random& random) {
   out.Line("[Test]", "");
   int question = 0;
@@ -376,6 +402,7 @@ constexpr Kind kKinds[] = {
     {"spaces-title", "\r\n", SpacesTitle, 6},
     {"long-question", "\r\n", LongQuestion, 7},
     {"long-line", "\r\n", LongLine, 8},
+    {"long-answers", "\r\n", LongAnswers, 9},
 };
 
 int Usage() {

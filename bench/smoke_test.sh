@@ -11,7 +11,7 @@ export LC_ALL=C
 
 failed=0
 for kind in answer-heavy question-heavy short-lines titles-heavy cr \
-            spaces-title long-question long-line; do
+            long-answers spaces-title long-question long-line; do
   for size in 1K 300K; do
     file=$work/$kind-$size.tst
     "$generate" "$kind" "$size" "$file" >/dev/null

@@ -20,22 +20,45 @@ class Evaluator {
   }
 
  private:
+  // Only the branch taken is evaluated, as in C: the other is read, and a
+  // division by zero in it is no failure ("n==0 ? 0 : 10/n"). So is the
+  // right side of a || or && that the left side decides.
   unsigned long Conditional() {
     const unsigned long condition = Or();
     if (!Take("?")) return condition;
-    const unsigned long yes = Conditional();
+    const unsigned long yes =
+        EvaluatedIf(condition != 0, [&] { return Conditional(); });
     if (!Take(":")) failed_ = true;
-    const unsigned long no = Conditional();
+    const unsigned long no =
+        EvaluatedIf(condition == 0, [&] { return Conditional(); });
     return condition ? yes : no;
   }
   unsigned long Or() {
     unsigned long value = And();
-    while (Take("||")) value = And() || value;
+    while (Take("||")) {
+      const bool decided = value != 0;
+      const unsigned long right = EvaluatedIf(!decided, [&] { return And(); });
+      value = decided || right != 0;
+    }
     return value;
   }
   unsigned long And() {
     unsigned long value = Equality();
-    while (Take("&&")) value = Equality() && value;
+    while (Take("&&")) {
+      const bool decided = value == 0;
+      const unsigned long right =
+          EvaluatedIf(!decided, [&] { return Equality(); });
+      value = !decided && right != 0;
+    }
+    return value;
+  }
+  // Reads what `read` reads; its value counts only when `taken`.
+  template <typename Read>
+  unsigned long EvaluatedIf(bool taken, const Read& read) {
+    const bool was_evaluating = evaluating_;
+    evaluating_ = evaluating_ && taken;
+    const unsigned long value = read();
+    evaluating_ = was_evaluating;
     return value;
   }
   unsigned long Equality() {
@@ -86,8 +109,9 @@ class Evaluator {
       }
       const unsigned long by = Unary();
       if (by == 0) {
-        failed_ = true;
-        return 0;
+        if (evaluating_) failed_ = true;
+        value = 0;
+        continue;
       }
       value = divide ? value / by : value % by;
     }
@@ -132,6 +156,7 @@ class Evaluator {
   unsigned long n_;
   std::size_t at_ = 0;
   bool failed_ = false;
+  bool evaluating_ = true;  // false in a branch not taken
 };
 
 std::string_view Trimmed(std::string_view text) {

@@ -55,6 +55,15 @@ TEST(PluralRule, ReadsRulesAsCatalogsWriteThem) {
       {"nplurals=3; plural=1+2*n<5==1;", 1, 1},
       {"nplurals=2; plural=n-1-1;", 4, 0},  // 2: no such form, so the first
       {"nplurals=2; plural=n/2%2;", 6, 1},
+      // Only the branch taken is evaluated, and the side of && or || that
+      // decides: no division by zero at n = 0.
+      {"nplurals=3; plural=n==0 ? 0 : 10/n>2 ? 1 : 2;", 0, 0},
+      {"nplurals=3; plural=n==0 ? 0 : 10/n>2 ? 1 : 2;", 3, 1},
+      {"nplurals=3; plural=n==0 ? 0 : 10/n>2 ? 1 : 2;", 7, 2},
+      {"nplurals=2; plural=n!=0 && 10/n>2;", 0, 0},
+      {"nplurals=2; plural=n!=0 && 10/n>2;", 3, 1},
+      {"nplurals=2; plural=n==0 || 10%n==0;", 0, 1},
+      {"nplurals=2; plural=n==0 || 10%n==0;", 3, 0},
   };
   for (const auto& c : kCases)
     EXPECT_EQ(RuleOf(c.forms).FormFor(c.n), c.form) << c.forms << " n=" << c.n;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the real converter, read through its buffered
-// path in several shapes, to the check of what the rules leave out, and to
-// the reference model; any difference in the listings or the findings is a
-// crash, so that libFuzzer keeps the input that shows it.
+// path in several shapes, to the check of what the rules leave out, to the
+// page's line marks, and to the reference model; any difference in the listings
+// or the findings is a crash, so that libFuzzer keeps the input that shows it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const std::size_t piece :
        {bytes.size() + 1, std::size_t{1}, 1 + bytes.size() % 13})
     differences.push_back(FindingsDifferenceFromModel(bytes, piece));
+  // The check through a buffer that splits its lines into pieces.
+  differences.push_back(FindingsDifferenceFromModel(bytes, 3, 5));
+  // The page's line marks, of the whole file and of its start, whole lines
+  // and lines in pieces.
+  for (const bool whole_file : {true, false}) {
+    for (const std::size_t buffer : {kDefaultBufferSize, std::size_t{1},
+                                     std::size_t{7}, 1 + bytes.size() % 17})
+      differences.push_back(
+          MarksDifferenceFromModel(bytes, whole_file, buffer));
+  }
   for (const std::string& difference : differences) {
     if (!difference.empty()) {
       std::fprintf(stderr, "%s\n", difference.c_str());

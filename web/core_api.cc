@@ -229,7 +229,7 @@ EMSCRIPTEN_KEEPALIVE int tst2txt_looks_binary(const char* bytes,
   const std::optional<FindingKind> encoding =
       EncodingOf(start.substr(0, kEncodingBytes));
   return start.find('\0') != std::string_view::npos &&
-         !(encoding && TellsAlone(*encoding));
+         !(encoding && EncodingIsToldAlone(*encoding));
 }
 
 // The marks of the lines of `size` bytes at `bytes` (see MarkLines): an

@@ -22,7 +22,7 @@ std::vector<fs::path> CorpusFiles() {
   return files;
 }
 
-TEST(SeedCorpusTest, ConverterAgreesWithTheModelOnEverySeed) {
+TEST(SeedCorpusTest, EveryReaderAgreesWithTheModelOnEverySeed) {
   const std::vector<fs::path> files = CorpusFiles();
   ASSERT_GE(files.size(), 10u) << "seed corpus missing in " TST2TXT_CORPUS_DIR;
   for (const fs::path& file : files) {
@@ -37,6 +37,13 @@ TEST(SeedCorpusTest, ConverterAgreesWithTheModelOnEverySeed) {
     for (const std::size_t piece :
          {std::size_t{1}, std::size_t{7}, bytes.size() + 1})
       EXPECT_EQ(FindingsDifferenceFromModel(bytes, piece), "");
+    for (const std::size_t buffer : {std::size_t{1}, std::size_t{5}})
+      EXPECT_EQ(FindingsDifferenceFromModel(bytes, 3, buffer), "");
+    for (const bool whole_file : {true, false}) {
+      for (const std::size_t buffer :
+           {std::size_t{1}, std::size_t{6}, kDefaultBufferSize})
+        EXPECT_EQ(MarksDifferenceFromModel(bytes, whole_file, buffer), "");
+    }
   }
 }
 

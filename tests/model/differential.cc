@@ -7,6 +7,7 @@
 #include "buffer_cache.h"
 #include "converter.h"
 #include "full_check.h"
+#include "line_marks.h"
 #include "memory_files.h"
 #include "reference_model.h"
 
@@ -183,17 +184,55 @@ std::string DifferenceFromModel(std::string_view test_file,
 }
 
 std::string FindingsDifferenceFromModel(std::string_view test_file,
-                                        std::size_t piece_size) {
-  MemoryInputFile input(test_file, piece_size);
+                                        std::size_t piece_size,
+                                        std::size_t buffer_size) {
   std::vector<Finding> findings;
-  CheckTestFile(input,
-                [&](const Finding& finding) { findings.push_back(finding); });
+  FullCheck check([&](const Finding& finding) { findings.push_back(finding); },
+                  buffer_size);
+  for (std::size_t at = 0; at < test_file.size(); at += piece_size)
+    check.Add(test_file.substr(at, piece_size));
+  check.Finish();
   const std::vector<ReferenceFinding> found = Named(findings);
   const std::vector<ReferenceFinding> expected = ReferenceFindings(test_file);
   if (found == expected) return "";
   std::ostringstream out;
-  out << "findings differ (reads of " << piece_size << ")"
+  out << "findings differ (reads of " << piece_size << ", buffer "
+      << buffer_size << ")"
       << "\n  input: " << Quoted(test_file) << "\n  check:" << Listed(found)
+      << "\n  model:" << Listed(expected);
+  return out.str();
+}
+
+namespace {
+
+std::string Listed(const ReferenceLineMarks& marks) {
+  std::ostringstream out;
+  for (const ReferenceLineMark& mark : marks.lines)
+    out << " [" << mark.start << "+" << mark.size << " from " << mark.text_from
+        << " q" << mark.question << " rule " << mark.rule << " dropped "
+        << mark.dropped << "]";
+  out << " end " << marks.end << " ctrl-z line " << marks.ctrl_z_line;
+  return out.str();
+}
+
+}  // namespace
+
+std::string MarksDifferenceFromModel(std::string_view test_file,
+                                     bool whole_file, std::size_t buffer_size) {
+  const LineMarks marks = MarkLines(test_file, whole_file, buffer_size);
+  ReferenceLineMarks found;
+  for (const LineMark& mark : marks.lines)
+    found.lines.push_back(
+        {mark.start, mark.size, mark.text_from, static_cast<int>(mark.question),
+         static_cast<int>(mark.rule), static_cast<int>(mark.dropped)});
+  found.end = marks.end;
+  found.ctrl_z_line = static_cast<int>(marks.ctrl_z_line);
+  const ReferenceLineMarks expected = ReferenceMarks(test_file, whole_file);
+  if (found == expected) return "";
+  std::ostringstream out;
+  out << "line marks differ (" << (whole_file ? "whole file" : "its start")
+      << ", buffer " << buffer_size << ")"
+      << "\n  input: " << Quoted(test_file) << "\n  page: " << Listed(found)
       << "\n  model:" << Listed(expected);
   return out.str();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer_cache.h"
 #include "findings.h"
 #include "reference_model.h"
 
@@ -40,7 +41,14 @@ const std::vector<ReadShape>& TrickyReadShapes();
 std::string DifferenceFromModel(std::string_view test_file,
                                 const ReadShape& shape);
 
-// Empty when the check of `test_file`, read `piece_size` bytes at a time,
+// Empty when the check of `test_file`, fed `piece_size` bytes at a time
+// and reading lines through a buffer of `buffer_size`,
 // finds what the model finds, at the same lines; otherwise both lists.
-std::string FindingsDifferenceFromModel(std::string_view test_file,
-                                        std::size_t piece_size);
+std::string FindingsDifferenceFromModel(
+    std::string_view test_file, std::size_t piece_size,
+    std::size_t buffer_size = kDefaultBufferSize);
+
+// Empty when the page's line marks of `test_file` (MarkLines, read through
+// a buffer of `buffer_size`) are the model's; otherwise both.
+std::string MarksDifferenceFromModel(std::string_view test_file,
+                                     bool whole_file, std::size_t buffer_size);

@@ -233,3 +233,71 @@ std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file) {
                    });
   return findings;
 }
+
+ReferenceLineMarks ReferenceMarks(std::string_view test_file, bool whole_file) {
+  ReferenceLineMarks marks;
+  std::string_view file = test_file;
+  const std::size_t ctrl_z = file.find(kCtrlZ);
+  if (ctrl_z != std::string_view::npos) {
+    file = file.substr(0, ctrl_z);
+    whole_file = true;
+    marks.ctrl_z_line = LineAt(test_file, ctrl_z);
+  }
+  // The lines, each with its first byte; and where reading stopped.
+  std::vector<std::pair<std::size_t, std::string>> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i] != kCarriageReturn) continue;
+    lines.push_back({start, std::string(file.substr(start, i - start))});
+    start = i + 1;
+    if (start < file.size() && file[start] == kLineFeed) ++start;
+  }
+  if (whole_file && start < file.size())
+    lines.push_back({start, std::string(file.substr(start))});
+  marks.end = whole_file ? file.size() : start;
+
+  std::vector<std::size_t> open;  // the marks of the open question's lines
+  std::string item;
+  int question_no = 0;
+  auto settle = [&](int question, int dropped) {
+    for (std::size_t mark : open) {
+      marks.lines[mark].question = question;
+      marks.lines[mark].dropped = dropped;
+    }
+    open.clear();
+    item.clear();
+  };
+  for (const auto& [at, line] : lines) {
+    ReferenceLineMark mark{at, line.size(), line.size(), 0, 0, 0};
+    const std::size_t index = marks.lines.size();
+    if (Contains(line, "Title=")) {
+      mark.rule = 1;
+      mark.text_from = std::min<std::size_t>(6, line.size());
+      mark.dropped = HasText(From(line, 7)) ? 0 : 1;
+      marks.lines.push_back(mark);
+      settle(0, 2);
+    } else if (Contains(line, "[Question]") || Contains(line, "[End]")) {
+      mark.rule = 2;
+      marks.lines.push_back(mark);
+      if (!open.empty()) {
+        if (HasText(item)) {
+          marks.lines[index].question = ++question_no;
+          settle(question_no, 0);
+        } else {
+          marks.lines[index].dropped = 1;
+          settle(0, 1);
+        }
+      }
+    } else if (Contains(line, "QuestionLine")) {
+      mark.rule = 3;
+      mark.text_from = std::min<std::size_t>(13, line.size());
+      marks.lines.push_back(mark);
+      item += " " + From(line, 14);
+      open.push_back(index);
+    } else {
+      marks.lines.push_back(mark);
+    }
+  }
+  settle(0, whole_file ? 3 : 4);
+  return marks;
+}

@@ -24,3 +24,24 @@ struct ReferenceFinding {
   bool operator==(const ReferenceFinding&) const = default;
 };
 std::vector<ReferenceFinding> ReferenceFindings(std::string_view test_file);
+
+// What the rules did with each line, as the page marks it (line_marks.h):
+// each line's first byte and size, where its copied text starts (its size
+// when nothing is copied), the question it wrote or went into (0: none),
+// its rule (0 none, 1 title, 2 boundary, 3 question line) and what became
+// of its item (0 written, 1 nothing but spaces, 2 a title came first, 3
+// never closed, 4 goes on past the bytes given). Of the file's start only
+// when not `whole_file`: its last unfinished line is left out. `end` is
+// where reading stopped, `ctrl_z_line` the line of the Ctrl-Z (0: none).
+struct ReferenceLineMark {
+  std::size_t start, size, text_from;
+  int question, rule, dropped;
+  bool operator==(const ReferenceLineMark&) const = default;
+};
+struct ReferenceLineMarks {
+  std::vector<ReferenceLineMark> lines;
+  std::size_t end = 0;
+  int ctrl_z_line = 0;
+  bool operator==(const ReferenceLineMarks&) const = default;
+};
+ReferenceLineMarks ReferenceMarks(std::string_view test_file, bool whole_file);

@@ -5,6 +5,14 @@
 
 #include "scan_level.h"
 
+// Whether this build has `level` and this processor runs it: the x86
+// levels each take in those before them.
+inline bool ScanLevelRuns(ScanLevel level) {
+  const ScanLevel best = BestScanLevel();
+  if (level == ScanLevel::kPlain || level == best) return true;
+  return best != ScanLevel::kSimd128 && level <= best;
+}
+
 // Every level this build has and this processor runs, slowest first.
 inline std::vector<ScanLevel> RunnableScanLevels() {
   std::vector<ScanLevel> levels;

@@ -1,0 +1,332 @@
+#include "full_check.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "byte_scan.h"
+#include "file_system.h"
+#include "marker_scan.h"
+#include "markers.h"
+#include "rules.h"
+#include "test_file_reader.h"
+
+namespace {
+
+constexpr char kLineFeed = '\n';
+
+const Marker* FirstOf(const MarkerSet& rows) {
+  return rows.any() ? &kMarkerTable[std::countr_zero(rows.bits)] : nullptr;
+}
+
+// The markers of `rows` whose rule is not `rule`.
+MarkerSet OtherRules(const MarkerSet& rows, Rule rule) {
+  MarkerSet other;
+  for (std::size_t i = 0; i < kMarkerTable.size(); ++i) {
+    if (kMarkerTable[i].rule != rule) other.bits |= rows.bits & (1u << i);
+  }
+  return other;
+}
+
+// What a line starts with when its rule's copy begins just past the
+// marker: the marker, then "=" up to where the copy starts.
+bool LeadsWith(std::string_view head, const Marker& marker) {
+  if (!head.starts_with(marker.bytes)) return false;
+  const std::size_t gap = marker.text_start - marker.bytes.size();
+  const std::string_view after = head.substr(marker.bytes.size(), gap);
+  return after.size() == gap && std::all_of(after.begin(), after.end(),
+                                            [](char c) { return c == '='; });
+}
+
+// What the check looks at in a line, whole or gathered from its pieces.
+struct LineFacts {
+  std::string_view head;  // the first kExcerptSize bytes
+  std::uint64_t size = 0;
+  MarkerSet markers;
+  MarkerSet other_case;  // in any letter case; asked only of lines of no rule
+  bool has_lf = false;
+  TextAtCopyStarts text;
+};
+
+// What the check keeps of a line longer than the buffer.
+class LongLineFacts {
+ public:
+  void Add(std::string_view piece) {
+    if (head_.size() < kExcerptSize)
+      head_.append(piece.substr(0, kExcerptSize - head_.size()));
+    other_case_.Add(piece);
+    has_lf_ = has_lf_ || piece.find(kLineFeed) != std::string_view::npos;
+    text_.Add(piece);
+  }
+  void Clear() { *this = LongLineFacts(); }
+
+  LineFacts Facts(const MarkerSet& found) const {
+    return {head_, text_.size(), found, other_case_.found(), has_lf_, text_};
+  }
+
+ private:
+  std::string head_;
+  PieceMarkers<NoteMarkersInAnyCase> other_case_;
+  bool has_lf_ = false;
+  TextAtCopyStarts text_;
+};
+
+}  // namespace
+
+// The check, as the reader's client: every line, each told to the rules.
+struct FullCheck::Parts {
+  static constexpr WalkedLines kLines = WalkedLines::kChecked;
+  using LongLine = LongLineFacts;
+
+  // Fed its bytes.
+  Parts(FindingSink found, std::size_t buffer_size)
+      : found_(std::move(found)), reader(*this, buffer_size) {}
+  // Reading `input`.
+  Parts(FindingSink found, InputFile& input, std::size_t buffer_size)
+      : found_(std::move(found)), reader(*this, input, buffer_size, true) {}
+
+  bool WantsFirstLine() const { return false; }
+  void FirstLine(std::string_view /*bytes*/) {}
+  WalkCount* walked() { return &walked_; }
+  void StartRun(std::string_view /*run*/, std::uint64_t line_ends,
+                std::uint64_t /*offset*/) {
+    if (!encoding_known_ &&
+        reader.lines().first_bytes().size() >= kEncodingBytes)
+      KnowEncoding();
+    line_ends_before_run_ = line_ends;
+  }
+  void EndRun() {}
+
+  // The lines that hold a marker, an LF, or what could be a marker in other
+  // letters: the walk passes over the others, which hold no finding and
+  // fall under no rule.
+  void Line(std::string_view line, const MarkerSet& found,
+            std::uint64_t line_ends) {
+    line_number_ = line_ends_before_run_ + line_ends + 1;
+    LineFacts facts;
+    facts.head = line.substr(0, kExcerptSize);
+    facts.size = line.size();
+    facts.markers = found;
+    facts.has_lf = line.find(kLineFeed) != std::string_view::npos;
+    if (!found.any() && !facts.has_lf)
+      NoteMarkersInAnyCase(line, &facts.other_case);
+    facts.text.Add(line);
+    EndLine(facts);
+  }
+  void LongLineEnds(LongLineFacts& line, const MarkerSet& found) {
+    line_number_ = line_ends_before_run_ + 1;
+    EndLine(line.Facts(found));
+  }
+
+  void Finish();
+
+ private:
+  void EndLine(const LineFacts& line);
+  void FindInLine(const LineFacts& line, std::vector<Finding>* found);
+  Finding At(FindingKind kind, const Marker* marker = nullptr) const;
+  std::string_view Unmarked(std::string_view head) const;
+  void KnowEncoding();
+  // Tells or holds the findings `found`, and empties it.
+  void Tell(std::vector<Finding>& found);
+  // Whether findings wait to be told in line order: while a question is
+  // open (what the rules do with it may come before what is found on its
+  // lines), while the encoding is not known (it may be told alone), and
+  // at the end, or once a Ctrl-Z has ended the input (text after it is
+  // told on its line).
+  bool WaitsToTell() const {
+    return finishing_ || rules_.open() || !encoding_known_ ||
+           reader.lines().ctrl_z_offset() != LineReader::kNoCtrlZ;
+  }
+  void Flush();
+
+  FindingSink found_;
+  const LineFacts* line_ = nullptr;  // the line being taken
+  std::uint64_t line_number_ = 1;
+  bool lf_told_ = false;
+  bool encoding_known_ = false;
+  bool told_encoding_alone_ = false;  // the encoding's finding, no other
+  // The findings of what the rules do with a question, from their events,
+  // about lines known by their numbers; into `found` while a line is
+  // taken.
+  struct QuestionFindings : RuleEvents<std::uint64_t> {
+    Parts& check;
+    std::vector<Finding>* found = nullptr;
+    ListingCounts counts;
+
+    void TitleWritten(std::uint64_t /*at*/) { ++counts.titles; }
+    void QuestionWritten(std::uint64_t /*at*/, std::uint64_t /*number*/,
+                         std::uint64_t /*begun_at*/) {
+      ++counts.questions;
+    }
+    void EmptyTitle(std::uint64_t at);
+    void QuestionDropped(std::uint64_t at, QuestionDrop why,
+                         std::uint64_t begun_at, bool had_text);
+  };
+  TextPresence text_;
+  QuestionFindings question_findings_{{}, *this, nullptr, {}};
+  RuleMachine<TextPresence, QuestionFindings, std::uint64_t> rules_{
+      text_, question_findings_};
+  // Findings held back while one at an earlier line may yet come: a
+  // question never closed is told at the line it began on.
+  std::vector<Finding> held_;
+  bool finishing_ = false;
+  WalkCount walked_;
+  std::uint64_t line_ends_before_run_ = 0;
+  std::vector<Finding> line_findings_;  // of the line being taken
+
+ public:
+  TestFileReader<Parts> reader;
+  const ListingCounts& counts() const { return question_findings_.counts; }
+};
+
+void FullCheck::Parts::Finish() {
+  finishing_ = true;  // all that is left is told at once, in order
+  if (!encoding_known_) KnowEncoding();
+  reader.lines().FeedEnd();
+  while (reader.Step()) {
+  }
+  std::vector<Finding> found;
+  question_findings_.found = &found;
+  rules_.Finish(line_number_);
+  // The input ended at a Ctrl-Z on the line after the line ends passed.
+  if (reader.lines().text_after_ctrl_z())
+    found.push_back(FindingOn(reader.line_ends() + 1, FindingKind::kCtrlZ));
+  Tell(found);
+  Flush();
+}
+
+void FullCheck::Parts::EndLine(const LineFacts& line) {
+  line_ = &line;
+  FindInLine(line, &line_findings_);
+  line_ = nullptr;
+  if (!line_findings_.empty()) Tell(line_findings_);
+  if (!held_.empty() && !WaitsToTell()) Flush();
+  ++line_number_;
+}
+
+// The findings of the line just read, and what its rule does to the
+// question being gathered.
+void FullCheck::Parts::FindInLine(const LineFacts& line,
+                                  std::vector<Finding>* found) {
+  // A line holding LFs is many lines to its author: what its markers do
+  // there follows from that one cause, and is told once for the file.
+  if (line.has_lf && !lf_told_) {
+    found->push_back(At(FindingKind::kLfLineEnds));
+    lf_told_ = true;
+  }
+  auto on_line = [&](FindingKind kind, const Marker* marker) {
+    if (!line.has_lf) found->push_back(At(kind, marker));
+  };
+  const Marker* first = FirstOf(line.markers);
+  const Rule rule = RuleFor(line.markers);
+  // The other markers' rules all come after the first's: each is passed
+  // over.
+  if (const Marker* other = FirstOf(OtherRules(line.markers, rule)))
+    on_line(FindingKind::kTwoMarkers, other);
+  if (CopyStartOf(rule) != kCopiesNothing) {
+    if (!LeadsWith(Unmarked(line.head), *first))
+      on_line(FindingKind::kMarkerNotAtStart, first);
+  } else if (rule == Rule::kNone && line.other_case.any()) {
+    on_line(FindingKind::kMarkerCase, FirstOf(line.other_case));
+  }
+  question_findings_.found = found;
+  rules_.TakeLine(rule, line.text, [&] { return line_number_; });
+}
+
+void FullCheck::Parts::QuestionFindings::EmptyTitle(std::uint64_t /*at*/) {
+  found->push_back(
+      check.At(FindingKind::kEmptyItem, FirstOf(check.line_->markers)));
+}
+
+void FullCheck::Parts::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
+                                                         QuestionDrop why,
+                                                         std::uint64_t begun_at,
+                                                         bool had_text) {
+  if (why != QuestionDrop::kOnlySpaces && !had_text) return;
+  ++counts.questions_left_out;
+  if (why == QuestionDrop::kOnlySpaces) {
+    found->push_back(check.At(FindingKind::kEmptyItem));
+  } else if (why == QuestionDrop::kTitleCameFirst) {
+    Finding dropped = check.At(FindingKind::kTitleInQuestion);
+    dropped.other_line = begun_at;
+    found->push_back(dropped);
+  } else {
+    found->push_back(FindingOn(begun_at, FindingKind::kUnclosedQuestion));
+  }
+}
+
+Finding FullCheck::Parts::At(FindingKind kind, const Marker* marker) const {
+  Finding finding = FindingOn(line_number_, kind);
+  if (line_ != nullptr) {
+    finding.excerpt = line_->head;
+    finding.line_cut = line_->size > line_->head.size();
+  }
+  finding.marker = marker;
+  return finding;
+}
+
+// On line 1, a UTF-8 byte-order mark is what keeps a marker from the
+// start: it is told of as utf-8-bom, once.
+std::string_view FullCheck::Parts::Unmarked(std::string_view head) const {
+  if (line_number_ == 1 && head.starts_with(kUtf8ByteOrderMark))
+    head.remove_prefix(kUtf8ByteOrderMark.size());
+  return head;
+}
+
+void FullCheck::Parts::KnowEncoding() {
+  encoding_known_ = true;
+  static_assert(LineReader::kFirstBytes >= kEncodingBytes);
+  const std::optional<FindingKind> encoding =
+      EncodingOf(reader.lines().first_bytes().substr(0, kEncodingBytes));
+  if (!encoding) return;
+  told_encoding_alone_ = EncodingIsToldAlone(*encoding);
+  if (told_encoding_alone_) held_.clear();
+  held_.push_back(FindingOn(1, *encoding));
+}
+
+void FullCheck::Parts::Tell(std::vector<Finding>& found) {
+  if (told_encoding_alone_) return found.clear();
+  std::sort(found.begin(), found.end(), IsToldBefore);
+  for (Finding& finding : found) {
+    if (WaitsToTell() || !held_.empty()) {
+      held_.push_back(std::move(finding));
+    } else {
+      found_(finding);
+    }
+  }
+  found.clear();
+}
+
+void FullCheck::Parts::Flush() {
+  std::stable_sort(held_.begin(), held_.end(), IsToldBefore);
+  for (const Finding& finding : held_) found_(finding);
+  held_.clear();
+}
+
+FullCheck::FullCheck(FindingSink found, std::size_t buffer_size)
+    : parts_(std::make_unique<Parts>(std::move(found), buffer_size)) {}
+FullCheck::~FullCheck() = default;
+FullCheck::FullCheck(FullCheck&&) noexcept = default;
+FullCheck& FullCheck::operator=(FullCheck&&) noexcept = default;
+
+void FullCheck::Add(std::string_view bytes) {
+  parts_->reader.lines().Feed(bytes);
+  while (parts_->reader.Step()) {
+  }
+}
+
+void FullCheck::Finish() { parts_->Finish(); }
+
+const ListingCounts& FullCheck::counts() const { return parts_->counts(); }
+
+void CheckTestFile(InputFile& test_file, const FindingSink& found,
+                   std::size_t buffer_size) {
+  FullCheck::Parts check(found, test_file, buffer_size);
+  while (check.reader.Step()) {
+  }
+  check.Finish();
+}
