@@ -13,7 +13,7 @@ class CommandSystem;
 
 // Why `path` is no folder to write into: "no such folder", "not a
 // folder", or the system's message; empty when it is one.
-std::string FolderProblem(const std::string& path);
+std::string FolderProblem(CommandSystem& system, const std::string& path);
 
 // `listing` (a name beside `test_file`, which lies in or below `root`)
 // moved into `into` at the same relative place, the folders on the way

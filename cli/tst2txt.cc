@@ -127,8 +127,8 @@ class Invocation {
     std::vector<Job> jobs;
     try {
       for (const std::string& file : system_.Expand(argument)) {
-        if (options_.recursive && file != "-" && IsFolder(file)) {
-          TestFilesFound found = TestFilesUnder(file);
+        if (options_.recursive && file != "-" && IsFolder(system_, file)) {
+          TestFilesFound found = TestFilesUnder(system_, file);
           for (const UnreadableFolder& folder : found.unreadable)
             Fail(folder.path, FailureMessage(folder.code));
           for (const FolderWalkedAgain& again : found.walked_again)
@@ -241,7 +241,7 @@ class Invocation {
       Fail(error.listing(),
            Format(pattern, {FailureMessage(error), QuotedName(job.file)}));
     } catch (const EInOutError& error) {
-      if (error.ErrorCode() == kAccessDenied && IsFolder(job.file)) {
+      if (error.ErrorCode() == kAccessDenied && IsFolder(system_, job.file)) {
         Fail(job.file, _("is a folder; -r converts the .tst files in it"));
       } else {
         Fail(job.file, FailureMessage(error));
@@ -437,7 +437,7 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
   // A missing DIR would fail every FILE alike, after converting nothing.
   if (parsed && !options.output_dir.empty() && !options.help &&
       !options.version) {
-    const std::string problem = FolderProblem(options.output_dir);
+    const std::string problem = FolderProblem(system, options.output_dir);
     if (!problem.empty()) {
       usage_error = "-o " + QuotedName(options.output_dir) + ": " + problem;
       parsed = false;
@@ -455,30 +455,6 @@ int RunTst2txt(const std::string& program, const std::vector<std::string>& args,
     return invocation.ConvertAll();
   }
   return invocation.all_converted() ? kAllConverted : kSomeFailed;
-}
-
-FileSystem& RealCommandSystem::files() { return RealFileSystem(); }
-
-std::unique_ptr<InputFile> RealCommandSystem::OpenStandardInput() {
-  return ::OpenStandardInput();
-}
-
-std::unique_ptr<OutputFile> RealCommandSystem::OpenStandardOutput(
-    const InputFile& being_read) {
-  return ::OpenStandardOutput(being_read);
-}
-
-bool RealCommandSystem::IsStandardOutput(const std::string& path) {
-  return ::IsStandardOutput(path);
-}
-
-std::optional<FileIdentity> RealCommandSystem::IdentityOf(
-    const std::string& path, std::uint64_t* names) {
-  return ::IdentityOf(path, names);
-}
-
-std::string RealCommandSystem::NameKeyOf(std::string_view name) {
-  return ::NameKeyOf(name);
 }
 
 std::string ProgramName(const std::string& started_as) {
