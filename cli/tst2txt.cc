@@ -205,7 +205,7 @@ class Invocation {
                             const FilesOfTheRun& files) {
     if (const auto named = files.by_name.find(places_.NameOf(listing));
         named != files.by_name.end()) {
-      const std::optional<Place> place = places_.Of(listing);
+      std::optional<Place> place = places_.Of(listing);
       if (!place || places_.Of(job.file) == place) return nullptr;
       for (const Job* file : named->second) {
         if (places_.Of(file->file) == place) return file;
@@ -368,7 +368,7 @@ class Invocation {
     // Two test files named alike (a.part1.tst, a.part2.tst; on Windows
     // A.part2.tst too) share a listing: the second would silently replace
     // the first's.
-    const std::optional<Place> place = places_.Of(listing);
+    std::optional<Place> place = places_.Of(listing);
     if (const auto written = place ? written_.find(*place) : written_.end();
         written != written_.end()) {
       const char* pattern =
@@ -392,6 +392,8 @@ class Invocation {
     ConvertTestFile(TestFilePlace(job.root, job.file, where.beside_test_file),
                     where, files(), Wanted(&findings));
     ReportFindings(job.file, findings);
+    // A folder that -o made for the listing has its place only now.
+    if (!place) place = places_.Of(listing);
     if (place) written_.emplace(*place, job.file);
     if (transcoding_ && transcoding_->LastOutputReplaced())
       WarnOfReplacements(job.file);

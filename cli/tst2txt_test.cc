@@ -740,6 +740,11 @@ TEST(CommandTest, OutputDirTakesTheListings) {
        0,
        "",
        {{"out/b.txt", kListingB}, {"out/sub/c.txt", kListingA}}},
+      {{"-q", "-r", "-o", "out", "p"},
+       1,
+       Native("tst2txt: p/sub/a.part2.tst: its listing out/sub/a.txt was "
+              "written for p/sub/a.part1.tst in this run; kept that one\n"),
+       {{"out/sub/a.txt", kListingA}}},
       {{"-q", "-o", "out", "x.tst", "out/x.txt"},
        1,
        Native("tst2txt: x.tst: its listing out/x.txt would replace "
