@@ -6,6 +6,7 @@
 #include "failure_message.h"
 #include "file_system.h"
 #include "in_out_error.h"
+#include "output_name.h"
 #include "translation.h"
 #include "utf8_path.h"
 
@@ -24,10 +25,11 @@ std::string FolderProblem(CommandSystem& system, const std::string& path) {
   return _("not a folder");
 }
 
-OutputPlace ListingPlacedIn(const std::string& into, const std::string& root,
-                            const std::string& test_file,
-                            const std::string& listing) {
-  const fs::path name = PathOf(listing).filename();
+OutputPlace ListingPlaceOf(const std::string& into, const std::string& root,
+                           const std::string& test_file) {
+  const std::string beside = OutputNameFor(test_file);
+  if (into.empty()) return {beside, {}, {}, true};
+  const fs::path name = PathOf(beside).filename();
   if (root.empty())
     return {Utf8Of((PathOf(into) / name).lexically_normal()), {}, {}};
   const fs::path below =
