@@ -1,30 +1,35 @@
 #include "listing_paths.h"
 
 #include <filesystem>
-#include <system_error>
 
+#include "command_system.h"
 #include "failure_message.h"
 #include "file_system.h"
 #include "in_out_error.h"
+#include "output_name.h"
 #include "translation.h"
-#include "tst2txt.h"
 #include "utf8_path.h"
 
 namespace fs = std::filesystem;
 
-std::string FolderProblem(const std::string& path) {
-  std::error_code error;
-  const fs::file_status status = fs::status(PathOf(path), error);
-  if (fs::is_directory(status)) return {};
-  if (status.type() == fs::file_type::not_found) return _("no such folder");
-  if (error) return FailureMessage(InOutCodeFor(error));
+std::string FolderProblem(CommandSystem& system, const std::string& path) {
+  try {
+    switch (system.KindOf(path)) {
+      case PathKind::kFolder: return {};
+      case PathKind::kNothing: return _("no such folder");
+      case PathKind::kOther: break;
+    }
+  } catch (const EInOutError& error) {
+    return FailureMessage(error);
+  }
   return _("not a folder");
 }
 
-OutputPlace ListingPlacedIn(const std::string& into, const std::string& root,
-                            const std::string& test_file,
-                            const std::string& listing) {
-  const fs::path name = PathOf(listing).filename();
+OutputPlace ListingPlaceOf(const std::string& into, const std::string& root,
+                           const std::string& test_file) {
+  const std::string beside = OutputNameFor(test_file);
+  if (into.empty()) return {beside, {}, {}, true};
+  const fs::path name = PathOf(beside).filename();
   if (root.empty())
     return {Utf8Of((PathOf(into) / name).lexically_normal()), {}, {}};
   const fs::path below =

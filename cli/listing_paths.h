@@ -13,15 +13,14 @@ class CommandSystem;
 
 // Why `path` is no folder to write into: "no such folder", "not a
 // folder", or the system's message; empty when it is one.
-std::string FolderProblem(const std::string& path);
+std::string FolderProblem(CommandSystem& system, const std::string& path);
 
-// `listing` (a name beside `test_file`, which lies in or below `root`)
-// moved into `into` at the same relative place, the folders on the way
-// to be made there (OutputPlace::below); with no `root`, straight into
-// `into`.
-OutputPlace ListingPlacedIn(const std::string& into, const std::string& root,
-                            const std::string& test_file,
-                            const std::string& listing);
+// Where the listing of `test_file` goes: beside it, or with `into` (-o)
+// into that folder, at the place that `test_file` has below `root` when
+// -r found it there (OutputPlace::below, the folders on the way made
+// there), else straight into it.
+OutputPlace ListingPlaceOf(const std::string& into, const std::string& root,
+                           const std::string& test_file);
 
 // Where a file is, or would be: its folder, by the folder's identity, and
 // its name there as the file system compares names. "a.txt", "./a.txt",

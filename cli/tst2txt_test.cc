@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,36 +65,87 @@ class FakeCommandSystem : public CommandSystem {
     return path == standard_output_file;
   }
   // Links by their paths, each to a path from its own folder: {"l", "."}.
-  // The disk's files are named by spellings that may go through them.
+  // The disk's files are named by spellings that may go through them. A
+  // walk sees a link to a file as the file, and one to a folder as
+  // neither.
   std::map<std::string, std::string> links;
+  // Folders mounted at a second path too, followed as links are, but a
+  // walk sees a folder: {"t/loop", "t"}.
+  std::map<std::string, std::string> mounts;
+  // Folders with no file in them.
+  std::set<std::string> folders;
+  // Folders that cannot be read, and the code of the failure.
+  std::map<std::string, int> unreadable;
+  // Paths the system cannot tell the kind of, and the code of the failure.
+  std::map<std::string, int> untold;
   // Names compared ignoring case, as on Windows.
   bool names_ignore_case = false;
   // Other names of a file, hard links: {"y.tst", "x.txt"}.
   std::map<std::string, std::string> other_names;
 
-  // A file or folder is there when a file of the disk is it or in it, or
-  // it is the current folder.
+  // A file or folder is there when it is a file of the disk, a folder
+  // with one in it, one of `folders` or the current folder.
   std::optional<FileIdentity> IdentityOf(const std::string& path,
                                          std::uint64_t* names) override {
     const std::string wanted = Resolved(path);
-    for (const auto& [name, bytes] : disk.files) {
-      const std::string file = Resolved(name);
-      if (wanted == "." || file == wanted || file.starts_with(wanted + "/")) {
-        if (names != nullptr)
-          *names = 1 + std::count_if(other_names.begin(), other_names.end(),
-                                     [&](const auto& other) {
-                                       return Resolved(other.first) == wanted;
-                                     });
-        return FileIdentity{0, std::hash<std::string>()(wanted)};
-      }
-    }
-    return std::nullopt;
+    if (KindAt(wanted) == PathKind::kNothing) return std::nullopt;
+    if (names != nullptr)
+      *names = 1 + std::count_if(other_names.begin(), other_names.end(),
+                                 [&](const auto& other) {
+                                   return Resolved(other.first) == wanted;
+                                 });
+    return FileIdentity{0, std::hash<std::string>()(wanted)};
   }
   std::string NameKeyOf(std::string_view name) override {
     std::string key(name);
     if (names_ignore_case)
       std::transform(key.begin(), key.end(), key.begin(), ::toupper);
     return key;
+  }
+  PathKind KindOf(const std::string& path) override {
+    if (const auto it = untold.find(Resolved(path)); it != untold.end())
+      throw EInOutError(it->second);
+    return KindAt(Resolved(path));
+  }
+  // A link among the folders of `below` fails with code 5, as on a disk.
+  FolderContents ReadFolder(const std::string& folder,
+                            const std::string& below) override {
+    std::filesystem::path at = Resolved(folder);
+    for (const std::filesystem::path& part : std::filesystem::path(below)) {
+      at = Normal(at / part);
+      if (links.count(at.generic_string())) throw EInOutError(5);
+      if (const auto mount = mounts.find(at.generic_string());
+          mount != mounts.end())
+        at = Normal(at.parent_path() / mount->second);
+    }
+    const std::string wanted = NameKeyOf(at.generic_string());
+    if (const auto it = unreadable.find(wanted); it != unreadable.end())
+      throw EInOutError(it->second);
+    if (KindAt(wanted) != PathKind::kFolder) throw EInOutError(3);
+    std::map<std::string, EntryKind> entries;
+    // Every spelling the fake knows, and each folder on its way.
+    std::vector<std::string> spellings;
+    for (const auto& [name, bytes] : disk.files) spellings.push_back(name);
+    for (const auto& [name, to] : links) spellings.push_back(name);
+    for (const auto& [name, to] : mounts) spellings.push_back(name);
+    spellings.insert(spellings.end(), folders.begin(), folders.end());
+    for (const std::string& spelling : spellings) {
+      std::filesystem::path prefix;
+      for (const std::filesystem::path& part :
+           std::filesystem::path(spelling)) {
+        const std::filesystem::path above = prefix.empty() ? "." : prefix;
+        prefix /= part;
+        if (part == "." || part == ".." ||
+            Resolved(above.generic_string()) != wanted)
+          continue;
+        entries.emplace(part.string(), EntryKindOf(prefix.generic_string()));
+      }
+    }
+    FolderContents contents{FileIdentity{0, std::hash<std::string>()(wanted)},
+                            {}};
+    for (const auto& [name, kind] : entries)
+      contents.entries.push_back({name, kind});
+    return contents;
   }
   bool MessagesReadAsUtf8() override { return messages_read_as_utf8; }
   const MessageCharset* MessagesCharset() override { return messages_charset; }
@@ -105,20 +157,55 @@ class FakeCommandSystem : public CommandSystem {
   }
 
  private:
-  // One spelling for each file or folder: links followed, "." and ".."
-  // taken away, and the letter case too when names ignore it.
+  // One spelling for each file or folder, with "/" between its names:
+  // links and mounts followed, "." and ".." taken away, and the letter case
+  // too when names ignore it.
   std::string Resolved(const std::string& path) {
     std::filesystem::path at = ".";
     for (const std::filesystem::path& part : std::filesystem::path(path)) {
-      at = (at / part).lexically_normal();
-      if (const auto link = links.find(at.string()); link != links.end())
-        at = (at.parent_path() / link->second).lexically_normal();
+      at = Normal(at / part);
+      for (const auto* to : {&links, &mounts}) {
+        if (const auto link = to->find(at.generic_string()); link != to->end())
+          at = Normal(at.parent_path() / link->second);
+      }
     }
-    std::string resolved = NameKeyOf(at.lexically_normal().string());
+    std::string resolved = NameKeyOf(at.generic_string());
     for (const auto& [name, same] : other_names) {
       if (NameKeyOf(name) == resolved) return NameKeyOf(same);
     }
     return resolved;
+  }
+
+  // "." and ".." taken away, and a final "/".
+  static std::filesystem::path Normal(const std::filesystem::path& path) {
+    std::filesystem::path normal = path.lexically_normal();
+    if (!normal.has_filename() && normal.has_parent_path())
+      normal = normal.parent_path();
+    return normal.empty() ? "." : normal;
+  }
+
+  // What the resolved path `wanted` is.
+  PathKind KindAt(const std::string& wanted) {
+    if (wanted == ".") return PathKind::kFolder;
+    for (const std::string& folder : folders) {
+      if (Resolved(folder) == wanted) return PathKind::kFolder;
+    }
+    for (const auto& [name, bytes] : disk.files) {
+      const std::string file = Resolved(name);
+      if (file == wanted) return PathKind::kOther;
+      if (file.starts_with(wanted + "/")) return PathKind::kFolder;
+    }
+    return PathKind::kNothing;
+  }
+
+  // What a walk sees at `spelling`, links to folders not followed.
+  EntryKind EntryKindOf(const std::string& spelling) {
+    const PathKind kind = KindAt(Resolved(spelling));
+    if (links.count(Normal(spelling).generic_string()))
+      return kind == PathKind::kOther ? EntryKind::kFile : EntryKind::kOther;
+    return kind == PathKind::kFolder  ? EntryKind::kFolder
+           : kind == PathKind::kOther ? EntryKind::kFile
+                                      : EntryKind::kOther;
   }
 
   // Standard output outlives each conversion's handle on it.
@@ -513,6 +600,195 @@ TEST(CommandTest, NamesWithControlCharactersAreShownQuoted) {
   EXPECT_EQ(outcome.out, "'a'$'\\n''b.txt'\n");
   EXPECT_EQ(outcome.err, "tst2txt: 'c'$'\\n''.tst': File not found.\n");
   EXPECT_EQ(system.disk.files.at("a\nb.txt"), kListingA);
+}
+
+// `path` with the separator that this system puts between names, as the
+// walk of -r and -o DIR join them: "/" on POSIX, "\\" on Windows.
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '/',
+               static_cast<char>(std::filesystem::path::preferred_separator));
+  return path;
+}
+
+std::vector<std::string> Native(std::vector<std::string> paths) {
+  for (std::string& path : paths) path = Native(path);
+  return paths;
+}
+
+std::map<std::string, std::string> Native(
+    const std::map<std::string, std::string>& files) {
+  std::map<std::string, std::string> native;
+  for (const auto& [name, bytes] : files) native[Native(name)] = bytes;
+  return native;
+}
+
+// The files of the disk that a run changed or made, and no other.
+std::map<std::string, std::string> Changed(
+    const std::map<std::string, std::string>& before,
+    const std::map<std::string, std::string>& after) {
+  std::map<std::string, std::string> changed;
+  for (const auto& [name, bytes] : after) {
+    const auto was = before.find(name);
+    if (was == before.end() || was->second != bytes) changed[name] = bytes;
+  }
+  return changed;
+}
+
+// -r converts the files named .tst in any case in a folder and below, in
+// name order, each listing beside its test file. A link to a folder is
+// not entered, a link to a file is the file, a folder that cannot be read
+// is told and passed over, and one met again by another path (a bind
+// mount) is walked once.
+TEST(CommandTest, RecursiveConvertsTheTestFilesOfATree) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"-r", "t"}, 0, "t/B.txt\nt/a.txt\nt/f.txt\nt/sub/c.txt\n", ""},
+      {{"-r", "b.tst", "t/sub"}, 0, "b.txt\nt/sub/c.txt\n", ""},
+      {{"-q", "-r", "b.tst", "t", "t/sub/."},
+       0,
+       "",
+       "tst2txt: t/f.tst: warning: specified more than once\n"
+       "tst2txt: t/sub/./c.tst: warning: specified more than once\n"},
+      {{"-r", "u"}, 1, "u/d.txt\n", "tst2txt: u/locked: File access denied.\n"},
+      {{"-r", "m"},
+       0,
+       "m/e.txt\n",
+       "tst2txt: m/loop: warning: the same folder as m, walked once\n"},
+      {{"-r", "empty"}, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args.back());
+    FakeCommandSystem system;
+    system.links = {{"t/up", ".."}, {"t/f.tst", "../b.tst"}, {"u/l.tst", "."}};
+    system.mounts = {{"m/loop", "."}};
+    system.folders = {"empty", "t/empty", "u/locked"};
+    system.unreadable = {{"u/locked", kAccessDenied}};
+    system.disk.files = Native({{"b.tst", kB},
+                                {"t/a.tst", kA},
+                                {"t/B.TST", kB},
+                                {"t/notes.txt", "notes"},
+                                {"t/.tst", kA},
+                                {"t/f.tst", kB},
+                                {"t/sub/c.tst", kA},
+                                {"u/d.tst", kB},
+                                {"u/locked/g.tst", kA},
+                                {"m/e.tst", kA}});
+    const auto before = system.disk.files;
+    const Outcome outcome = RunCommand(system, Native(c.args));
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, Native(c.out));
+    EXPECT_EQ(outcome.err, Native(c.err));
+    std::map<std::string, std::string> made;
+    std::string printed = Native(c.out);
+    for (std::size_t end; (end = printed.find('\n')) != std::string::npos;
+         printed.erase(0, end + 1)) {
+      const std::string listing = printed.substr(0, end);
+      made[listing] = system.disk.files.count(listing)
+                          ? system.disk.files.at(listing)
+                          : "(none)";
+    }
+    if (c.args[0] != "-q") {
+      EXPECT_EQ(Changed(before, system.disk.files), made);
+    }
+    EXPECT_EQ(system.disk.open_files(), 0);
+  }
+}
+
+// A folder is told as one when it cannot be opened as a test file (as on
+// Windows), -r or not; any other file that cannot be opened is not.
+TEST(CommandTest, AFolderGivenAsATestFileIsToldAsOne) {
+  for (const char* option : {"-q", "-c"}) {
+    SCOPED_TRACE(option);
+    FakeCommandSystem system;
+    system.disk.files = Native({{"t/a.tst", kA}, {"b.tst", kB}});
+    system.disk.FailOn(FileOperation::kOpenInput, 1, kAccessDenied);
+    Outcome outcome = RunCommand(system, {option, "t"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "tst2txt: t: is a folder; -r converts the .tst files in it\n");
+    FakeCommandSystem other;
+    other.disk.files = system.disk.files;
+    other.disk.FailOn(FileOperation::kOpenInput, 1, kAccessDenied);
+    outcome = RunCommand(other, {option, "b.tst"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "tst2txt: b.tst: File access denied.\n");
+  }
+}
+
+// -o DIR takes the listings: a FILE's straight into DIR, those of -r at
+// their places below the folder given, folders made on the way. A DIR
+// that is no folder is a usage error, before anything is converted. One
+// listing per place holds in DIR too, in a folder that the run made, and
+// a listing in DIR that is a FILE of the run is not replaced.
+TEST(CommandTest, OutputDirTakesTheListings) {
+  const std::string usage = "Try \"tst2txt --help\" for more information.\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::map<std::string, std::string> made;
+  } cases[] = {
+      {{"-q", "-o", "out", "a.tst", "t/sub/c.tst"},
+       0,
+       "",
+       {{"out/a.txt", kListingA}, {"out/c.txt", kListingA}}},
+      {{"-q", "-o", "./out/", "a.tst"}, 0, "", {{"out/a.txt", kListingA}}},
+      {{"-q", "-r", "-o", "out", "t"},
+       0,
+       "",
+       {{"out/b.txt", kListingB}, {"out/sub/c.txt", kListingA}}},
+      {{"-q", "-r", "-o", "out", "p"},
+       1,
+       Native("tst2txt: p/sub/a.part2.tst: its listing out/sub/a.txt was "
+              "written for p/sub/a.part1.tst in this run; kept that one\n"),
+       {{"out/sub/a.txt", kListingA}}},
+      {{"-q", "-o", "out", "x.tst", "out/x.txt"},
+       1,
+       Native("tst2txt: x.tst: its listing out/x.txt would replace "
+              "out/x.txt, which this run reads; nothing written\n"
+              "tst2txt: out/x.txt: ") +
+           "I/O error 32. (listing of " + Native("out/x.txt") + ")\n",
+       {}},
+      {{"-o", "none", "a.tst"},
+       2,
+       "tst2txt: -o none: no such folder\n" + usage,
+       {}},
+      {{"-o", "a.tst/out", "a.tst"},
+       2,
+       Native("tst2txt: -o a.tst/out: no such folder\n") + usage,
+       {}},
+      {{"-o", "a.tst", "t/b.tst"},
+       2,
+       "tst2txt: -o a.tst: not a folder\n" + usage,
+       {}},
+      {{"-o", "shut", "a.tst"},
+       2,
+       "tst2txt: -o shut: File access denied.\n" + usage,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[c.args.size() - 2] + " " + c.args.back());
+    FakeCommandSystem system;
+    system.folders = {"out", "shut"};
+    system.untold = {{"shut", kAccessDenied}};
+    system.disk.files = Native({{"a.tst", kA},
+                                {"t/b.tst", kB},
+                                {"t/sub/c.tst", kA},
+                                {"p/sub/a.part1.tst", kA},
+                                {"p/sub/a.part2.tst", kB},
+                                {"x.tst", kA},
+                                {"out/x.txt", "Title=U\r\n"}});
+    const auto before = system.disk.files;
+    const Outcome outcome = RunCommand(system, Native(c.args));
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(Changed(before, system.disk.files), Native(c.made));
+    EXPECT_EQ(system.disk.open_files(), 0);
+  }
 }
 
 // Each finding as --check prints it: the line it points at, what was

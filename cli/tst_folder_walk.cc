@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <system_error>
 
+#include "command_system.h"
 #include "folder_listing.h"
 #include "in_out_error.h"
 #include "utf8_path.h"
@@ -33,12 +33,16 @@ InputPlace TestFilePlace(const std::string& folder, const std::string& path,
   return {path, folder, Utf8Of(below.lexically_normal()), listing_beside};
 }
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return fs::is_directory(PathOf(path), error);
+bool IsFolder(CommandSystem& system, const std::string& path) {
+  try {
+    return system.KindOf(path) == PathKind::kFolder;
+  } catch (const EInOutError&) {
+    return false;
+  }
 }
 
-TestFilesFound TestFilesUnder(const std::string& folder) {
+TestFilesFound TestFilesUnder(CommandSystem& system,
+                              const std::string& folder) {
   TestFilesFound found;
   std::map<FileIdentity, std::string> walked;  // and the path it was at
   // Folders still to read, taken from the back: a deep tree costs no
@@ -56,7 +60,7 @@ TestFilesFound TestFilesUnder(const std::string& folder) {
     const std::string path = Utf8Of(next.path);
     FolderContents contents;
     try {
-      contents = ReadFolder(folder, Utf8Of(next.below));
+      contents = system.ReadFolder(folder, Utf8Of(next.below));
     } catch (const EInOutError& error) {
       found.unreadable.push_back({path, error.ErrorCode()});
       continue;

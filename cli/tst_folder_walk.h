@@ -7,7 +7,11 @@
 
 #include "file_system.h"
 
-bool IsFolder(const std::string& path);
+class CommandSystem;
+
+// Whether `path` names a folder, links followed; not when the system
+// cannot tell.
+bool IsFolder(CommandSystem& system, const std::string& path);
 
 // A folder of a walk that could not be read, and the code of the failure.
 struct UnreadableFolder {
@@ -33,8 +37,9 @@ struct TestFilesFound {
 // met again is not walked again, so that the walk ends on any tree. Paths
 // are UTF-8, as the conversion takes them; no path is too long to walk. A
 // folder that cannot be read is noted and passed over, as find and grep -r
-// do, so that one of them does not cost the rest of the tree.
-TestFilesFound TestFilesUnder(const std::string& folder);
+// do, so that one of them does not cost the rest of the tree. The folders
+// are read through `system`.
+TestFilesFound TestFilesUnder(CommandSystem& system, const std::string& folder);
 
 // The test file at `path`, found by the walk of `folder` (empty for a
 // FILE given itself), as a file system opens it: every folder below
