@@ -861,6 +861,13 @@ class Languages(PageTest):
                 self.driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 6})
                 self.open_page()
                 self.assertEqual(self.driver.current_url.rsplit("/", 1)[1], name)
+                # Where the page is, its links to the others are made whole,
+                # as search engines want them.
+                self.assertEqual(self.js(
+                    "return [...document.querySelectorAll('link[rel=alternate]')]"
+                    ".map((link) => link.getAttribute('href'))"),
+                    [PAGE.joinpath(page).as_uri()
+                     for page in ("index.html", "index.uk.html", "index.html")])
                 shift = self.driver.execute_async_script(
                     "const done = arguments[arguments.length - 1];"
                     "new PerformanceObserver((list) => done(list.getEntries()"
