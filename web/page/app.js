@@ -19,19 +19,48 @@ const runHooks = (hooks, entry) => hooks.forEach((hook) => hook(entry));
 
 // --- The worker ----------------------------------------------------------
 
-const worker = new Worker(URL.createObjectURL(
-  new Blob([TST2TXT_WORKER_SOURCE], {type: "text/javascript"})));
+// The worker comes from worker-source.js, which holds the core: most of
+// what the page loads. It is loaded only once the page is about to need
+// it, at the user's first press, key or drag on the page, or at the first
+// task asked of it, so that the page is drawn and ready without it. A
+// load that failed is tried again at the next task.
+let workerStarted = null;  // a promise of the worker
+function startWorker() {
+  workerStarted ??= new Promise((resolve, reject) => {
+    const script = element("script", {src: "worker-source.js"});
+    script.onload = () => {
+      const worker = new Worker(URL.createObjectURL(
+        new Blob([TST2TXT_WORKER_SOURCE], {type: "text/javascript"})));
+      worker.onmessage = answered;
+      resolve(worker);
+    };
+    script.onerror = () => {
+      script.remove();
+      workerStarted = null;
+      reject(new Error(_("A part of this page (worker-source.js) could not be loaded: " +
+                         "reload the page.")));
+    };
+    document.head.append(script);
+  });
+  return workerStarted;
+}
+for (const type of ["pointerdown", "keydown", "click", "dragenter"]) {
+  document.addEventListener(type, () => startWorker().catch(() => {}),
+                            {capture: true, passive: true, once: true});
+}
+
 const pending = new Map();
 let nextRequest = 1;
-worker.onmessage = ({data}) => {
+function answered({data}) {
   const request = pending.get(data.id);
   if (data.progress) return request.onProgress(data.progress);
   pending.delete(data.id);
   if (data.error !== undefined) {
     request.reject(Object.assign(new Error(data.error), {unreadable: data.unreadable}));
   } else request.resolve(data.result);
-};
-function ask(task, args, onProgress = () => {}) {
+}
+async function ask(task, args, onProgress = () => {}) {
+  const worker = await startWorker();
   return new Promise((resolve, reject) => {
     const id = nextRequest++;
     pending.set(id, {resolve, reject, onProgress});

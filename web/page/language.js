@@ -3,13 +3,18 @@
 // x-default), else that of the first of the browser's languages that has
 // a page. Run in the head, before anything is drawn: the page is drawn
 // once, in its language. A page of one language opened on purpose stays.
+// It also gives the links to the pages (hreflang) their whole address.
 "use strict";
 
 const kLanguageKey = "tst2txt-language";
 
 (() => {
-  const pages = new Map([...document.querySelectorAll("link[rel=alternate][hreflang]")].map(
-    (link) => [link.hreflang, link.href]));
+  const links = [...document.querySelectorAll("link[rel=alternate][hreflang]")];
+  const pages = new Map(links.map((link) => [link.hreflang, link.href]));
+  // The folder is served from anywhere, or opened from disk, so the links
+  // come relative: where the page is, they are made whole, as search
+  // engines read them.
+  for (const link of links) link.setAttribute("href", link.href);
   const name = (url) => new URL(url).pathname.split("/").pop() || "index.html";
   const base = (tag) => String(tag).toLowerCase().split("-")[0];
   let kept = null;

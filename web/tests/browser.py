@@ -6,11 +6,14 @@ TST2TXT_PAGE (the page's folder), TST2TXT_CLI (the native command),
 TST2TXT_GENERATE (its test file generator), TST2TXT_EXAMPLE (the example
 test file) and TST2TXT_AXE (axe-core's script).
 """
+import functools
 import hashlib
+import http.server
 import os
 import pathlib
 import shutil
 import tempfile
+import threading
 import time
 import unittest
 from urllib.parse import urlparse
@@ -32,6 +35,11 @@ CHROMIUM_FLAGS = [
 
 def digest(path):
     return hashlib.sha256(pathlib.Path(path).read_bytes()).hexdigest()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
 
 
 class PageTest(unittest.TestCase):
@@ -110,6 +118,23 @@ class PageTest(unittest.TestCase):
         self.driver.get(url or PAGE.joinpath("index.html").as_uri())
         self.wait_for(lambda: self.js(
             "return document.querySelectorAll('#charset option').length") > 0)
+
+    def serve(self):
+        """Serves the page from 127.0.0.1, which the browser trusts as it
+        does https, by a server that the test can stop; returns the URL of
+        index.html, and keeps the origin in self.origin."""
+        handler = functools.partial(Quiet, directory=str(PAGE))
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.addCleanup(self.stop_server)
+        self.origin = f"http://127.0.0.1:{self.server.server_port}"
+        return self.origin + "/index.html"
+
+    def stop_server(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
 
     def set_screen(self, width, height):
         """Shows the page as a phone's or a laptop's screen of `width` ×

@@ -1,16 +1,14 @@
 """The page in headless Chromium: its listings against the command's, the
 charset switch, the names it saves under, the zip, a large file, files that
-look like no test file, no network request, its languages, and axe-core's
-report. See browser.py for the setting."""
-import functools
-import http.server
+look like no test file, no network request, the core loaded when it is
+needed, its languages, and axe-core's report. See browser.py for the
+setting."""
 import io
 import json
 import os
 import pathlib
 import re
 import subprocess
-import threading
 import time
 import unittest
 import zipfile
@@ -572,22 +570,54 @@ class Privacy(PageTest):
         self.assertEqual(self.console_errors(), [])
 
     def test_served_by_a_static_host_it_asks_for_its_own_files_only(self):
-        class Quiet(http.server.SimpleHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-        handler = functools.partial(Quiet, directory=str(PAGE))
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        origin = f"http://127.0.0.1:{server.server_port}"
         quiz = self.example()
-        self.open_page(origin + "/index.html")
+        self.open_page(self.serve())
         self.give_files(quiz)
         self.wait_until_done(1)
         self.assertEqual(self.states(), ["done"])
-        self.assert_only_local_requests(origin)
+        self.assert_only_local_requests(self.origin)
         self.assertEqual(self.console_errors(), [])
+
+
+class Loading(PageTest):
+    """The core (worker-source.js, most of what the page loads) comes only
+    when the page is about to need it, so that the page is drawn and ready
+    without it."""
+
+    def core_requests(self):
+        return [url for url in self.requests() if url.endswith("/worker-source.js")]
+
+    def test_the_core_comes_at_the_first_file_or_press(self):
+        self.open_page()
+        self.assertEqual(self.core_requests(), [])
+        self.give_files(self.example())
+        self.wait_until_done(1)
+        self.give_files(self.example("again.tst"))
+        self.wait_until_done(2)
+        self.assertEqual(self.states(), ["done", "done"])
+        self.assertEqual(len(self.core_requests()), 1)
+        # A press anywhere on the page, which may be on its way to the
+        # file chooser, fetches it before a file is given.
+        self.open_page()
+        self.assertEqual(self.core_requests(), [])
+        ActionChains(self.driver).click(self.driver.find_element(By.TAG_NAME, "h1")).perform()
+        self.wait_for(lambda: self.js("return typeof TST2TXT_WORKER_SOURCE") == "string")
+        self.assertEqual(len(self.core_requests()), 1)
+
+    def test_a_core_that_did_not_come_is_told_and_asked_for_again(self):
+        self.open_page(self.serve())
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/worker-source.js"]})
+        self.give_files(self.example())
+        self.wait_until_done(1)
+        self.assertEqual(self.states(), ["refused"])
+        self.assertEqual(self.article(0).find_element(By.CSS_SELECTOR, ".problem").text,
+                         "The conversion failed. A part of this page (worker-source.js) could "
+                         "not be loaded: reload the page.")
+        self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+        self.give_files(self.example("again.tst"))
+        self.wait_until_done(2)
+        self.assertEqual(self.states(), ["refused", "done"])
 
 
 class Access(PageTest):
@@ -831,6 +861,13 @@ class Languages(PageTest):
                 self.driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 6})
                 self.open_page()
                 self.assertEqual(self.driver.current_url.rsplit("/", 1)[1], name)
+                # Where the page is, its links to the others are made whole,
+                # as search engines want them.
+                self.assertEqual(self.js(
+                    "return [...document.querySelectorAll('link[rel=alternate]')]"
+                    ".map((link) => link.getAttribute('href'))"),
+                    [PAGE.joinpath(page).as_uri()
+                     for page in ("index.html", "index.uk.html", "index.html")])
                 shift = self.driver.execute_async_script(
                     "const done = arguments[arguments.length - 1];"
                     "new PerformanceObserver((list) => done(list.getEntries()"

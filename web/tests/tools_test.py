@@ -3,8 +3,6 @@ from a host and offline after, printed as question sheets, and its list
 worked with (the counts on each card, removing and clearing, copying a
 listing, saving them all in a folder). See browser.py for the setting."""
 import base64
-import functools
-import http.server
 import io
 import json
 import os
@@ -14,7 +12,6 @@ import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 import zipfile
 
@@ -27,28 +24,8 @@ SOURCE = pathlib.Path(__file__).resolve().parents[2]
 QUESTION_LINE = re.compile(r"^[0-9]+\.  ")
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 class ServedPageTest(PageTest):
-    """A page served from 127.0.0.1, which the browser trusts as it does
-    https, by a server that the test can stop."""
-
-    def serve(self):
-        handler = functools.partial(Quiet, directory=str(PAGE))
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.addCleanup(self.stop_server)
-        self.origin = f"http://127.0.0.1:{self.server.server_port}"
-        return self.origin + "/index.html"
-
-    def stop_server(self):
-        if self.server:
-            self.server.shutdown()
-            self.server.server_close()
-            self.server = None
+    """The page served (PageTest.serve), and the origin's own storage."""
 
     def page_file(self, name, data):
         """A file of the page's origin's own storage, made in the page: a
