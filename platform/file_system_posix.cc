@@ -207,6 +207,8 @@ void RefuseReadOnly(const struct stat& info) {
   if ((info.st_mode & 0222) == 0) throw EInOutError(kAccessDenied);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b);
+
 // Whether `output` is the very file that `being_read` reads.
 bool IsBeingRead(const struct stat& output, const InputFile& being_read);
 
@@ -471,9 +473,17 @@ class ReplacingOutputFile : public OutputFile {
     }
     old_ = *old;
     replacing_ = true;
-    old_fd_ = Descriptor(
-        ::openat(at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (old_fd_.get() < 0) Diverge();
+    // O_NONBLOCK: a FIFO swapped in since `old` was seen must not hang
+    // the open; the check after it refuses it, as any other file is.
+    old_fd_ = Descriptor(::openat(
+        at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (old_fd_.get() < 0) {
+      Diverge();
+      return;
+    }
+    struct stat opened;
+    if (::fstat(old_fd_.get(), &opened) != 0) ThrowErrno();
+    if (!SameFile(opened, old_)) throw EInOutError(kFileChanged);
   }
   ~ReplacingOutputFile() override {
     if (committed_ || temporary_.empty()) return;
@@ -484,6 +494,8 @@ class ReplacingOutputFile : public OutputFile {
   void Write(const char* data, std::size_t size) override {
     if (fd_.get() < 0) {
       if (SameAsOld(data, size)) {
+        if (kept_.size() == same_ && same_ + size <= kKeptAtMost)
+          kept_.append(data, size);
         same_ += size;
         return;
       }
@@ -553,23 +565,44 @@ class ReplacingOutputFile : public OutputFile {
     return true;
   }
 
+  // Fails with kFileChanged when another program has written the old
+  // listing since it was seen at the name (its size or times differ):
+  // the bytes copied from it may then be its, not the ones compared.
+  void RefuseChangedOld() const {
+    struct stat now;
+    if (::fstat(old_fd_.get(), &now) != 0) ThrowErrno();
+    if (!SameFile(now, old_) || now.st_size != old_.st_size ||
+        now.st_mtim.tv_sec != old_.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != old_.st_mtim.tv_nsec ||
+        now.st_ctim.tv_sec != old_.st_ctim.tv_sec ||
+        now.st_ctim.tv_nsec != old_.st_ctim.tv_nsec)
+      throw EInOutError(kFileChanged);
+  }
+
   // The new listing differs from the old: it goes to a file of its own,
   // the old one's owner's with its mode and attributes, and takes the
-  // bytes that were the same.
+  // bytes that were the same: from `kept_` when it holds them all, or
+  // else from the old listing, which must not have changed meanwhile.
   void Diverge() {
     fd_ = MakeUnnamedFile(at_, prefix_, kReplacingMode);
     if (fd_.get() < 0) MakeNamedFile(kReplacingMode);
     TakeOwnerAndMode(fd_.get(), old_, kReplacingMode);
     KeepAttributes(old_fd_.get(), OldPath(), fd_.get());
+    if (kept_.size() == same_) {
+      WriteAll(fd_.get(), kept_.data(), kept_.size());
+      return;
+    }
     for (std::uint64_t copied = 0; copied < same_;) {
       const std::size_t piece = static_cast<std::size_t>(
           std::min<std::uint64_t>(same_ - copied, sizeof compared_));
       const ssize_t got =
           ::pread(old_fd_.get(), compared_, piece, static_cast<off_t>(copied));
-      if (got <= 0) ThrowErrno();
+      if (got < 0) ThrowErrno();
+      if (got == 0) throw EInOutError(kFileChanged);
       WriteAll(fd_.get(), compared_, static_cast<std::size_t>(got));
       copied += static_cast<std::uint64_t>(got);
     }
+    RefuseChangedOld();
   }
 
   // The old listing as a path, for a listing that could not be opened
@@ -591,6 +624,10 @@ class ReplacingOutputFile : public OutputFile {
   struct stat old_ = {};
   Descriptor old_fd_{-1};
   std::uint64_t same_ = 0;  // bytes written that the old listing holds
+  // The first of them, when no more than kKeptAtMost: most listings that
+  // differ from the old one do so early, and take nothing from it.
+  static constexpr std::uint64_t kKeptAtMost = 256 * 1024;
+  std::string kept_;
   char compared_[16 * 1024];
 };
 
