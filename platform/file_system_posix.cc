@@ -425,18 +425,26 @@ std::optional<std::string> AttributeValue(int fd, const std::string& path,
 // sets the group's bits. One that cannot be set, and that the new file
 // does not have already as the system gave it (a security label), fails
 // with kAttributesNotKept: the old listing is kept rather than replaced
-// by a file open to others than it was.
+// by a file open to others than it was. For the same reason an ACL that
+// the new file took from its folder's default ACL is removed when the
+// old listing had none.
 void KeepAttributes(int from, const std::string& path, int to) {
+  static constexpr char kAccessAcl[] = "system.posix_acl_access";
   const std::string names = AttributeNames(from, path);
+  bool had_acl = false;
   for (std::size_t start = 0; start < names.size();) {
     const char* name = names.c_str() + start;
     start += std::strlen(name) + 1;
     const std::optional<std::string> value = AttributeValue(from, path, name);
     if (!value) continue;
+    had_acl |= std::strcmp(name, kAccessAcl) == 0;
     if (::fsetxattr(to, name, value->data(), value->size(), 0) == 0) continue;
     if (AttributeValue(to, {}, name) != value)
       throw EInOutError(kAttributesNotKept);
   }
+  if (!had_acl && ::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA &&
+      errno != ENOTSUP)
+    throw EInOutError(kAttributesNotKept);
 }
 
 // A listing written whole and only then given its name. The new file is
