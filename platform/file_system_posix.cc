@@ -585,15 +585,13 @@ class ReplacingOutputFile : public OutputFile {
 
   // Opens the old listing to compare with: true when it is open, false
   // when it may be written but not read. O_NONBLOCK: a FIFO swapped in
-  // since it was seen must not hang the open; it fails the check after.
+  // since it was seen must not hang the open. Anything swapped in is
+  // only compared with, as the old listing would be, and copied from only
+  // when it is the file seen (RefuseChangedOld).
   bool OpenOld() {
     old_fd_ = Descriptor(::openat(
         at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (old_fd_.get() < 0) return false;
-    struct stat opened;
-    if (::fstat(old_fd_.get(), &opened) != 0) ThrowErrno();
-    if (!SameFile(opened, old_)) throw EInOutError(kFileChanged);
-    return true;
+    return old_fd_.get() >= 0;
   }
 
   // A file that another program put at the name of a new listing while it
@@ -641,6 +639,7 @@ class ReplacingOutputFile : public OutputFile {
       WriteAll(fd_.get(), kept_.data(), kept_.size());
       return;
     }
+    RefuseChangedOld();
     for (std::uint64_t copied = 0; copied < same_;) {
       const std::size_t piece = static_cast<std::size_t>(
           std::min<std::uint64_t>(same_ - copied, sizeof compared_));
