@@ -99,8 +99,9 @@ class FileSystem {
   // on POSIX its ACL and extended attributes, or fails (code 282) before
   // anything is written. A file at the name that may not be written, or
   // has no write bit, is refused (code 5), and hard links to it keep the
-  // old bytes. A link among the folders made fails with code 5, naming it
-  // (EInOutError::path()).
+  // old bytes. A file at the name that another program writes meanwhile
+  // is left as it leaves it (code 107), rather than mixed with the new. A link
+  // among the folders made fails with code 5, naming it (EInOutError::path()).
   virtual std::unique_ptr<OutputFile> ReplaceOutput(
       const OutputPlace& place, const InputFile& being_read) = 0;
 };

@@ -207,8 +207,15 @@ void RefuseReadOnly(const struct stat& info) {
   if ((info.st_mode & 0222) == 0) throw EInOutError(kAccessDenied);
 }
 
-// Whether `output` is the very file that `being_read` reads.
-bool IsBeingRead(const struct stat& output, const InputFile& being_read);
+bool SameFile(const struct stat& a, const struct stat& b);
+
+// The identity of what `being_read` reads, where it is known.
+const struct stat* IdentityOf(const InputFile& being_read);
+
+// Whether `output` is the very file `being_read` (IdentityOf) names.
+bool IsBeingRead(const struct stat& output, const struct stat* being_read) {
+  return being_read != nullptr && SameFile(output, *being_read);
+}
 
 // A symbolic link at the listing's name (`name` in `folder`, a descriptor
 // or AT_FDCWD) is never written through: in a shared folder anyone may
@@ -217,7 +224,7 @@ bool IsBeingRead(const struct stat& output, const InputFile& being_read);
 // name is no link after all (a loop in the folders on its way), leaving
 // that error to the caller.
 void RefuseLink(int folder, const std::string& name,
-                const InputFile& being_read) {
+                const struct stat* being_read) {
   struct stat info;
   if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISLNK(info.st_mode))
@@ -226,6 +233,19 @@ void RefuseLink(int folder, const std::string& name,
       IsBeingRead(info, being_read))
     throw EInOutError(kSharingViolation);
   throw EInOutError(kAccessDenied);
+}
+
+// Refuses to replace `old`, what is at `name` in `folder`, unless it is a
+// listing that may be replaced: a regular file, no link, not the file
+// being read, and one that may be written. A listing its owner made
+// read-only stays as it is, as it would if it were written in place.
+void RefuseToReplace(int folder, const std::string& name,
+                     const struct stat& old, const struct stat* being_read) {
+  if (S_ISLNK(old.st_mode)) RefuseLink(folder, name, being_read);
+  RefuseAllButFiles(old);
+  if (IsBeingRead(old, being_read)) throw EInOutError(kSharingViolation);
+  RefuseReadOnly(old);
+  if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
 }
 
 // The new file that a ReplacingOutputFile writes, where the handler of a
@@ -423,18 +443,26 @@ std::optional<std::string> AttributeValue(int fd, const std::string& path,
 // sets the group's bits. One that cannot be set, and that the new file
 // does not have already as the system gave it (a security label), fails
 // with kAttributesNotKept: the old listing is kept rather than replaced
-// by a file open to others than it was.
+// by a file open to others than it was. For the same reason an ACL that
+// the new file took from its folder's default ACL is removed when the
+// old listing had none.
 void KeepAttributes(int from, const std::string& path, int to) {
+  static constexpr char kAccessAcl[] = "system.posix_acl_access";
   const std::string names = AttributeNames(from, path);
+  bool had_acl = false;
   for (std::size_t start = 0; start < names.size();) {
     const char* name = names.c_str() + start;
     start += std::strlen(name) + 1;
     const std::optional<std::string> value = AttributeValue(from, path, name);
     if (!value) continue;
+    had_acl |= std::strcmp(name, kAccessAcl) == 0;
     if (::fsetxattr(to, name, value->data(), value->size(), 0) == 0) continue;
     if (AttributeValue(to, {}, name) != value)
       throw EInOutError(kAttributesNotKept);
   }
+  if (!had_acl && ::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA &&
+      errno != ENOTSUP)
+    throw EInOutError(kAttributesNotKept);
 }
 
 // A listing written whole and only then given its name. The new file is
@@ -456,14 +484,15 @@ class ReplacingOutputFile : public OutputFile {
  public:
   // `dir` is the listing's folder (AT_FDCWD for the current one, where
   // `name` and `prefix` are paths from it); `old` what is at the name, if
-  // anything.
+  // anything; `being_read` the test file (IdentityOf), if known.
   ReplacingOutputFile(std::shared_ptr<const Descriptor> dir, int at,
                       std::string prefix, std::string name,
-                      const struct stat* old)
+                      const struct stat* old, const struct stat* being_read)
       : dir_(std::move(dir)),
         at_(at),
         prefix_(std::move(prefix)),
         name_(std::move(name)) {
+    if (being_read != nullptr) being_read_ = *being_read;
     if (old == nullptr) {
       fd_ = MakeUnnamedFile(at_, prefix_, kNewMode);
       if (fd_.get() < 0) MakeNamedFile(kNewMode);
@@ -471,9 +500,7 @@ class ReplacingOutputFile : public OutputFile {
     }
     old_ = *old;
     replacing_ = true;
-    old_fd_ = Descriptor(
-        ::openat(at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (old_fd_.get() < 0) Diverge();
+    if (!OpenOld()) Diverge();
   }
   ~ReplacingOutputFile() override {
     if (committed_ || temporary_.empty()) return;
@@ -484,6 +511,8 @@ class ReplacingOutputFile : public OutputFile {
   void Write(const char* data, std::size_t size) override {
     if (fd_.get() < 0) {
       if (SameAsOld(data, size)) {
+        if (kept_.size() == same_ && same_ + size <= kKeptAtMost)
+          kept_.append(data, size);
         same_ += size;
         return;
       }
@@ -507,14 +536,15 @@ class ReplacingOutputFile : public OutputFile {
           fd_.Close();
           return;
         }
-        // Another run made a listing there meanwhile: replaced as any is.
         if (errno != EEXIST) ThrowErrno();
+        TakeOverNewcomer();
       }
       NamePendingFile(at_, prefix_, [this](const char* temporary) {
         return LinkUnnamedFile(fd_.get(), at_, temporary);
       });
       temporary_ = pending.name;
     }
+    if (!replacing_) TakeOverNewcomer();
     fd_.Close();
     if (::renameat(at_, temporary_.c_str(), at_, name_.c_str()) != 0)
       ThrowErrno();
@@ -553,23 +583,74 @@ class ReplacingOutputFile : public OutputFile {
     return true;
   }
 
+  // Opens the old listing to compare with: true when it is open, false
+  // when it may be written but not read. O_NONBLOCK: a FIFO swapped in
+  // since it was seen must not hang the open. Anything swapped in is
+  // only compared with, as the old listing would be, and copied from only
+  // when it is the file seen (RefuseChangedOld).
+  bool OpenOld() {
+    old_fd_ = Descriptor(::openat(
+        at_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return old_fd_.get() >= 0;
+  }
+
+  // A file that another program put at the name of a new listing while it
+  // was written is replaced only as one there from the start would be:
+  // refused as it would be, or else its owner, mode and attributes given
+  // to the new listing, which has no name yet or only its own.
+  void TakeOverNewcomer() {
+    struct stat found;
+    if (::fstatat(at_, name_.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return;
+      ThrowErrno();
+    }
+    RefuseToReplace(at_, name_, found, being_read_ ? &*being_read_ : nullptr);
+    old_ = found;
+    replacing_ = true;
+    OpenOld();
+    TakeOwnerAndMode(fd_.get(), old_, kNewMode);
+    KeepAttributes(old_fd_.get(), OldPath(), fd_.get());
+  }
+
+  // Fails with kFileChanged when another program has written the old
+  // listing since it was seen at the name (its size or times differ):
+  // the bytes copied from it may then be its, not the ones compared.
+  void RefuseChangedOld() const {
+    struct stat now;
+    if (::fstat(old_fd_.get(), &now) != 0) ThrowErrno();
+    if (!SameFile(now, old_) || now.st_size != old_.st_size ||
+        now.st_mtim.tv_sec != old_.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != old_.st_mtim.tv_nsec ||
+        now.st_ctim.tv_sec != old_.st_ctim.tv_sec ||
+        now.st_ctim.tv_nsec != old_.st_ctim.tv_nsec)
+      throw EInOutError(kFileChanged);
+  }
+
   // The new listing differs from the old: it goes to a file of its own,
   // the old one's owner's with its mode and attributes, and takes the
-  // bytes that were the same.
+  // bytes that were the same: from `kept_` when it holds them all, or
+  // else from the old listing, which must not have changed meanwhile.
   void Diverge() {
     fd_ = MakeUnnamedFile(at_, prefix_, kReplacingMode);
     if (fd_.get() < 0) MakeNamedFile(kReplacingMode);
     TakeOwnerAndMode(fd_.get(), old_, kReplacingMode);
     KeepAttributes(old_fd_.get(), OldPath(), fd_.get());
+    if (kept_.size() == same_) {
+      WriteAll(fd_.get(), kept_.data(), kept_.size());
+      return;
+    }
+    RefuseChangedOld();
     for (std::uint64_t copied = 0; copied < same_;) {
       const std::size_t piece = static_cast<std::size_t>(
           std::min<std::uint64_t>(same_ - copied, sizeof compared_));
       const ssize_t got =
           ::pread(old_fd_.get(), compared_, piece, static_cast<off_t>(copied));
-      if (got <= 0) ThrowErrno();
+      if (got < 0) ThrowErrno();
+      if (got == 0) throw EInOutError(kFileChanged);
       WriteAll(fd_.get(), compared_, static_cast<std::size_t>(got));
       copied += static_cast<std::uint64_t>(got);
     }
+    RefuseChangedOld();
   }
 
   // The old listing as a path, for a listing that could not be opened
@@ -590,7 +671,12 @@ class ReplacingOutputFile : public OutputFile {
   bool committed_ = false;
   struct stat old_ = {};
   Descriptor old_fd_{-1};
+  std::optional<struct stat> being_read_;
   std::uint64_t same_ = 0;  // bytes written that the old listing holds
+  // The first of them, when no more than kKeptAtMost: most listings that
+  // differ from the old one do so early, and take nothing from it.
+  static constexpr std::uint64_t kKeptAtMost = 256 * 1024;
+  std::string kept_;
   char compared_[16 * 1024];
 };
 
@@ -736,17 +822,11 @@ class PosixFileSystem : public FileSystem {
     const bool existed =
         ::fstatat(at, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!existed && errno != ENOENT) ThrowErrno();
-    if (existed) {
-      if (S_ISLNK(old.st_mode)) RefuseLink(at, name, being_read);
-      RefuseAllButFiles(old);
-      if (IsBeingRead(old, being_read)) throw EInOutError(kSharingViolation);
-      // A listing its owner made read-only stays as it is, as it would if
-      // it were written in place.
-      RefuseReadOnly(old);
-      if (::faccessat(at, name.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
-    }
+    const struct stat* read = IdentityOf(being_read);
+    if (existed) RefuseToReplace(at, name, old, read);
     return std::make_unique<ReplacingOutputFile>(
-        std::move(dir), at, std::move(prefix), name, existed ? &old : nullptr);
+        std::move(dir), at, std::move(prefix), name, existed ? &old : nullptr,
+        read);
   }
 
  private:
@@ -754,7 +834,8 @@ class PosixFileSystem : public FileSystem {
       const std::string& path, const InputFile& being_read) {
     struct stat info;
     if (::lstat(path.c_str(), &info) == 0) {
-      if (S_ISLNK(info.st_mode)) RefuseLink(AT_FDCWD, path, being_read);
+      if (S_ISLNK(info.st_mode))
+        RefuseLink(AT_FDCWD, path, IdentityOf(being_read));
       RefuseAllButFiles(info);
     }
     // Open without truncating: if this is the file being read (the same
@@ -766,14 +847,15 @@ class PosixFileSystem : public FileSystem {
                O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666));
     if (opened.get() < 0) {
       const int error = errno;
-      if (error == ELOOP) RefuseLink(AT_FDCWD, path, being_read);
+      if (error == ELOOP) RefuseLink(AT_FDCWD, path, IdentityOf(being_read));
       throw EInOutError(CodeForErrno(error));
     }
     auto output = std::make_unique<PosixOutputFile>(std::move(opened));
     const int fd = output->fd();
     if (::fstat(fd, &info) != 0) ThrowErrno();
     RefuseAllButFiles(info);
-    if (IsBeingRead(info, being_read)) throw EInOutError(kSharingViolation);
+    if (IsBeingRead(info, IdentityOf(being_read)))
+      throw EInOutError(kSharingViolation);
     RefuseReadOnly(info);
     Lock(fd, LOCK_EX);
     // A new, empty file is not truncated: ext4 takes a truncate to zero as
@@ -827,11 +909,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool IsBeingRead(const struct stat& output, const InputFile& being_read) {
-  const struct stat* input = IdentityOf(being_read);
-  return input != nullptr && SameFile(output, *input);
-}
-
 class StandardStream : public OutputFile {
  public:
   explicit StandardStream(int fd) : fd_(fd) {}
@@ -865,7 +942,7 @@ std::unique_ptr<OutputFile> OpenStandardOutput(const InputFile& being_read) {
   // the file would grow for as long as the disk lasts.
   struct stat info;
   if (::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode) &&
-      IsBeingRead(info, being_read))
+      IsBeingRead(info, IdentityOf(being_read)))
     throw EInOutError(kSharingViolation);
   return OpenStandardOutput();
 }

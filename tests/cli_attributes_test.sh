@@ -34,12 +34,13 @@ attributes_of() {
   getfacl -cp "$1" && getfattr -d -m '' -e hex "$1" | grep -v '^system.posix_acl_access='
 }
 
-# An ACL that lets one more user read a listing of mode 600, and an
-# attribute of the user's own: both kept, the mode too, whoever converts.
-for runner in root nobody; do
+# The listing that SETUP (a command, in a fresh folder) makes is replaced,
+# converted by RUNNER (root or nobody): the new listing has its ACL and
+# attributes as they were, and WANT as its owner and mode.
+check_attributes_kept() {  # NAME RUNNER SETUP WANT
+  local what=$1 runner=$2 setup=$3 want=$4 before status
   fresh_folder
-  chown nobody:nogroup a.txt && chmod 600 a.txt
-  setfacl -m u:daemon:r a.txt && setfattr -n user.note -v "kept" a.txt
+  eval "$setup"
   before=$(attributes_of a.txt)
   if [ "$runner" = root ]; then
     "$tst2txt" a.tst > out 2> err
@@ -48,16 +49,30 @@ for runner in root nobody; do
   fi
   status=$?
   if [ "$status" = 0 ] && [ ! -s err ] && cmp -s a.txt <(printf %s "$listing") &&
-     [ "$(attributes_of a.txt)" = "$before" ] && [ "$(stat -c %U:%a a.txt)" = nobody:640 ] &&
+     [ "$(attributes_of a.txt)" = "$before" ] && [ "$(stat -c %U:%a a.txt)" = "$want" ] &&
      [ "$(ls -A | tr '\n' ' ')" = "a.old a.orig a.tst a.txt err out " ] && cmp -s a.tst a.orig; then
     passes=$((passes + 1))
   else
-    echo "FAIL an ACL and an attribute kept, converted by $runner: status $status, $(cat err)"
+    echo "FAIL $what: status $status, $(cat err)"
     echo "before: $before"
     echo "after: $(attributes_of a.txt) $(stat -c %U:%a a.txt)"
     failures=$((failures + 1))
   fi
+}
+
+# An ACL that lets one more user read a listing of mode 600, and an
+# attribute of the user's own: both kept, the mode too, whoever converts.
+for runner in root nobody; do
+  check_attributes_kept "an ACL and an attribute kept, converted by $runner" "$runner" \
+    'chown nobody:nogroup a.txt && chmod 600 a.txt &&
+     setfacl -m u:daemon:r a.txt && setfattr -n user.note -v kept a.txt' nobody:640
 done
+# A folder whose default ACL lets one more user write its new files: a
+# listing there without an ACL of its own is replaced by one without an
+# ACL too, which that user could not open where the old one was closed.
+check_attributes_kept "a folder's default ACL given to a listing that had none" root \
+  'chown nobody:nogroup a.txt && chmod 640 a.txt &&
+   setfacl -m d:u:daemon:rw . && setfacl -b a.txt' nobody:640
 
 # An attribute that only root may set (security.*), on a listing that its
 # owner converts: it cannot be given to the new listing, so the old one is

@@ -800,6 +800,51 @@ $name: b.txt: I/O error 32. (listing of b.tst)" ]; then
   if [ "$mixed" = 0 ] && [ "$(ls out)" = q.txt ]; then passes=$((passes + 1)); else
     echo "FAIL two runs at once into one listing: $(ls out | tr '\n' ' ')"; failures=$((failures + 1)); fi
 
+  # Another program acts on the listing while the run writes it: what is
+  # left at the name is the run's whole listing or the other program's
+  # file, never a mix, and no more open than that file. A FIFO holds the
+  # run once it has compared or written the listing of the first part,
+  # which is more than its buffers and the pipe's hold. OLD says whether
+  # the first part's listing is there from the start (old) or not (none);
+  # CHANGE is the other program's command, MORE the rest of the test file.
+  check_other_program() {  # NAME OLD CHANGE MORE WANT_STATUS WANT_ERR
+    local what=$1 old=$2 change=$3 more=$4 want_status=$5 want_err=$6 status
+    fresh_folder
+    awk 'BEGIN { for (i = 0; i < 60000; i++) printf "QuestionLine=q %d\r\n[End]\r\n", i }' > "$work/part.tst"
+    { cat "$work/part.tst"; printf %s "$more"; } > "$work/whole.tst"
+    "${tst2txt[@]}" -c "$work/whole.tst" > "$work/whole.txt"
+    [ "$old" = none ] || "${tst2txt[@]}" -c "$work/part.tst" > big.txt
+    mkfifo big.tst
+    "${tst2txt[@]}" -q big.tst > "$work/out" 2> "$work/err" &
+    local pid=$!
+    exec 3> big.tst
+    cat "$work/part.tst" >&3
+    eval "$change"
+    cp -p big.txt "$work/changed.txt"
+    printf %s "$more" >&3
+    exec 3>&-
+    wait "$pid"
+    status=$?
+    if [ "$status" = "$want_status" ] && [ "$(cat "$work/err")" = "$want_err" ] &&
+       [ "$(stat -c %a big.txt)" = "$(stat -c %a "$work/changed.txt")" ] &&
+       [ "$(ls -A | tr '\n' ' ')" = "a.orig a.tst b.orig b.tst big.tst big.txt " ] &&
+       { { [ "$status" = 0 ] && cmp -s big.txt "$work/whole.txt"; } ||
+         { [ "$status" = 1 ] && cmp -s big.txt "$work/changed.txt"; }; }; then
+      passes=$((passes + 1))
+    else
+      echo "FAIL $what: status $status, $(cat "$work/err"); $(stat -c %a big.txt); $(ls -A | tr '\n' ' ')"
+      failures=$((failures + 1))
+    fi
+  }
+  check_other_program "the old listing changed where it was compared" old \
+    'printf X | dd of=big.txt bs=1 count=1 conv=notrunc status=none' $'QuestionLine=more\r\n[End]\r\n' \
+    1 "$name: big.txt: File changed while being read. (listing of big.tst)"
+  check_other_program "a read-only file put at a new listing's name" none \
+    "printf 'theirs\r\n' > big.txt && chmod 444 big.txt" "" \
+    1 "$name: big.txt: File access denied. (listing of big.tst)"
+  check_other_program "a private file put at a new listing's name" none \
+    "printf 'theirs\r\n' > big.txt && chmod 600 big.txt" "" 0 ""
+
   # -r -o DIR makes its folders under DIR without following a link there:
   # in a shared DIR anyone could plant one, pointing anywhere.
   fresh_folder
