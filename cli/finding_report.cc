@@ -33,7 +33,8 @@ std::string Decoded(const std::string& bytes, const Charset& charset) {
 
 void AppendHex(unsigned char byte, std::string* shown) {
   static const char kDigits[] = "0123456789ABCDEF";
-  *shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+  const char hex[] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+  shown->append(hex, sizeof hex);
 }
 
 // Control characters as \xNN: C0, DEL, and C1 in UTF-8 (U+0080 to U+009F,
@@ -41,6 +42,7 @@ void AppendHex(unsigned char byte, std::string* shown) {
 // every byte past ASCII.
 std::string Escaped(std::string_view text, bool ascii_only) {
   std::string shown;
+  shown.reserve(4 * text.size());  // room for every byte as \xNN
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     const bool c1 = !ascii_only && byte == 0xC2 && at + 1 < text.size() &&
@@ -57,14 +59,10 @@ std::string Escaped(std::string_view text, bool ascii_only) {
   return shown;
 }
 
-// `bytes` as they are where they are UTF-8, as the system's converter
-// finds it, and each byte that is not as \xNN; a character that `cut`
-// bytes end inside is left off, as the quote goes on ("...").
-std::string Utf8OrEscaped(const std::string& bytes, bool cut) {
-  std::string unused;
-  const std::unique_ptr<Charset> utf8 = Charset::Find("utf-8", &unused);
-  if (utf8 == nullptr) return Escaped(bytes, true);
-  const std::unique_ptr<Decoder> decoder = utf8->NewDecoder();
+// `bytes` as they are where they are UTF-8, as `utf8` (the system's
+// converter) finds it, and each byte that is not as \xNN; a character that
+// `cut` bytes end inside is left off, as the quote goes on ("...").
+std::string Utf8OrEscaped(const std::string& bytes, bool cut, Decoder& utf8) {
   std::string out(bytes.size() + Decoder::kMinRoom, '\0');
   std::string shown;
   const char* in = bytes.data();
@@ -72,13 +70,16 @@ std::string Utf8OrEscaped(const std::string& bytes, bool cut) {
   while (in != end) {
     char* to = out.data();
     const Decoder::Stop stop =
-        decoder->Decode(&in, end, &to, out.data() + out.size());
+        utf8.Decode(&in, end, &to, out.data() + out.size());
     shown += Escaped(std::string_view(out.data(), to - out.data()), false);
     if (stop == Decoder::Stop::kIncomplete && cut) break;
     if (stop == Decoder::Stop::kInvalid || stop == Decoder::Stop::kIncomplete) {
       AppendHex(static_cast<unsigned char>(*in++), &shown);
     }
   }
+  // The next quote starts a stream of its own.
+  char* to = out.data();
+  utf8.Finish(&to, out.data() + out.size());
   return shown;
 }
 
@@ -134,23 +135,30 @@ std::string Recoded(const std::string& bytes, bool cut, const Charset& charset,
   return shown;
 }
 
-std::string Shown(const Finding& finding, const Charset* charset,
-                  QuoteShown shown, const MessageCharset* messages) {
-  if (charset && messages)
-    return Recoded(finding.excerpt, finding.line_cut, *charset, *messages);
-  if (charset) return Escaped(Decoded(finding.excerpt, *charset), false);
-  if (shown == QuoteShown::kUtf8)
-    return Utf8OrEscaped(finding.excerpt, finding.line_cut);
+}  // namespace
+
+FindingReporter::FindingReporter(const Charset* charset, QuoteShown shown,
+                                 const MessageCharset* messages)
+    : charset_(charset), shown_(shown), messages_(messages) {
+  if (charset_ || shown_ != QuoteShown::kUtf8) return;
+  std::string unused;
+  if (const std::unique_ptr<Charset> utf8 = Charset::Find("utf-8", &unused))
+    utf8_ = utf8->NewDecoder();
+}
+
+FindingReporter::~FindingReporter() = default;
+
+std::string FindingReporter::Shown(const Finding& finding) {
+  if (charset_ && messages_)
+    return Recoded(finding.excerpt, finding.line_cut, *charset_, *messages_);
+  if (charset_) return Escaped(Decoded(finding.excerpt, *charset_), false);
+  if (utf8_) return Utf8OrEscaped(finding.excerpt, finding.line_cut, *utf8_);
   return Escaped(finding.excerpt, true);
 }
 
-}  // namespace
-
-std::string FindingReport(const std::string& file, const Finding& finding,
-                          const Charset* charset, QuoteShown shown,
-                          const MessageCharset* messages) {
-  const FindingText text =
-      TextPartsOf(finding, Shown(finding, charset, shown, messages));
+std::string FindingReporter::Report(const std::string& file,
+                                    const Finding& finding) {
+  const FindingText text = TextPartsOf(finding, Shown(finding));
   // The frame, "warning:" or "note:" and the name stay as they are in every
   // language, for editors and scripts to read; the text is translated.
   return QuotedName(file) + ":" + std::to_string(finding.line) + ": " +

@@ -1,5 +1,6 @@
 #include "translation.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -11,7 +12,11 @@ std::string Filled(std::string_view pattern,
   for (std::size_t at = 0; at < pattern.size(); ++at) {
     const char c = pattern[at];
     if (c != '%' || at + 1 == pattern.size()) {
-      text += c;
+      // Up to the next '%' at once.
+      const std::size_t end =
+          std::min(pattern.find('%', at + 1), pattern.size());
+      text.append(pattern, at, end - at);
+      at = end - 1;
       continue;
     }
     if (pattern[at + 1] == '%') {

@@ -263,12 +263,26 @@ class Invocation {
   void CheckOne(const Job& job) {
     const std::string& file = job.file;
     std::unique_ptr<InputFile> input = OpenTestFile(job);
-    CheckTestFile(*input, [&](const Finding& finding) {
-      warned_ |= !IsNote(finding.kind);
-      ReportFinding(file, finding);
-    });
+    // The findings go out a buffer at a time: a file may hold a million.
+    std::string reports;
+    auto write_reports = [&] {
+      if (!reports.empty()) WriteToStandardError(reports);
+      reports.clear();
+    };
+    try {
+      CheckTestFile(*input, [&](const Finding& finding) {
+        warned_ |= !IsNote(finding.kind);
+        reports += Reporter().Report(file, finding);
+        if (reports.size() >= kReportsBuffered) write_reports();
+      });
+    } catch (...) {
+      write_reports();
+      throw;
+    }
+    write_reports();
     input->Close();
   }
+  static constexpr std::size_t kReportsBuffered = 64 * 1024;
 
   // The findings a conversion makes on its way, unless -w. They change
   // neither the listing nor the exit status.
@@ -303,10 +317,17 @@ class Invocation {
 
   // "FILE:LINE: warning: TEXT [name]" (or note:) on standard error.
   void ReportFinding(const std::string& file, const Finding& finding) {
-    WriteToStandardError(FindingReport(
-        file, finding, charset_.get(),
-        system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii,
-        system_.MessagesCharset()));
+    WriteToStandardError(Reporter().Report(file, finding));
+  }
+
+  FindingReporter& Reporter() {
+    if (!reporter_) {
+      reporter_.emplace(
+          charset_.get(),
+          system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii,
+          system_.MessagesCharset());
+    }
+    return *reporter_;
   }
 
   // A line on standard error as it is.
@@ -408,6 +429,7 @@ class Invocation {
   const Options& options_;
   CommandSystem& system_;
   std::unique_ptr<Charset> charset_;
+  std::optional<FindingReporter> reporter_;  // made at the first finding
   std::optional<TranscodingFileSystem> transcoding_;
   Places places_{system_};
   std::set<FileIdentity> met_;            // the test files done
