@@ -31,31 +31,41 @@ std::string Decoded(const std::string& bytes, const Charset& charset) {
   return text;
 }
 
-void AppendHex(unsigned char byte, std::string* shown) {
+// `byte` as \xNN at `to`; returns the end.
+char* WriteHex(unsigned char byte, char* to) {
   static const char kDigits[] = "0123456789ABCDEF";
-  const char hex[] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-  shown->append(hex, sizeof hex);
+  to[0] = '\\';
+  to[1] = 'x';
+  to[2] = kDigits[byte >> 4];
+  to[3] = kDigits[byte & 0xF];
+  return to + 4;
+}
+
+void AppendHex(unsigned char byte, std::string* shown) {
+  char hex[4];
+  shown->append(hex, WriteHex(byte, hex) - hex);
 }
 
 // Control characters as \xNN: C0, DEL, and C1 in UTF-8 (U+0080 to U+009F,
 // "\xC2\x80" to "\xC2\x9F", as a terminal takes them); with `ascii_only`,
 // every byte past ASCII.
 std::string Escaped(std::string_view text, bool ascii_only) {
-  std::string shown;
-  shown.reserve(4 * text.size());  // room for every byte as \xNN
+  std::string shown(4 * text.size(), '\0');  // every byte as \xNN at most
+  char* to = shown.data();
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     const bool c1 = !ascii_only && byte == 0xC2 && at + 1 < text.size() &&
                     static_cast<unsigned char>(text[at + 1]) <= 0x9F;
     if (c1) {
-      AppendHex(byte, &shown);
-      AppendHex(static_cast<unsigned char>(text[++at]), &shown);
+      to = WriteHex(byte, to);
+      to = WriteHex(static_cast<unsigned char>(text[++at]), to);
     } else if (byte < 0x20 || byte == 0x7F || (ascii_only && byte >= 0x80)) {
-      AppendHex(byte, &shown);
+      to = WriteHex(byte, to);
     } else {
-      shown += text[at];
+      *to++ = text[at];
     }
   }
+  shown.resize(to - shown.data());
   return shown;
 }
 
@@ -156,13 +166,26 @@ std::string FindingReporter::Shown(const Finding& finding) {
   return Escaped(finding.excerpt, true);
 }
 
-std::string FindingReporter::Report(const std::string& file,
-                                    const Finding& finding) {
+void FindingReporter::Report(const std::string& file, const Finding& finding,
+                             std::string* reports) {
+  if (file != file_ || quoted_file_.empty()) {
+    file_ = file;
+    quoted_file_ = QuotedName(file) + ":";
+  }
   const FindingText text = TextPartsOf(finding, Shown(finding));
   // The frame, "warning:" or "note:" and the name stay as they are in every
   // language, for editors and scripts to read; the text is translated.
-  return QuotedName(file) + ":" + std::to_string(finding.line) + ": " +
-         (IsNote(finding.kind) ? "note: " : "warning: ") +
-         Format(Translate(text.pattern), text.args) + " [" +
-         std::string(NameOf(finding.kind)) + "]\n";
+  *reports += quoted_file_;
+  *reports += std::to_string(finding.line);
+  *reports += IsNote(finding.kind) ? ": note: " : ": warning: ";
+  *reports += Format(Translated(text.pattern), text.args);
+  *reports += " [";
+  *reports += NameOf(finding.kind);
+  *reports += "]\n";
+}
+
+const char* FindingReporter::Translated(const char* pattern) {
+  const auto [it, added] = translated_.try_emplace(pattern, nullptr);
+  if (added) it->second = Translate(pattern);
+  return it->second;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "findings.h"
 
@@ -44,14 +45,20 @@ class FindingReporter {
   FindingReporter(const FindingReporter&) = delete;
   FindingReporter& operator=(const FindingReporter&) = delete;
 
-  std::string Report(const std::string& file, const Finding& finding);
+  // Appends the report of `finding` in `file` to `reports`.
+  void Report(const std::string& file, const Finding& finding,
+              std::string* reports);
 
  private:
   std::string Shown(const Finding& finding);
+  // Translate(pattern), asked of gettext once a pattern.
+  const char* Translated(const char* pattern);
 
   const Charset* charset_;
   QuoteShown shown_;
   const MessageCharset* messages_;
   // Without `charset_`, for QuoteShown::kUtf8: where the system has one.
   std::unique_ptr<Decoder> utf8_;
+  std::string file_, quoted_file_;  // the last file reported on, quoted
+  std::unordered_map<const char*, const char*> translated_;
 };

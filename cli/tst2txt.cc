@@ -272,7 +272,7 @@ class Invocation {
     try {
       CheckTestFile(*input, [&](const Finding& finding) {
         warned_ |= !IsNote(finding.kind);
-        reports += Reporter().Report(file, finding);
+        Reporter().Report(file, finding, &reports);
         if (reports.size() >= kReportsBuffered) write_reports();
       });
     } catch (...) {
@@ -317,7 +317,9 @@ class Invocation {
 
   // "FILE:LINE: warning: TEXT [name]" (or note:) on standard error.
   void ReportFinding(const std::string& file, const Finding& finding) {
-    WriteToStandardError(Reporter().Report(file, finding));
+    std::string report;
+    Reporter().Report(file, finding, &report);
+    WriteToStandardError(report);
   }
 
   FindingReporter& Reporter() {
