@@ -145,6 +145,10 @@ std::string Recoded(const std::string& bytes, bool cut, const Charset& charset,
   return shown;
 }
 
+// What TextPartsOf is given for the line it quotes, to be replaced by the
+// line shown: a byte that no other part of a text holds.
+const std::string kQuoted = "\x01";
+
 }  // namespace
 
 FindingReporter::FindingReporter(const Charset* charset, QuoteShown shown,
@@ -172,7 +176,12 @@ void FindingReporter::Report(const std::string& file, const Finding& finding,
     file_ = file;
     quoted_file_ = QuotedName(file) + ":";
   }
-  const FindingText text = TextPartsOf(finding, Shown(finding));
+  // The line is shown only in a text that quotes it: where kQuoted is.
+  FindingText text = TextPartsOf(finding, kQuoted);
+  for (std::string& arg : text.args) {
+    if (const std::size_t at = arg.find(kQuoted[0]); at != std::string::npos)
+      arg.replace(at, 1, Shown(finding));
+  }
   // The frame, "warning:" or "note:" and the name stay as they are in every
   // language, for editors and scripts to read; the text is translated.
   *reports += quoted_file_;
