@@ -31,40 +31,48 @@ std::string Decoded(const std::string& bytes, const Charset& charset) {
   return text;
 }
 
-void AppendHex(unsigned char byte, std::string* shown) {
+// `byte` as \xNN at `to`; returns the end.
+char* WriteHex(unsigned char byte, char* to) {
   static const char kDigits[] = "0123456789ABCDEF";
-  *shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+  to[0] = '\\';
+  to[1] = 'x';
+  to[2] = kDigits[byte >> 4];
+  to[3] = kDigits[byte & 0xF];
+  return to + 4;
+}
+
+void AppendHex(unsigned char byte, std::string* shown) {
+  char hex[4];
+  shown->append(hex, WriteHex(byte, hex) - hex);
 }
 
 // Control characters as \xNN: C0, DEL, and C1 in UTF-8 (U+0080 to U+009F,
 // "\xC2\x80" to "\xC2\x9F", as a terminal takes them); with `ascii_only`,
 // every byte past ASCII.
 std::string Escaped(std::string_view text, bool ascii_only) {
-  std::string shown;
+  std::string shown(4 * text.size(), '\0');  // every byte as \xNN at most
+  char* to = shown.data();
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     const bool c1 = !ascii_only && byte == 0xC2 && at + 1 < text.size() &&
                     static_cast<unsigned char>(text[at + 1]) <= 0x9F;
     if (c1) {
-      AppendHex(byte, &shown);
-      AppendHex(static_cast<unsigned char>(text[++at]), &shown);
+      to = WriteHex(byte, to);
+      to = WriteHex(static_cast<unsigned char>(text[++at]), to);
     } else if (byte < 0x20 || byte == 0x7F || (ascii_only && byte >= 0x80)) {
-      AppendHex(byte, &shown);
+      to = WriteHex(byte, to);
     } else {
-      shown += text[at];
+      *to++ = text[at];
     }
   }
+  shown.resize(to - shown.data());
   return shown;
 }
 
-// `bytes` as they are where they are UTF-8, as the system's converter
-// finds it, and each byte that is not as \xNN; a character that `cut`
-// bytes end inside is left off, as the quote goes on ("...").
-std::string Utf8OrEscaped(const std::string& bytes, bool cut) {
-  std::string unused;
-  const std::unique_ptr<Charset> utf8 = Charset::Find("utf-8", &unused);
-  if (utf8 == nullptr) return Escaped(bytes, true);
-  const std::unique_ptr<Decoder> decoder = utf8->NewDecoder();
+// `bytes` as they are where they are UTF-8, as `utf8` (the system's
+// converter) finds it, and each byte that is not as \xNN; a character that
+// `cut` bytes end inside is left off, as the quote goes on ("...").
+std::string Utf8OrEscaped(const std::string& bytes, bool cut, Decoder& utf8) {
   std::string out(bytes.size() + Decoder::kMinRoom, '\0');
   std::string shown;
   const char* in = bytes.data();
@@ -72,13 +80,16 @@ std::string Utf8OrEscaped(const std::string& bytes, bool cut) {
   while (in != end) {
     char* to = out.data();
     const Decoder::Stop stop =
-        decoder->Decode(&in, end, &to, out.data() + out.size());
+        utf8.Decode(&in, end, &to, out.data() + out.size());
     shown += Escaped(std::string_view(out.data(), to - out.data()), false);
     if (stop == Decoder::Stop::kIncomplete && cut) break;
     if (stop == Decoder::Stop::kInvalid || stop == Decoder::Stop::kIncomplete) {
       AppendHex(static_cast<unsigned char>(*in++), &shown);
     }
   }
+  // The next quote starts a stream of its own.
+  char* to = out.data();
+  utf8.Finish(&to, out.data() + out.size());
   return shown;
 }
 
@@ -134,27 +145,56 @@ std::string Recoded(const std::string& bytes, bool cut, const Charset& charset,
   return shown;
 }
 
-std::string Shown(const Finding& finding, const Charset* charset,
-                  QuoteShown shown, const MessageCharset* messages) {
-  if (charset && messages)
-    return Recoded(finding.excerpt, finding.line_cut, *charset, *messages);
-  if (charset) return Escaped(Decoded(finding.excerpt, *charset), false);
-  if (shown == QuoteShown::kUtf8)
-    return Utf8OrEscaped(finding.excerpt, finding.line_cut);
-  return Escaped(finding.excerpt, true);
-}
+// What TextPartsOf is given for the line it quotes, to be replaced by the
+// line shown: a byte that no other part of a text holds.
+const std::string kQuoted = "\x01";
 
 }  // namespace
 
-std::string FindingReport(const std::string& file, const Finding& finding,
-                          const Charset* charset, QuoteShown shown,
-                          const MessageCharset* messages) {
-  const FindingText text =
-      TextPartsOf(finding, Shown(finding, charset, shown, messages));
+FindingReporter::FindingReporter(const Charset* charset, QuoteShown shown,
+                                 const MessageCharset* messages)
+    : charset_(charset), shown_(shown), messages_(messages) {
+  if (charset_ || shown_ != QuoteShown::kUtf8) return;
+  std::string unused;
+  if (const std::unique_ptr<Charset> utf8 = Charset::Find("utf-8", &unused))
+    utf8_ = utf8->NewDecoder();
+}
+
+FindingReporter::~FindingReporter() = default;
+
+std::string FindingReporter::Shown(const Finding& finding) {
+  if (charset_ && messages_)
+    return Recoded(finding.excerpt, finding.line_cut, *charset_, *messages_);
+  if (charset_) return Escaped(Decoded(finding.excerpt, *charset_), false);
+  if (utf8_) return Utf8OrEscaped(finding.excerpt, finding.line_cut, *utf8_);
+  return Escaped(finding.excerpt, true);
+}
+
+void FindingReporter::Report(const std::string& file, const Finding& finding,
+                             std::string* reports) {
+  if (file != file_ || quoted_file_.empty()) {
+    file_ = file;
+    quoted_file_ = QuotedName(file) + ":";
+  }
+  // The line is shown only in a text that quotes it: where kQuoted is.
+  FindingText text = TextPartsOf(finding, kQuoted);
+  for (std::string& arg : text.args) {
+    if (const std::size_t at = arg.find(kQuoted[0]); at != std::string::npos)
+      arg.replace(at, 1, Shown(finding));
+  }
   // The frame, "warning:" or "note:" and the name stay as they are in every
   // language, for editors and scripts to read; the text is translated.
-  return QuotedName(file) + ":" + std::to_string(finding.line) + ": " +
-         (IsNote(finding.kind) ? "note: " : "warning: ") +
-         Format(Translate(text.pattern), text.args) + " [" +
-         std::string(NameOf(finding.kind)) + "]\n";
+  *reports += quoted_file_;
+  *reports += std::to_string(finding.line);
+  *reports += IsNote(finding.kind) ? ": note: " : ": warning: ";
+  *reports += Format(Translated(text.pattern), text.args);
+  *reports += " [";
+  *reports += NameOf(finding.kind);
+  *reports += "]\n";
+}
+
+const char* FindingReporter::Translated(const char* pattern) {
+  const auto [it, added] = translated_.try_emplace(pattern, nullptr);
+  if (added) it->second = Translate(pattern);
+  return it->second;
 }

@@ -2,13 +2,16 @@
 // form compilers write and editors read.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "findings.h"
 
 class Charset;
+class Decoder;
 
 // How the line that a finding quotes is shown, without -e: as UTF-8
 // where it is valid UTF-8 (for messages read as UTF-8), or as ASCII.
@@ -25,14 +28,37 @@ class MessageCharset {
       std::string_view character) const = 0;
 };
 
-// "FILE:LINE: warning: TEXT [name]\n" (or "note:"), TEXT in the user's
-// language and the rest the same in every one. The line that TEXT
-// quotes is decoded from `charset` when there is one, into UTF-8, or with
-// `messages` into their charset, each character that it lacks as \xNN of
-// the test file's bytes; else its bytes are shown as they are where
-// `shown` can show them, the others as \xNN. Control characters (C0, DEL
-// and C1) are \xNN in all.
-std::string FindingReport(const std::string& file, const Finding& finding,
-                          const Charset* charset,
-                          QuoteShown shown = QuoteShown::kAscii,
-                          const MessageCharset* messages = nullptr);
+// Writes findings as the command tells them: "FILE:LINE: warning: TEXT
+// [name]\n" (or "note:"), TEXT in the user's language and the rest the
+// same in every one. The line that TEXT quotes is decoded from `charset`
+// when there is one, into UTF-8, or with `messages` into their charset,
+// each character that it lacks as \xNN of the test file's bytes; else its
+// bytes are shown as they are where `shown` can show them, the others as
+// \xNN. Control characters (C0, DEL and C1) are \xNN in all. One for a
+// run: the converters it needs are opened once.
+class FindingReporter {
+ public:
+  explicit FindingReporter(const Charset* charset,
+                           QuoteShown shown = QuoteShown::kAscii,
+                           const MessageCharset* messages = nullptr);
+  ~FindingReporter();
+  FindingReporter(const FindingReporter&) = delete;
+  FindingReporter& operator=(const FindingReporter&) = delete;
+
+  // Appends the report of `finding` in `file` to `reports`.
+  void Report(const std::string& file, const Finding& finding,
+              std::string* reports);
+
+ private:
+  std::string Shown(const Finding& finding);
+  // Translate(pattern), asked of gettext once a pattern.
+  const char* Translated(const char* pattern);
+
+  const Charset* charset_;
+  QuoteShown shown_;
+  const MessageCharset* messages_;
+  // Without `charset_`, for QuoteShown::kUtf8: where the system has one.
+  std::unique_ptr<Decoder> utf8_;
+  std::string file_, quoted_file_;  // the last file reported on, quoted
+  std::unordered_map<const char*, const char*> translated_;
+};

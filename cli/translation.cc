@@ -1,17 +1,26 @@
 #include "translation.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-std::string Filled(std::string_view pattern,
-                   const std::vector<std::string_view>& values) {
+// `values` is a list of strings, each read as a std::string_view.
+template <typename Values>
+std::string Filled(std::string_view pattern, const Values& values) {
   std::string text;
+  std::size_t room = pattern.size();
+  for (const auto& value : values) room += std::string_view(value).size();
+  text.reserve(room);
   std::size_t next = 0;  // the argument a plain %s takes
   for (std::size_t at = 0; at < pattern.size(); ++at) {
     const char c = pattern[at];
     if (c != '%' || at + 1 == pattern.size()) {
-      text += c;
+      // Up to the next '%' at once.
+      const std::size_t end =
+          std::min(pattern.find('%', at + 1), pattern.size());
+      text.append(pattern, at, end - at);
+      at = end - 1;
       continue;
     }
     if (pattern[at + 1] == '%') {
@@ -34,7 +43,7 @@ std::string Filled(std::string_view pattern,
     }
     if (end < pattern.size() && (pattern[end] == 's' || pattern[end] == 'd') &&
         index < values.size()) {
-      text += values[index];
+      text += std::string_view(values.begin()[index]);
       next = index + 1;
       at = end;
     } else {
@@ -48,11 +57,10 @@ std::string Filled(std::string_view pattern,
 
 std::string Format(std::string_view pattern,
                    std::initializer_list<std::string_view> args) {
-  return Filled(pattern, std::vector<std::string_view>(args));
+  return Filled(pattern, args);
 }
 
 std::string Format(std::string_view pattern,
                    const std::vector<std::string>& args) {
-  return Filled(pattern,
-                std::vector<std::string_view>(args.begin(), args.end()));
+  return Filled(pattern, args);
 }

@@ -193,12 +193,26 @@ class Invocation : private PlanEvents {
   void CheckOne(const Job& job) {
     const std::string& file = job.file;
     std::unique_ptr<InputFile> input = OpenTestFile(job);
-    CheckTestFile(*input, [&](const Finding& finding) {
-      warned_ |= !IsNote(finding.kind);
-      ReportFinding(file, finding);
-    });
+    // The findings go out a buffer at a time: a file may hold a million.
+    std::string reports;
+    auto write_reports = [&] {
+      if (!reports.empty()) WriteToStandardError(reports);
+      reports.clear();
+    };
+    try {
+      CheckTestFile(*input, [&](const Finding& finding) {
+        warned_ |= !IsNote(finding.kind);
+        Reporter().Report(file, finding, &reports);
+        if (reports.size() >= kReportsBuffered) write_reports();
+      });
+    } catch (...) {
+      write_reports();
+      throw;
+    }
+    write_reports();
     input->Close();
   }
+  static constexpr std::size_t kReportsBuffered = 64 * 1024;
 
   std::unique_ptr<InputFile> OpenTestFile(const Job& job) {
     if (job.file == "-") return system_.OpenStandardInput();
@@ -243,10 +257,19 @@ class Invocation : private PlanEvents {
 
   // "FILE:LINE: warning: TEXT [name]" (or note:) on standard error.
   void ReportFinding(const std::string& file, const Finding& finding) {
-    WriteToStandardError(FindingReport(
-        file, finding, charset_.get(),
-        system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii,
-        system_.MessagesCharset()));
+    std::string report;
+    Reporter().Report(file, finding, &report);
+    WriteToStandardError(report);
+  }
+
+  FindingReporter& Reporter() {
+    if (!reporter_) {
+      reporter_.emplace(
+          charset_.get(),
+          system_.MessagesReadAsUtf8() ? QuoteShown::kUtf8 : QuoteShown::kAscii,
+          system_.MessagesCharset());
+    }
+    return *reporter_;
   }
 
   // That the listing of `file` has U+FFFD for bytes that are not in the
@@ -306,6 +329,7 @@ class Invocation : private PlanEvents {
   const Options& options_;
   CommandSystem& system_;
   std::unique_ptr<Charset> charset_;
+  std::optional<FindingReporter> reporter_;  // made at the first finding
   std::optional<TranscodingFileSystem> transcoding_;
   Places places_{system_};
   std::map<Place, std::string> written_;  // listing: its test file

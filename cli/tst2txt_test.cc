@@ -976,6 +976,24 @@ TEST(CheckTest, QuotesValidUtf8AsTextWhereMessagesAreUtf8) {
   }
 }
 
+// Findings go out a buffer at a time: more than a buffer holds are all
+// told, in line order, and a failure after them is told after them.
+TEST(CheckTest, TellsEveryFindingOfALongFileInOrder) {
+  FakeCommandSystem system;
+  std::string lines, told;
+  for (int i = 1; i <= 3000; ++i) {
+    lines += "[question] " + std::to_string(i) + "\r\n";
+    told += "q.tst:" + std::to_string(i) + ": warning: \"[question] " +
+            std::to_string(i) +
+            "\" is ignored: a marker works only with its capital and small "
+            "letters as in \"[Question]\" [marker-case]\n";
+  }
+  system.disk.files = {{"q.tst", lines}};
+  const Outcome outcome = RunCommand(system, {"--check", "q.tst", "none.tst"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, told + "tst2txt: none.tst: File not found.\n");
+}
+
 // "Квіз" in Windows-1251, decoded for the quote; a failure to read is a
 // failure of the run, as for a conversion.
 TEST(CheckTest, DecodesTheQuoteAndGoesOnAfterAFailure) {

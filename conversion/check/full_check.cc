@@ -105,13 +105,13 @@ struct FullCheck::Parts {
   // letters: the walk passes over the others, which hold no finding and
   // fall under no rule.
   void Line(std::string_view line, const MarkerSet& found,
-            std::uint64_t line_ends) {
+            std::uint64_t line_ends, bool has_lf) {
     line_number_ = line_ends_before_run_ + line_ends + 1;
     LineFacts facts;
     facts.head = line.substr(0, kExcerptSize);
     facts.size = line.size();
     facts.markers = found;
-    facts.has_lf = line.find(kLineFeed) != std::string_view::npos;
+    facts.has_lf = has_lf;
     if (!found.any() && !facts.has_lf)
       NoteMarkersInAnyCase(line, &facts.other_case);
     facts.text.Add(line);

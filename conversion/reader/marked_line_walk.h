@@ -70,8 +70,9 @@ class MarkedLineWalk {
       // The check's marker starts are also LFs, and bytes that may start a
       // marker in other letters: most of them, in text, start none.
       if constexpr (kChecked) {
-        looked_at_ = looked_at_ || run_[block + at] == '\n' ||
-                     StartsLikeAMarker(From(block + at));
+        const bool lf = run_[block + at] == '\n';
+        has_lf_ = has_lf_ || lf;
+        looked_at_ = looked_at_ || lf || StartsLikeAMarker(From(block + at));
       }
     }
     if (ends != 0) PassLineEnds(block, ends);
@@ -113,8 +114,9 @@ class MarkedLineWalk {
     const std::size_t start =
         last_end_ == kNoEnd ? 0 : LineStartAfter(run_, last_end_);
     if constexpr (kChecked) {
-      take_(From(start).substr(0, end - start), found_, line_ends_);
+      take_(From(start).substr(0, end - start), found_, line_ends_, has_lf_);
       looked_at_ = false;
+      has_lf_ = false;
     } else {
       take_(From(start).substr(0, end - start), found_);
     }
@@ -133,9 +135,10 @@ class MarkedLineWalk {
   // line's start is worked out from it only when the line is taken.
   std::size_t last_end_ = kNoEnd;
   MarkerSet found_;  // in the current line so far
-  // kChecked: the current line holds a byte the check looks at, and the
-  // line ends before it in the run.
+  // kChecked: the current line holds a byte the check looks at, an LF
+  // that ends no line, and the line ends before it in the run.
   bool looked_at_ = false;
+  bool has_lf_ = false;
   std::uint64_t line_ends_ = 0;
 };
 
@@ -153,7 +156,8 @@ struct WalkCount {
 };
 
 // Calls take(line, markers) for each line of `run` that kLines names (for
-// kChecked, take(line, markers, line_ends_before_it)). With `count`, the
+// kChecked, take(line, markers, line_ends_before_it, has_lf), has_lf telling
+// whether the line holds an LF). With `count`, the
 // run's line ends are counted on the way, at next to no cost, and kept in
 // it.
 template <WalkedLines kLines = WalkedLines::kMarked, typename Take>

@@ -28,7 +28,8 @@
 //     (empty for a long line, whose bytes are gone), after `line_ends`
 //     line ends, at `offset` in the input;
 //   Line(line, markers): a line whole (for kChecked, Line(line, markers,
-//     line_ends), the line ends before it in its run);
+//     line_ends, has_lf): the line ends before it in its run, and whether
+//     it holds an LF);
 //   LongLineEnds(long_line, markers):
 //     a line that came in pieces, at its end;
 //   EndRun(): before the run's bytes go.
@@ -99,8 +100,8 @@ class TestFileReader {
     ForEachMarkedLine<Client::kLines>(
         run,
         [&client = client_](std::string_view line, const MarkerSet& found,
-                            auto... line_ends) {
-          client.Line(line, found, line_ends...);
+                            auto... checked) {
+          client.Line(line, found, checked...);
         },
         client_.walked());
     client_.EndRun();

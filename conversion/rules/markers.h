@@ -141,6 +141,18 @@ constexpr auto kAnyCaseMarkerStartBytes = [] {
   return starts;
 }();
 
+// The bytes that can come second in a marker in some letter case: each
+// marker's second byte in small and in capital letters.
+constexpr auto kAnyCaseMarkerSecondBytes = [] {
+  std::array<char, 2 * kMarkerTable.size()> seconds{};
+  for (std::size_t i = 0; i < kMarkerTable.size(); ++i) {
+    const char c = kMarkerTable[i].bytes[1];
+    seconds[2 * i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    seconds[2 * i + 1] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  return seconds;
+}();
+
 // The rule of a line with the markers `found`.
 inline Rule RuleFor(const MarkerSet& found) {
   return found.any() ? kMarkerTable[std::countr_zero(found.bits)].rule

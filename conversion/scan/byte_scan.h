@@ -32,9 +32,10 @@ std::size_t FindLastLineEnd(std::string_view bytes);
 std::uint64_t ScanBlocks(const char* data, std::size_t count, BlockBits* bits,
                          bool count_line_ends = false);
 
-// ScanBlocks for the check: `marker_starts` also has a bit for each LF
-// with no CR right before it and each byte that can start a marker in some
-// letter case (see FindLoneLfOrMarkerStart). `cr_before` tells whether
+// ScanBlocks for the check: `marker_starts` has a bit for each LF with no
+// CR right before it, and for each byte that can start a marker in some
+// letter case (see FindLoneLfOrMarkerStart) before a byte that can come
+// second in one, or last in its block. `cr_before` tells whether
 // the byte before `data` is a CR (false at a run's start, whose LF is
 // never a line end's), and is left telling it of the byte after the
 // blocks. Returns the CRs, always counted.

@@ -26,6 +26,8 @@ struct AnyOfHits {
 using MarkerStartHits = AnyOfHits<kMarkerStartBytes>;
 // The bytes that can start a marker in some letter case.
 using AnyCaseMarkerStartHits = AnyOfHits<kAnyCaseMarkerStartBytes>;
+// The bytes that can come second in a marker in some letter case.
+using AnyCaseMarkerSecondHits = AnyOfHits<kAnyCaseMarkerSecondBytes>;
 
 // One byte, as Hits.
 struct ByteHits {
@@ -173,14 +175,18 @@ std::uint64_t ScanCheckedBlocksWith(const char* data, std::size_t count,
   std::uint64_t carry = *cr_before ? 1 : 0;
   for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
     BlockBits found = {0, 0};
-    std::uint64_t lfs = 0;
+    std::uint64_t lfs = 0, firsts = 0, seconds = 0;
     for (std::size_t i = 0; i < kBlockSize; i += T::kWidth) {
       const typename T::Vector bytes = T::Load(data + i);
       found.line_ends |= std::uint64_t{T::MaskOf(T::Equal(bytes, '\r'))} << i;
       lfs |= std::uint64_t{T::MaskOf(T::Equal(bytes, '\n'))} << i;
-      found.marker_starts |=
-          std::uint64_t{AnyCaseMarkerStartHits{}.In<T>(bytes)} << i;
+      firsts |= std::uint64_t{AnyCaseMarkerStartHits{}.In<T>(bytes)} << i;
+      seconds |= std::uint64_t{AnyCaseMarkerSecondHits{}.In<T>(bytes)} << i;
     }
+    // A first byte counts only before a byte that can come second (the
+    // block's last byte always: the next block is not at hand), so that
+    // the walk looks at few bytes of text that start no marker.
+    found.marker_starts = firsts & (seconds >> 1 | std::uint64_t{1} << 63);
     found.marker_starts |= lfs & ~(found.line_ends << 1 | carry);
     carry = found.line_ends >> 63;
     ends += static_cast<std::uint64_t>(std::popcount(found.line_ends));
