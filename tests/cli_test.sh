@@ -349,7 +349,10 @@ check_stopped_halfway() {
     # closes it (Windows learns a file's identity so, under Wine) cannot
     # end the writing with SIGPIPE.
     exec 3<>big.tst
-    for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >&3
+    # Bounded in time: a program that ends without reading (Wine failing
+    # to start it) would leave the write blocked on the full FIFO.
+    for ((i = 0; i < 20000; i++)); do printf 'QuestionLine=question %d\r\n[End]\r\n' "$i"; done >"$work/big.in"
+    timeout 120 cat "$work/big.in" >&3 || echo "note: the run read not all of big.tst" >&2
     for ((i = 0; i < 200; i++)); do
       if [ "$windows" = yes ]; then
         [ "${case#* }" = none ] || [ "$(ls -A | tr '\n' ' ')" != "$want" ] && break
