@@ -96,8 +96,9 @@ class FileSystem {
   // otherwise is removed on SIGINT, SIGTERM, SIGHUP or SIGQUIT (Ctrl-C on
   // Windows). The new file is never more open than the old one: it takes
   // the old one's owner and permission bits where the system allows, and
-  // on POSIX its ACL and extended attributes, or fails (code 282) before
-  // anything is written. A file at the name that may not be written, or
+  // its ACL (on Windows its DACL, protected from the folder's inheritable
+  // entries) and on POSIX its extended attributes, or fails (code 282)
+  // before anything is written. A file at the name that may not be written, or
   // has no write bit, is refused (code 5), and hard links to it keep the
   // old bytes. A file at the name that another program writes meanwhile
   // is left as it leaves it (code 107), rather than mixed with the new. A link

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "file_system.h"
 #include "in_out_error.h"
@@ -236,6 +237,69 @@ bool HeldWithoutDeleteSharing(const std::wstring& path) {
          ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+// The security of a file about to be replaced, for the file that replaces
+// it: its DACL, marked protected so that the folder's inheritable entries do
+// not widen it, and its owner. Given at the new file's creation, it holds
+// from the first moment, before anyone else can open the file.
+class KeptSecurity {
+ public:
+  // Of the file that `handle` has open (with READ_CONTROL); fails with
+  // kAttributesNotKept where it cannot be read. None where there is nothing
+  // to keep: a file system that keeps no security, or a file with no DACL,
+  // which is open to everyone.
+  static std::optional<KeptSecurity> Of(HANDLE handle) {
+    const SECURITY_INFORMATION kept =
+        DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION;
+    KeptSecurity security;
+    DWORD needed = 256;
+    for (;;) {
+      security.read_.resize(needed);
+      if (::GetKernelObjectSecurity(handle, kept, security.read_.data(),
+                                    static_cast<DWORD>(security.read_.size()),
+                                    &needed))
+        break;
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
+        return std::nullopt;
+      if (error != ERROR_INSUFFICIENT_BUFFER)
+        throw EInOutError(kAttributesNotKept);
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    if (!::GetSecurityDescriptorDacl(security.read_.data(), &present,
+                                     &security.dacl_, &defaulted) ||
+        !::GetSecurityDescriptorOwner(security.read_.data(), &security.owner_,
+                                      &defaulted))
+      throw EInOutError(kAttributesNotKept);
+    if (!present || security.dacl_ == nullptr) return std::nullopt;
+    return security;
+  }
+
+  // A descriptor that gives a new file the DACL, protected, and the owner
+  // where `with_owner` (taking another's owner needs a privilege).
+  SECURITY_DESCRIPTOR Descriptor(bool with_owner) const {
+    SECURITY_DESCRIPTOR descriptor;
+    if (!::InitializeSecurityDescriptor(&descriptor,
+                                        SECURITY_DESCRIPTOR_REVISION) ||
+        !::SetSecurityDescriptorDacl(&descriptor, TRUE, dacl_, FALSE) ||
+        !::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED,
+                                        SE_DACL_PROTECTED) ||
+        (with_owner && owner_ != nullptr &&
+         !::SetSecurityDescriptorOwner(&descriptor, owner_, FALSE)))
+      throw EInOutError(kAttributesNotKept);
+    return descriptor;
+  }
+
+ private:
+  KeptSecurity() = default;
+
+  // The descriptor as read, self-relative; `dacl_` and `owner_` point into
+  // it.
+  std::vector<char> read_;
+  PACL dacl_ = nullptr;
+  PSID owner_ = nullptr;
+};
+
 // A listing written whole under a name of the process's own in the
 // listing's folder, which is held open (OpenFolder) until Close() renames
 // the new file over the listing by the folder's handle. Until then the
@@ -244,9 +308,11 @@ bool HeldWithoutDeleteSharing(const std::wstring& path) {
 class ReplacingOutputFile : public OutputFile {
  public:
   // `folder` is the listing's folder as its path names it (FolderOf);
-  // `held`, a handle on it already open, or INVALID_HANDLE_VALUE.
+  // `held`, a handle on it already open, or INVALID_HANDLE_VALUE; `kept`,
+  // the old listing's security, which the new file is made with, or null
+  // for the folder's default.
   ReplacingOutputFile(const std::wstring& folder, std::wstring name,
-                      HANDLE held)
+                      HANDLE held, const KeptSecurity* kept)
       : listing_(folder + name), name_(std::move(name)) {
     HANDLE copy = INVALID_HANDLE_VALUE;
     if (held != INVALID_HANDLE_VALUE &&
@@ -256,6 +322,7 @@ class ReplacingOutputFile : public OutputFile {
     folder_ = copy != INVALID_HANDLE_VALUE ? Handle(copy) : OpenFolder(folder);
     if (folder_.get() == INVALID_HANDLE_VALUE) ThrowLastError();
     std::wstring temporary_name;
+    bool with_owner = true;
     for (unsigned attempt = 0;; ++attempt) {
       wchar_t unique[64];
       std::swprintf(unique, 64, L".tst2txt-%lu-%u.tmp",
@@ -263,12 +330,27 @@ class ReplacingOutputFile : public OutputFile {
                     attempt);
       temporary_name = unique;
       const std::wstring temporary = folder + temporary_name;
+      SECURITY_DESCRIPTOR descriptor;
+      SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+      if (kept != nullptr) {
+        descriptor = kept->Descriptor(with_owner);
+        attributes.lpSecurityDescriptor = &descriptor;
+      }
       handle_ =
           Handle(::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE,
-                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               FILE_SHARE_READ | FILE_SHARE_DELETE, &attributes,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (handle_.get() != INVALID_HANDLE_VALUE) break;
       const DWORD error = ::GetLastError();
+      // The old owner may be another than the user, who may not give it.
+      if (error == ERROR_INVALID_OWNER && with_owner) {
+        with_owner = false;
+        continue;
+      }
+      if (kept != nullptr &&
+          (error == ERROR_INVALID_SECURITY_DESCR ||
+           error == ERROR_INVALID_ACL || error == ERROR_NOT_SUPPORTED))
+        throw EInOutError(kAttributesNotKept);
       if (error != ERROR_FILE_EXISTS || attempt == 100)
         throw EInOutError(InOutCodeOf(error));
     }
@@ -410,8 +492,9 @@ class WindowsFileSystem : public FileSystem {
   // refused as it would be (the file being read or written by another, a
   // link, a read-only file), and refused too when another program holds
   // it open without sharing its deletion, which the rename would need;
-  // then it is left alone until the new file is renamed over it. A listing
-  // beside its test file goes into the folder the test file was opened in.
+  // then it is left alone until the new file, made with its security
+  // (KeptSecurity), is renamed over it. A listing beside its test file goes
+  // into the folder the test file was opened in.
   std::unique_ptr<OutputFile> ReplaceOutput(
       const OutputPlace& place, const InputFile& being_read) override {
     if (!place.below.empty()) MakeFolders(place.folder, place.below);
@@ -419,10 +502,12 @@ class WindowsFileSystem : public FileSystem {
     const HANDLE handle = ::CreateFileW(
         wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    std::optional<KeptSecurity> kept;
     if (handle != INVALID_HANDLE_VALUE) {
       Handle existing(handle);
       if (ReparseTagOf(existing.get()) == ReparseTag::kLink)
         RefuseLink(wide, being_read);
+      kept = KeptSecurity::Of(existing.get());
       existing.Close();
       if (HeldWithoutDeleteSharing(wide)) throw EInOutError(kFileInUse);
     } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -435,7 +520,7 @@ class WindowsFileSystem : public FileSystem {
         input->folder_path() == folder)
       held = input->folder();
     return std::make_unique<ReplacingOutputFile>(
-        folder, wide.substr(folder.size()), held);
+        folder, wide.substr(folder.size()), held, kept ? &*kept : nullptr);
   }
 
  private:

@@ -1,6 +1,8 @@
 // The real file layer on Windows (run under Wine here), failing for real:
 // each case checks the code, the message and that the input is unchanged.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,85 @@ TEST_F(WindowsFileSystemTest, ListingOpenInAnotherProgram) {
     EXPECT_EQ(NamesIn(dir_ / ""),
               (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
   }
+  ExpectUnchanged(input);
+}
+
+// The DACL of the file or folder at `path` in the security descriptor
+// string format, or the error code that reading it gave.
+std::wstring DaclOf(const fs::path& path) {
+  const HANDLE handle = ::CreateFileW(
+      path.c_str(), READ_CONTROL,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return L"error " + std::to_wstring(::GetLastError());
+  std::vector<char> descriptor(4096);
+  DWORD needed = 0;
+  const BOOL read = ::GetKernelObjectSecurity(
+      handle, DACL_SECURITY_INFORMATION, descriptor.data(),
+      static_cast<DWORD>(descriptor.size()), &needed);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  wchar_t* text = nullptr;
+  if (!read || !::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+                   descriptor.data(), SDDL_REVISION_1,
+                   DACL_SECURITY_INFORMATION, &text, nullptr))
+    return L"error " + std::to_wstring(read ? ::GetLastError() : error);
+  std::wstring dacl = text;
+  ::LocalFree(text);
+  return dacl;
+}
+
+// Gives the file or folder at `path` the DACL `sddl`, protected.
+void SetDacl(const fs::path& path, const std::wstring& sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+      << ::GetLastError();
+  const BOOL set =
+      ::SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+  const DWORD error = ::GetLastError();
+  ::LocalFree(descriptor);
+  ASSERT_TRUE(set) << error;
+}
+
+// The user this process runs as, as a SID string.
+std::wstring UserSid() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return {};
+  alignas(TOKEN_USER) char user[256];
+  DWORD size = 0;
+  const BOOL got =
+      ::GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+  ::CloseHandle(token);
+  wchar_t* text = nullptr;
+  if (!got || !::ConvertSidToStringSidW(
+                  reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &text))
+    return {};
+  std::wstring sid = text;
+  ::LocalFree(text);
+  return sid;
+}
+
+// A listing that only the user and the system may open, in a folder whose
+// inheritable entries let everyone in: the new listing that replaces it
+// keeps its DACL rather than taking the folder's, or a default one.
+TEST_F(WindowsFileSystemTest, ReplacedListingKeepsItsDacl) {
+  const std::wstring user = UserSid();
+  ASSERT_FALSE(user.empty());
+  SetDacl(dir_.path(), L"D:P(A;OICI;FA;;;WD)(A;OICI;FA;;;" + user + L")");
+  const std::string input = Input();
+  const fs::path listing = dir_.path() / "quiz.txt";
+  WriteFileBytes(listing.string(), "old");
+  SetDacl(listing, L"D:P(A;;FA;;;SY)(A;;FA;;;" + user + L")");
+  const std::wstring old_dacl = DaclOf(listing);
+  ASSERT_EQ(old_dacl.find(L";WD)"), std::wstring::npos) << old_dacl;
+  EXPECT_EQ(CodeOfConverting(input, Writing::kWhole), 0);
+  EXPECT_EQ(ReadFileBytes(listing.string()), kListing);
+  EXPECT_EQ(DaclOf(listing), old_dacl);
+  EXPECT_EQ(NamesIn(dir_ / ""),
+            (std::vector<std::string>{"quiz.tst", "quiz.txt"}));
   ExpectUnchanged(input);
 }
 

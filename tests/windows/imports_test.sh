@@ -31,6 +31,7 @@ for program in "$@"; do
       kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | msvcrt.dll) ;;
       ole32.dll | oleaut32.dll) ;;  # COM, for MLang's charset names (-e)
       ntdll.dll) ;;  # NtSetInformationFile: a rename by a folder's handle
+      advapi32.dll) ;;  # a file's security, which its replacement keeps
       *) fail "$program needs $dll, which Windows does not ship" ;;
     esac
   done
