@@ -78,6 +78,22 @@ class MarkedLineWalk {
     if (ends != 0) PassLineEnds(block, ends);
   }
 
+  // Walks the `count` blocks of `bits`, the first of them at `first` in
+  // the run. A block with no marker start is passed over when the current
+  // line has none either, as whatever line ends it holds, only the last
+  // matters, and only if a later block holds a marker; it is looked back
+  // for then.
+  void WalkBlocks(std::size_t first, const BlockBits* bits, std::size_t count) {
+    std::size_t walked_to = 0;  // the blocks before it are walked
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!kEveryLine && bits[i].marker_starts == 0 && !Taken()) continue;
+      if (i != walked_to) PassBlocks(first, bits, walked_to, i);
+      WalkBlock((first + i) * kBlockSize, bits[i]);
+      walked_to = i + 1;
+    }
+    if (walked_to != count) PassBlocks(first, bits, walked_to, count);
+  }
+
   // The run's last line, which ends with the run.
   void Finish() {
     if (kEveryLine || Taken()) TakeLineTo(run_.size());
@@ -101,6 +117,27 @@ class MarkedLineWalk {
     // built for processors that may have no POPCNT.
     if constexpr (kChecked) {
       for (; ends != 0; ends &= ends - 1) ++line_ends_;
+    }
+  }
+
+  // Blocks [from, to) of `bits`, passed over in a line with no marker: the
+  // last line end among them begins the next line.
+  void PassBlocks(std::size_t first, const BlockBits* bits, std::size_t from,
+                  std::size_t to) {
+    if constexpr (kChecked) {
+      for (std::size_t i = from; i < to; ++i) {
+        for (std::uint64_t ends = bits[i].line_ends; ends != 0;
+             ends &= ends - 1)
+          ++line_ends_;
+      }
+    }
+    while (to > from) {
+      --to;
+      if (const std::uint64_t ends = bits[to].line_ends) {
+        last_end_ =
+            (first + to) * kBlockSize + kBlockSize - 1 - std::countl_zero(ends);
+        return;
+      }
     }
   }
 
@@ -180,8 +217,7 @@ void ForEachMarkedLine(std::string_view run, Take&& take,
       count->counted_to = run.data() + end;
       count->line_ends += line_ends;
     }
-    for (std::size_t i = 0; i < blocks; ++i)
-      walk.WalkBlock((first + i) * kBlockSize, bits[i]);
+    walk.WalkBlocks(first, bits, blocks);
   };
   for (std::size_t first = 0; first < whole; first += kSegmentBlocks) {
     const std::size_t blocks = std::min(kSegmentBlocks, whole - first);

@@ -158,27 +158,36 @@ std::vector<MarkedLine> MarkedLinesOf(std::string_view run) {
 // belong to a line end and LFs that belong to a line, a run that starts or
 // ends with a line end: the lines delimited from the block bits must be
 // the very lines a plain split gives.
+//
+// Runs of two kinds: most lines with a marker or a byte that may start
+// one; and most lines long and with neither, so that whole blocks hold no
+// marker start, as answers do, and a line's start is looked back for
+// over them, past lines with a byte that starts no marker ("Q", "T").
 TEST(MarkersTest, EachMarkedLineOfARunIsFoundWhole) {
   const std::string_view markers[] = {
-      "Title=", "[Question]", "[End]", "QuestionLine", "Titl", "[Q", "Q"};
+      "Title=", "[Question]", "[End]", "QuestionLine",
+      "Titl",   "[Q",         "Q",     "Q [Q Title="};
   const std::string_view line_ends[] = {"\r", "\r\n", "\r\n\n", "\n\r"};
-  std::string run;
-  for (int i = 0; run.size() < 20000; ++i) {
-    std::string line(i * 37 % 151, i % 5 == 0 ? ' ' : 'a');
-    if (i % 4 != 3) {
-      const std::string_view marker = markers[i % std::size(markers)];
-      line.insert(std::min(line.size(), std::size_t(i * 13 % 70)), marker);
+  for (const int marked_in : {4, 11}) {
+    std::string run;
+    for (int i = 0; run.size() < 20000; ++i) {
+      std::string line(marked_in == 4 ? i * 37 % 151 : 60 + i * 53 % 250,
+                       i % 5 == 0 ? ' ' : 'a');
+      if (i % marked_in >= marked_in - 3) {
+        const std::string_view marker = markers[i % std::size(markers)];
+        line.insert(std::min(line.size(), std::size_t(i * 13 % 70)), marker);
+      }
+      if (i % 9 == 0) line += kCases[i % std::size(kCases)].line;
+      run += line;
+      run += line_ends[i % std::size(line_ends)];
     }
-    if (i % 9 == 0) line += kCases[i % std::size(kCases)].line;
-    run += line;
-    run += line_ends[i % std::size(line_ends)];
-  }
-  for (std::size_t from : {0, 1, 2, 63, 64, 65}) {
-    for (std::size_t cut : {0, 1, 5, 64, 100}) {
-      const std::string_view part =
-          std::string_view(run).substr(from, run.size() - from - cut);
-      ASSERT_EQ(MarkedLinesOf(part), MarkedLinesSplitPlainly(part))
-          << "from " << from << " cut " << cut;
+    for (std::size_t from : {0, 1, 2, 63, 64, 65}) {
+      for (std::size_t cut : {0, 1, 5, 64, 100}) {
+        const std::string_view part =
+            std::string_view(run).substr(from, run.size() - from - cut);
+        ASSERT_EQ(MarkedLinesOf(part), MarkedLinesSplitPlainly(part))
+            << "marked " << marked_in << " from " << from << " cut " << cut;
+      }
     }
   }
   for (const auto& c : kCases) {
@@ -187,6 +196,14 @@ TEST(MarkersTest, EachMarkedLineOfARunIsFoundWhole) {
       EXPECT_EQ(MarkedLinesOf(part), MarkedLinesSplitPlainly(part))
           << testing::PrintToString(part);
     }
+  }
+  // Bytes that start no marker before one, in a line after a block with
+  // no marker start, the line end between at every place of a block.
+  for (std::size_t pad = 0; pad < 2 * kBlockSize; ++pad) {
+    const std::string part = std::string(pad, 'a') + "\r" +
+                             std::string(100, 'a') + "\rQ [Q Title=x\r" +
+                             std::string(70, 'a');
+    EXPECT_EQ(MarkedLinesOf(part), MarkedLinesSplitPlainly(part)) << pad;
   }
 }
 
