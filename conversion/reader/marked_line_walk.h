@@ -86,8 +86,20 @@ class MarkedLineWalk {
   void WalkBlocks(std::size_t first, const BlockBits* bits, std::size_t count) {
     std::size_t walked_to = 0;  // the blocks before it are walked
     for (std::size_t i = 0; i < count; ++i) {
-      if (!kEveryLine && bits[i].marker_starts == 0 && !Taken()) continue;
-      if (i != walked_to) PassBlocks(first, bits, walked_to, i);
+      if (!kEveryLine && bits[i].marker_starts == 0 && !Taken()) {
+        // On to the next block with a marker start; after two blocks
+        // without, four at a time, as long lines of text span many.
+        ++i;
+        while (i < count && bits[i].marker_starts == 0) {
+          ++i;
+          while (i + 4 <= count &&
+                 (bits[i].marker_starts | bits[i + 1].marker_starts |
+                  bits[i + 2].marker_starts | bits[i + 3].marker_starts) == 0)
+            i += 4;
+        }
+        if (i == count) break;
+        PassBlocks(first, bits, walked_to, i);
+      }
       WalkBlock((first + i) * kBlockSize, bits[i]);
       walked_to = i + 1;
     }
