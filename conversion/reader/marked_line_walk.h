@@ -23,10 +23,12 @@
 // time, in the widest vector instructions the processor has, for its CRs
 // and the bytes that can start a marker (see BlockBits); the walk over
 // those bits then looks only at the marker starts, and most lines have
-// none. A line is delimited only once a marker is found in it, from the
-// line ends seen on the way. For a block that starts in a line with no
-// marker yet (bit 0 is the block's first byte, shown on the left; $ is a
-// CR and / an LF):
+// none: in a line with none so far, a block with none is passed over with
+// a test, and the last line end of such blocks is looked back for only
+// when a later block has a marker start. A line is delimited only once a marker
+// is found in it, from the line ends seen on the way. For a block that starts
+// in a line with no marker yet (bit 0 is the block's first byte, shown on the
+// left; $ is a CR and / an LF):
 //
 //   bytes          Answer1=x$/QuestionLine=y$/Answer2=z$/...
 //   line_ends      00000000010000000000000001000000000010...
@@ -53,30 +55,6 @@ class MarkedLineWalk {
 
  public:
   MarkedLineWalk(std::string_view run, Take& take) : run_(run), take_(take) {}
-
-  // Walks the run's 64-byte block that starts at `block`.
-  void WalkBlock(std::size_t block, const BlockBits& bits) {
-    std::uint64_t ends = bits.line_ends;
-    for (std::uint64_t starts = bits.marker_starts; starts != 0;
-         starts &= starts - 1) {
-      const std::size_t at = std::countr_zero(starts);
-      const std::uint64_t ends_before = ends & ((std::uint64_t{1} << at) - 1);
-      if (ends_before != 0) {
-        PassLineEnds(block, ends_before);
-        ends ^= ends_before;
-      }
-      // A marker holds no CR, so one that fits in the run is in this line.
-      NoteMarkersAt(From(block + at), &found_);
-      // The check's marker starts are also LFs, and bytes that may start a
-      // marker in other letters: most of them, in text, start none.
-      if constexpr (kChecked) {
-        const bool lf = run_[block + at] == '\n';
-        has_lf_ = has_lf_ || lf;
-        looked_at_ = looked_at_ || lf || StartsLikeAMarker(From(block + at));
-      }
-    }
-    if (ends != 0) PassLineEnds(block, ends);
-  }
 
   // Walks the `count` blocks of `bits`, the first of them at `first` in
   // the run. A block with no marker start is passed over when the current
@@ -112,6 +90,30 @@ class MarkedLineWalk {
   }
 
  private:
+  // Walks the run's 64-byte block that starts at `block`.
+  void WalkBlock(std::size_t block, const BlockBits& bits) {
+    std::uint64_t ends = bits.line_ends;
+    for (std::uint64_t starts = bits.marker_starts; starts != 0;
+         starts &= starts - 1) {
+      const std::size_t at = std::countr_zero(starts);
+      const std::uint64_t ends_before = ends & ((std::uint64_t{1} << at) - 1);
+      if (ends_before != 0) {
+        PassLineEnds(block, ends_before);
+        ends ^= ends_before;
+      }
+      // A marker holds no CR, so one that fits in the run is in this line.
+      NoteMarkersAt(From(block + at), &found_);
+      // The check's marker starts are also LFs, and bytes that may start a
+      // marker in other letters: most of them, in text, start none.
+      if constexpr (kChecked) {
+        const bool lf = run_[block + at] == '\n';
+        has_lf_ = has_lf_ || lf;
+        looked_at_ = looked_at_ || lf || StartsLikeAMarker(From(block + at));
+      }
+    }
+    if (ends != 0) PassLineEnds(block, ends);
+  }
+
   // The line ends `ends` of a block, with no marker start among them: the
   // first ends the current line, the last begins the next.
   void PassLineEnds(std::size_t block, std::uint64_t ends) {
