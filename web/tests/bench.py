@@ -42,13 +42,15 @@ class Bench(PageTest):
         path = self.folder / "in" / "bench.tst"
         path.parent.mkdir()
         subprocess.run([os.environ["TST2TXT_GENERATE"], "answer-heavy",
-                        "131072K", str(path)], check=True)
+                        "131072K", str(path)], check=True,
+                       stdout=subprocess.DEVNULL)
         self.inputs[path] = digest(path)
         native = []
         for _ in range(RUNS):
             start = time.perf_counter()
             subprocess.run([os.environ["TST2TXT_CLI"], "-c", str(path)],
-                           check=True, stdout=subprocess.DEVNULL)
+                           check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
             native.append(time.perf_counter() - start)
         wasm, core = [], []
         for _ in range(RUNS):
