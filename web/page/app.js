@@ -585,19 +585,26 @@ async function convertOne(entry) {
 
 // Every finding of the file, as tst2txt --check finds them: the warnings
 // of the conversion are only those it finds at no cost.
+// Its times go on the card, as the conversion's do: in the worker, of
+// which in the core, and from asking to the findings drawn.
 async function checkOne(entry) {
+  const {dataset} = entry.view.root;
+  const start = performance.now();
   try {
     entry.checked = await ask("check", {file: entry.file}, ({done, total}) => {
       entry.checkPercent = Math.floor(100 * done / total);
       showCheckNote(entry);
     });
+    dataset.checkElapsedMs = String(entry.checked.elapsedMs);
+    dataset.checkCoreMs = String(entry.checked.coreMs);
   } catch (error) {
     entry.checkError = error.message;
   }
   entry.checking = false;
   showFindings(entry);
   runHooks(pageHooks.checked, entry);
-  entry.view.root.dataset.checked = entry.checked ? "yes" : "failed";
+  dataset.checkShownMs = String(performance.now() - start);
+  dataset.checked = entry.checked ? "yes" : "failed";
 }
 
 let queue = Promise.resolve();

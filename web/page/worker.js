@@ -269,23 +269,29 @@ function firstBytes(chunks, size) {
 // Every finding of the file, as tst2txt --check finds them, the first
 // thousand of each kind listed: {findings: [{line, kind, name, pattern,
 // args, excerpt}...], more: {name: count}, counts: {titles, questions,
-// questionsLeftOut}}. An argument holds U+0001 where the line's excerpt,
-// bytes to decode in the charset chosen, is quoted.
+// questionsLeftOut}, coreMs}. An argument holds U+0001 where the line's
+// excerpt, bytes to decode in the charset chosen, is quoted. coreMs is the
+// time in the core's calls, the reading apart.
 async function check(core, file, onProgress) {
   const ahead = new ReadAhead(file);
   core._tst2txt_check_begin();
   const at = core._malloc(kAheadSize);
+  let coreMs = 0;
   try {
     while (!ahead.done()) {
       await ahead.ready(kAheadSize);
       const size = ahead.take(kAheadSize, (part, from) => core.HEAPU8.set(part, at + from));
+      const addStart = performance.now();
       core._tst2txt_check_add(at, size);
+      coreMs += performance.now() - addStart;
       onProgress(ahead.taken);
     }
   } finally {
     core._free(at);
   }
-  return JSON.parse(cString(core, core._tst2txt_check_finish()));
+  const finishStart = performance.now();
+  const found = JSON.parse(cString(core, core._tst2txt_check_finish()));
+  return {...found, coreMs: coreMs + performance.now() - finishStart};
 }
 
 // What the rules did with each line of the file's start (see line_marks.h):
@@ -363,8 +369,10 @@ const tasks = {
   },
   async check({file}, id) {
     const core = await corePromise;
-    return check(core, file, (done) =>
+    const start = performance.now();
+    const found = await check(core, file, (done) =>
       postMessage({id, progress: {done, total: file.size}}));
+    return {...found, elapsedMs: performance.now() - start};
   },
   async utf8({blob, charset}) {
     const parts = [];
