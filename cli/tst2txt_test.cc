@@ -877,6 +877,39 @@ TEST(CheckTest, TellsEachFindingOnItsLine) {
   }
 }
 
+// Every kind, the ones to come too, as the command tells it: the frame of
+// "warning:" or "note:" as its row says and its name, which editors and
+// scripts read ("[a-z0-9-]+", one a kind), and a sentence of one line with
+// each placeholder filled, one a kind. The cases above hold each text's
+// words; this holds every kind to the frame.
+TEST(CheckTest, TellsEveryKindInItsFrame) {
+  std::set<std::string> names, texts;
+  for (const FindingKind kind : kFindingKinds) {
+    const std::string name(NameOf(kind));
+    SCOPED_TRACE(name);
+    Finding finding = FindingOn(3, kind);
+    finding.excerpt = "QuestionLine=q Title=x";
+    finding.marker = &kMarkerTable[0];
+    finding.other_line = 1;
+    std::string told;
+    FindingReporter(nullptr).Report("q.tst", finding, &told);
+    const std::string frame =
+        std::string("q.tst:3: ") + (IsNote(kind) ? "note: " : "warning: ");
+    ASSERT_EQ(told.rfind(frame, 0), 0u) << told;
+    const std::string end = " [" + name + "]\n";
+    ASSERT_TRUE(told.ends_with(end)) << told;
+    const std::string text =
+        told.substr(frame.size(), told.size() - frame.size() - end.size());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_of("%\n\x01"), std::string::npos) << text;
+    EXPECT_TRUE(texts.insert(text).second) << "a text of another kind";
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
+              std::string::npos);
+    EXPECT_TRUE(names.insert(name).second) << "a name of another kind";
+  }
+}
+
 // A conversion tells what it finds on its way, -q or not, and -w silences
 // it; the listing and the status are the same either way.
 TEST(CheckTest, AConversionWarnsOnItsWayUnlessTold) {

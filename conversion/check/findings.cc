@@ -14,8 +14,6 @@ std::string Excerpt(const Finding& finding, const std::string& shown) {
 
 }  // namespace
 
-bool IsNote(FindingKind kind) { return kind == FindingKind::kEmptyItem; }
-
 FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
   if (const char* plain = RowOf(finding.kind).plain_text) return {plain, {}};
   switch (finding.kind) {

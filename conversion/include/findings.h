@@ -42,13 +42,15 @@ inline constexpr auto kFindingKinds = [] {
   return all;
 }();
 
-// A kind's name, which the frame "[name]" shows in every language, and its
+// A kind's name, which the frame "[name]" shows in every language, its
 // text when that takes nothing from the line (nullptr: TextPartsOf makes
-// it, findings.cc). A row a kind, in the order of FindingKind.
+// it, findings.cc), and whether it is a note, which tells of nothing lost
+// that the author meant to keep. A row a kind, in the order of FindingKind.
 struct FindingKindRow {
   FindingKind kind;
   std::string_view name;
   const char* plain_text;
+  bool note = false;
 };
 inline constexpr FindingKindRow kFindingKindRows[] = {
     {FindingKind::kUnclosedQuestion, "unclosed-question",
@@ -76,7 +78,7 @@ inline constexpr FindingKindRow kFindingKindRows[] = {
         "start is not at the start, and \"Title=x\" gives \"le=x\"; "
         "save the file as UTF-8 without a byte-order mark")},
     {FindingKind::kTwoMarkers, "two-markers", nullptr},
-    {FindingKind::kEmptyItem, "empty-item", nullptr},
+    {FindingKind::kEmptyItem, "empty-item", nullptr, /*note=*/true},
 };
 static_assert(std::size(kFindingKindRows) == kFindingKinds.size());
 static_assert(
@@ -178,8 +180,7 @@ class FindingLog {
 
 // The short name a finding is known by: "unclosed-question", ...
 inline std::string_view NameOf(FindingKind kind) { return RowOf(kind).name; }
-// A note tells of nothing lost that the author meant to keep.
-bool IsNote(FindingKind kind);
+inline bool IsNote(FindingKind kind) { return RowOf(kind).note; }
 // What was lost and what to do: one whole English sentence, marked for the
 // command line's catalogues, whose placeholders %s (the quoted line, a
 // marker) and %d (a number of a line or a byte) `args` fill in order. The

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "findings.h"
+
 namespace {
 
 const char kCarriageReturn = '\r';
@@ -98,22 +100,15 @@ std::string ReferenceListing(std::string_view test_file) {
 
 namespace {
 
-const char* const kFindingNames[] = {"unclosed-question",
-                                     "title-in-question",
-                                     "lf-line-ends",
-                                     "marker-not-at-start",
-                                     "marker-case",
-                                     "ctrl-z",
-                                     "utf-16",
-                                     "utf-32",
-                                     "utf-8-bom",
-                                     "two-markers",
-                                     "empty-item"};
-
+// The finding's place among the kinds, the order of those on one line:
+// the names and their order are the one table of them that the programs
+// show (findings.h), and all else here is the model's own.
 int RankOf(const std::string& name) {
   return static_cast<int>(
-      std::find(std::begin(kFindingNames), std::end(kFindingNames), name) -
-      std::begin(kFindingNames));
+      std::find_if(
+          std::begin(kFindingKindRows), std::end(kFindingKindRows),
+          [&](const FindingKindRow& row) { return row.name == name; }) -
+      std::begin(kFindingKindRows));
 }
 
 bool StartsWith(const std::string& line, const char* marker) {
