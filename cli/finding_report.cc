@@ -1,6 +1,10 @@
 #include "finding_report.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "charset.h"
@@ -145,9 +149,16 @@ std::string Recoded(const std::string& bytes, bool cut, const Charset& charset,
   return shown;
 }
 
-// What TextPartsOf is given for the line it quotes, to be replaced by the
-// line shown: a byte that no other part of a text holds.
-const std::string kQuoted = "\x01";
+// The most digits of a number of 64 bits.
+constexpr std::size_t kNumberDigits = 20;
+
+// `number` in decimal digits, written into `digits`.
+std::string_view NumberText(std::uint64_t number,
+                            std::array<char, kNumberDigits>* digits) {
+  const auto written =
+      std::to_chars(digits->data(), digits->data() + digits->size(), number);
+  return std::string_view(digits->data(), written.ptr - digits->data());
+}
 
 }  // namespace
 
@@ -176,25 +187,45 @@ void FindingReporter::Report(const std::string& file, const Finding& finding,
     file_ = file;
     quoted_file_ = QuotedName(file) + ":";
   }
-  // The line is shown only in a text that quotes it: where kQuoted is.
-  FindingText text = TextPartsOf(finding, kQuoted);
-  for (std::string& arg : text.args) {
-    if (const std::size_t at = arg.find(kQuoted[0]); at != std::string::npos)
-      arg.replace(at, 1, Shown(finding));
+  // The sentence's arguments, each as a view of what holds it.
+  const FindingSentence sentence = SentenceOf(finding);
+  std::array<std::string_view, FindingSentence::kMostArgs> args;
+  std::array<std::array<char, kNumberDigits>, FindingSentence::kMostArgs>
+      numbers;
+  std::string shown;  // the line quoted, shown only in a text that quotes it
+  for (std::size_t i = 0; i < sentence.arg_count; ++i) {
+    const FindingSentence::Arg& arg = sentence.args[i];
+    switch (arg.is) {
+      case FindingSentence::Arg::Is::kQuotedLine:
+        shown = Shown(finding);
+        if (finding.line_cut) shown += kLineCutMark;
+        args[i] = shown;
+        break;
+      case FindingSentence::Arg::Is::kNumber:
+        args[i] = NumberText(arg.number, &numbers[i]);
+        break;
+      case FindingSentence::Arg::Is::kText: args[i] = arg.text; break;
+    }
+  }
+  std::array<char, kNumberDigits> line;
+  *reports += quoted_file_;
+  *reports += NumberText(finding.line, &line);
+  TextAfterLine(finding.kind, sentence)
+      .AppendFilled(std::span(args.data(), sentence.arg_count), reports);
+}
+
+const FormatPattern& FindingReporter::TextAfterLine(
+    FindingKind kind, const FindingSentence& sentence) {
+  std::vector<KindText>& texts = texts_[static_cast<std::size_t>(kind)];
+  for (const KindText& text : texts) {
+    if (text.pattern == sentence.pattern) return text.after_line;
   }
   // The frame, "warning:" or "note:" and the name stay as they are in every
   // language, for editors and scripts to read; the text is translated.
-  *reports += quoted_file_;
-  *reports += std::to_string(finding.line);
-  *reports += IsNote(finding.kind) ? ": note: " : ": warning: ";
-  *reports += Format(Translated(text.pattern), text.args);
-  *reports += " [";
-  *reports += NameOf(finding.kind);
-  *reports += "]\n";
-}
-
-const char* FindingReporter::Translated(const char* pattern) {
-  const auto [it, added] = translated_.try_emplace(pattern, nullptr);
-  if (added) it->second = Translate(pattern);
-  return it->second;
+  const std::string name = " [" + std::string(NameOf(kind)) + "]\n";
+  texts.push_back(
+      {sentence.pattern,
+       FormatPattern(Translate(sentence.pattern), sentence.arg_count,
+                     IsNote(kind) ? ": note: " : ": warning: ", name)});
+  return texts.back().after_line;
 }

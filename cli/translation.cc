@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// `values` is a list of strings, each read as a std::string_view.
-template <typename Values>
-std::string Filled(std::string_view pattern, const Values& values) {
-  std::string text;
-  std::size_t room = pattern.size();
-  for (const auto& value : values) room += std::string_view(value).size();
-  text.reserve(room);
+FormatPattern::FormatPattern(std::string_view pattern, std::size_t arg_count,
+                             std::string_view before, std::string_view after) {
+  literals_.reserve(before.size() + pattern.size() + after.size());
+  literals_ += before;
   std::size_t next = 0;  // the argument a plain %s takes
   for (std::size_t at = 0; at < pattern.size(); ++at) {
     const char c = pattern[at];
@@ -19,12 +14,12 @@ std::string Filled(std::string_view pattern, const Values& values) {
       // Up to the next '%' at once.
       const std::size_t end =
           std::min(pattern.find('%', at + 1), pattern.size());
-      text.append(pattern, at, end - at);
+      literals_.append(pattern, at, end - at);
       at = end - 1;
       continue;
     }
     if (pattern[at + 1] == '%') {
-      text += '%';
+      literals_ += '%';
       ++at;
       continue;
     }
@@ -42,25 +37,40 @@ std::string Filled(std::string_view pattern, const Values& values) {
       }
     }
     if (end < pattern.size() && (pattern[end] == 's' || pattern[end] == 'd') &&
-        index < values.size()) {
-      text += std::string_view(values.begin()[index]);
+        index < arg_count) {
+      placeholders_.push_back({literals_.size(), index});
       next = index + 1;
       at = end;
     } else {
-      text += c;
+      literals_ += c;
     }
   }
-  return text;
+  literals_ += after;
 }
 
-}  // namespace
+void FormatPattern::AppendFilled(std::span<const std::string_view> args,
+                                 std::string* text) const {
+  std::size_t from = 0;  // the literals up to it are appended
+  for (const Placeholder& placeholder : placeholders_) {
+    text->append(literals_, from, placeholder.at - from);
+    *text += args[placeholder.arg];
+    from = placeholder.at;
+  }
+  text->append(literals_, from);
+}
 
 std::string Format(std::string_view pattern,
                    std::initializer_list<std::string_view> args) {
-  return Filled(pattern, args);
+  std::string text;
+  FormatPattern(pattern, args.size())
+      .AppendFilled(std::span(args.begin(), args.size()), &text);
+  return text;
 }
 
 std::string Format(std::string_view pattern,
                    const std::vector<std::string>& args) {
-  return Filled(pattern, args);
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  std::string text;
+  FormatPattern(pattern, args.size()).AppendFilled(views, &text);
+  return text;
 }

@@ -192,6 +192,27 @@ struct FindingText {
 // The sentence for `finding`, quoting the line as `shown` (the excerpt
 // made readable by the caller).
 FindingText TextPartsOf(const Finding& finding, const std::string& shown);
+
+// The same sentence with its arguments as the finding holds them, for a
+// caller that writes them out itself, making no string for them: each is
+// the line quoted (shown as the caller shows the excerpt, kLineCutMark
+// after it when the line is cut), a number, or a text that lives as long
+// as the program (a marker's bytes).
+struct FindingSentence {
+  struct Arg {
+    enum class Is { kQuotedLine, kNumber, kText };
+    Is is = Is::kText;
+    std::uint64_t number = 0;
+    std::string_view text;
+  };
+  static constexpr std::size_t kMostArgs = 3;
+  const char* pattern = "";
+  std::array<Arg, kMostArgs> args{};
+  std::size_t arg_count = 0;
+};
+FindingSentence SentenceOf(const Finding& finding);
+// What follows the line quoted when there is more of it.
+inline constexpr std::string_view kLineCutMark = "...";
 // That sentence in English, filled in.
 std::string TextOf(const Finding& finding, const std::string& shown);
 
