@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,14 +44,42 @@ MarkerSet OtherRules(const MarkerSet& rows, Rule rule) {
   return {rows.bits & kOtherRulesRows[static_cast<std::size_t>(rule)]};
 }
 
-// What a line starts with when its rule's copy begins just past the
-// marker: the marker, then "=" up to where the copy starts.
+// What a line starts with when the copy of row kRow's rule begins just
+// past its marker: the marker, then "=" up to where the copy starts.
+template <std::size_t kRow>
+constexpr auto kLeadOf = [] {
+  constexpr Marker kMarker = kMarkerTable[kRow];
+  static_assert(kMarker.text_start >= kMarker.bytes.size());
+  std::array<char, kMarker.text_start> lead{};
+  for (std::size_t at = 0; at < lead.size(); ++at)
+    lead[at] = at < kMarker.bytes.size() ? kMarker.bytes[at] : '=';
+  return lead;
+}();
+
+// Whether `head` leads with row kRow's marker (see kLeadOf), compared as
+// words of a known size, not by a call.
+template <std::size_t kRow>
+bool LeadsWithRow(std::string_view head) {
+  if constexpr (kMarkerTable[kRow].text_start == kCopiesNothing) {
+    return false;
+  } else {
+    constexpr auto& kLead = kLeadOf<kRow>;
+    return head.size() >= kLead.size() &&
+           std::memcmp(head.data(), kLead.data(), kLead.size()) == 0;
+  }
+}
+
+template <std::size_t... kRow>
+bool LeadsWithRowOf(std::size_t row, std::string_view head,
+                    std::index_sequence<kRow...>) {
+  return ((row == kRow && LeadsWithRow<kRow>(head)) || ...);
+}
+
+// Whether `head` starts with `marker` and then "=" up to where its rule's
+// copy begins: what a line of a rule that copies starts with.
 bool LeadsWith(std::string_view head, const Marker& marker) {
-  if (!head.starts_with(marker.bytes)) return false;
-  const std::size_t gap = marker.text_start - marker.bytes.size();
-  const std::string_view after = head.substr(marker.bytes.size(), gap);
-  return after.size() == gap && std::all_of(after.begin(), after.end(),
-                                            [](char c) { return c == '='; });
+  return LeadsWithRowOf(&marker - kMarkerTable.data(), head,
+                        std::make_index_sequence<kMarkerTable.size()>());
 }
 
 // What the check looks at in a line, whole or gathered from its pieces.
