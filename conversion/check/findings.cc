@@ -1,6 +1,7 @@
 #include "findings.h"
 
 #include <algorithm>
+#include <array>
 
 #include "marked_text.h"
 #include "markers.h"
@@ -57,6 +58,22 @@ FindingSentence SentenceOf(const Finding& finding) {
     default: break;
   }
   return {};
+}
+
+bool QuotesLine(FindingKind kind) {
+  static const auto kQuotes = [] {
+    std::array<bool, kFindingKinds.size()> quotes{};
+    for (const FindingKind each : kFindingKinds) {
+      Finding finding = FindingOn(1, each);
+      finding.marker = &kMarkerTable[0];  // for the kinds that name one
+      const FindingSentence sentence = SentenceOf(finding);
+      quotes[static_cast<std::size_t>(each)] = std::any_of(
+          sentence.args.begin(), sentence.args.begin() + sentence.arg_count,
+          [](const Arg& arg) { return arg.is == Arg::Is::kQuotedLine; });
+    }
+    return quotes;
+  }();
+  return kQuotes[static_cast<std::size_t>(kind)];
 }
 
 FindingText TextPartsOf(const Finding& finding, const std::string& shown) {

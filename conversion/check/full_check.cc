@@ -189,7 +189,7 @@ struct FullCheck::Parts {
     FindInLine(line, rule);
     rules_.TakeLine(rule, text, [this] { return line_number_; });
     line_ = nullptr;
-    if (line_findings_.size() != 0) Tell(line_findings_);
+    if (!line_findings_.empty()) Tell(line_findings_);
     if (!held_.empty() && !WaitsToTell()) Flush();
     ++line_number_;
   }
@@ -216,39 +216,20 @@ struct FullCheck::Parts {
       Add(FindingKind::kMarkerCase, FirstOf(line.other_case));
     }
   }
-  // A new finding of `kind` on the line being taken, quoting it, or at the
-  // end on none.
+  // A new finding of `kind` on the line being taken, with its excerpt if
+  // it quotes the line, or at the end on none.
   Finding& Add(FindingKind kind, const Marker* marker = nullptr);
-  std::string_view Unmarked(std::string_view head) const;
+  // On line 1, a UTF-8 byte-order mark is what keeps a marker from the
+  // start: it is told of as utf-8-bom, once.
+  std::string_view Unmarked(std::string_view head) const {
+    if (line_number_ == 1 && head.starts_with(kUtf8ByteOrderMark))
+      head.remove_prefix(kUtf8ByteOrderMark.size());
+    return head;
+  }
   void KnowEncoding();
 
-  // Findings gathered for one line, or for the end: their elements are
-  // kept from one line to the next, so that a finding's excerpt fills the
-  // buffer of one before it.
-  class Gathered {
-   public:
-    // A finding with nothing told of it: that of FindingOn.
-    Finding& Add() {
-      if (size_ == findings_.size()) findings_.emplace_back();
-      Finding& finding = findings_[size_++];
-      std::string excerpt = std::move(finding.excerpt);
-      finding = Finding();
-      excerpt.clear();
-      finding.excerpt = std::move(excerpt);
-      return finding;
-    }
-    std::size_t size() const { return size_; }
-    Finding* begin() { return findings_.data(); }
-    Finding* end() { return findings_.data() + size_; }
-    void Clear() { size_ = 0; }
-
-   private:
-    std::vector<Finding> findings_;
-    std::size_t size_ = 0;
-  };
-
   // Tells or holds the findings `found`, and empties it.
-  void Tell(Gathered& found);
+  void Tell(std::vector<Finding>& found);
   // Whether findings wait to be told in line order: while a question is
   // open (what the rules do with it may come before what is found on its
   // lines), while the encoding is not known (it may be told alone), and
@@ -291,7 +272,7 @@ struct FullCheck::Parts {
   bool finishing_ = false;
   WalkCount walked_;
   std::uint64_t line_ends_before_run_ = 0;
-  Gathered line_findings_;  // of the line being taken, or of the end
+  std::vector<Finding> line_findings_;  // of the line being taken, or the end
 
  public:
   TestFileReader<Parts> reader;
@@ -306,20 +287,16 @@ void FullCheck::Parts::Finish() {
   }
   rules_.Finish(line_number_);
   // The input ended at a Ctrl-Z on the line after the line ends passed.
-  if (reader.lines().text_after_ctrl_z()) {
-    Finding& ctrl_z = line_findings_.Add();
-    ctrl_z.line = reader.line_ends() + 1;
-    ctrl_z.kind = FindingKind::kCtrlZ;
-  }
+  if (reader.lines().text_after_ctrl_z())
+    line_findings_.push_back(
+        FindingOn(reader.line_ends() + 1, FindingKind::kCtrlZ));
   Tell(line_findings_);
   Flush();
 }
 
 Finding& FullCheck::Parts::Add(FindingKind kind, const Marker* marker) {
-  Finding& finding = line_findings_.Add();
-  finding.line = line_number_;
-  finding.kind = kind;
-  if (line_ != nullptr) {
+  Finding& finding = line_findings_.emplace_back(FindingOn(line_number_, kind));
+  if (line_ != nullptr && QuotesLine(kind)) {
     finding.excerpt = line_->head;
     finding.line_cut = line_->size > line_->head.size();
   }
@@ -342,18 +319,9 @@ void FullCheck::Parts::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
   } else if (why == QuestionDrop::kTitleCameFirst) {
     check.Add(FindingKind::kTitleInQuestion).other_line = begun_at;
   } else {
-    Finding& unclosed = check.line_findings_.Add();
-    unclosed.line = begun_at;
-    unclosed.kind = FindingKind::kUnclosedQuestion;
+    check.line_findings_.push_back(
+        FindingOn(begun_at, FindingKind::kUnclosedQuestion));
   }
-}
-
-// On line 1, a UTF-8 byte-order mark is what keeps a marker from the
-// start: it is told of as utf-8-bom, once.
-std::string_view FullCheck::Parts::Unmarked(std::string_view head) const {
-  if (line_number_ == 1 && head.starts_with(kUtf8ByteOrderMark))
-    head.remove_prefix(kUtf8ByteOrderMark.size());
-  return head;
 }
 
 void FullCheck::Parts::KnowEncoding() {
@@ -367,9 +335,9 @@ void FullCheck::Parts::KnowEncoding() {
   held_.push_back(FindingOn(1, *encoding));
 }
 
-void FullCheck::Parts::Tell(Gathered& found) {
-  if (told_encoding_alone_) return found.Clear();
-  std::sort(found.begin(), found.end(), IsToldBefore);
+void FullCheck::Parts::Tell(std::vector<Finding>& found) {
+  if (told_encoding_alone_) return found.clear();
+  if (found.size() > 1) std::sort(found.begin(), found.end(), IsToldBefore);
   for (Finding& finding : found) {
     if (WaitsToTell() || !held_.empty()) {
       held_.push_back(std::move(finding));
@@ -377,7 +345,7 @@ void FullCheck::Parts::Tell(Gathered& found) {
       found_(finding);
     }
   }
-  found.Clear();
+  found.clear();
 }
 
 void FullCheck::Parts::Flush() {

@@ -94,8 +94,9 @@ inline const FindingKindRow& RowOf(FindingKind kind) {
 struct Finding {
   std::uint64_t line = 0;  // counted from 1, as the rules count lines
   FindingKind kind = FindingKind::kEmptyItem;
-  // The line's first bytes, as they are, for the message to quote;
-  // `line_cut` when there is more of it.
+  // The line's first bytes, as they are, for the message to quote (none
+  // for a kind whose message quotes no line, QuotesLine); `line_cut` when
+  // there is more of it.
   std::string excerpt;
   bool line_cut = false;
   // kMarkerCase, kTwoMarkers: the marker that is not acted on.
@@ -211,6 +212,8 @@ struct FindingSentence {
   std::size_t arg_count = 0;
 };
 FindingSentence SentenceOf(const Finding& finding);
+// Whether the sentence of a finding of `kind` quotes its line.
+bool QuotesLine(FindingKind kind);
 // What follows the line quoted when there is more of it.
 inline constexpr std::string_view kLineCutMark = "...";
 // That sentence in English, filled in.
