@@ -1,7 +1,6 @@
 #include "findings.h"
 
 #include <algorithm>
-#include <array>
 
 #include "marked_text.h"
 #include "markers.h"
@@ -61,19 +60,12 @@ FindingSentence SentenceOf(const Finding& finding) {
 }
 
 bool QuotesLine(FindingKind kind) {
-  static const auto kQuotes = [] {
-    std::array<bool, kFindingKinds.size()> quotes{};
-    for (const FindingKind each : kFindingKinds) {
-      Finding finding = FindingOn(1, each);
-      finding.marker = &kMarkerTable[0];  // for the kinds that name one
-      const FindingSentence sentence = SentenceOf(finding);
-      quotes[static_cast<std::size_t>(each)] = std::any_of(
-          sentence.args.begin(), sentence.args.begin() + sentence.arg_count,
-          [](const Arg& arg) { return arg.is == Arg::Is::kQuotedLine; });
-    }
-    return quotes;
-  }();
-  return kQuotes[static_cast<std::size_t>(kind)];
+  Finding finding = FindingOn(1, kind);
+  finding.marker = &kMarkerTable[0];  // for the kinds that name one
+  const FindingSentence sentence = SentenceOf(finding);
+  return std::any_of(
+      sentence.args.begin(), sentence.args.begin() + sentence.arg_count,
+      [](const Arg& arg) { return arg.is == Arg::Is::kQuotedLine; });
 }
 
 FindingText TextPartsOf(const Finding& finding, const std::string& shown) {

@@ -242,6 +242,13 @@ struct FullCheck::Parts {
   void Flush();
 
   FindingSink found_;
+  // QuotesLine of each kind, asked once.
+  const std::array<bool, kFindingKinds.size()> quotes_line_ = [] {
+    std::array<bool, kFindingKinds.size()> quotes{};
+    for (const FindingKind kind : kFindingKinds)
+      quotes[static_cast<std::size_t>(kind)] = QuotesLine(kind);
+    return quotes;
+  }();
   const LineFacts* line_ = nullptr;  // the line being taken
   std::uint64_t line_number_ = 1;
   bool lf_told_ = false;
@@ -295,8 +302,10 @@ void FullCheck::Parts::Finish() {
 }
 
 Finding& FullCheck::Parts::Add(FindingKind kind, const Marker* marker) {
-  Finding& finding = line_findings_.emplace_back(FindingOn(line_number_, kind));
-  if (line_ != nullptr && QuotesLine(kind)) {
+  Finding& finding = line_findings_.emplace_back();
+  finding.line = line_number_;
+  finding.kind = kind;
+  if (line_ != nullptr && quotes_line_[static_cast<std::size_t>(kind)]) {
     finding.excerpt = line_->head;
     finding.line_cut = line_->size > line_->head.size();
   }

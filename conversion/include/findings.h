@@ -212,7 +212,8 @@ struct FindingSentence {
   std::size_t arg_count = 0;
 };
 FindingSentence SentenceOf(const Finding& finding);
-// Whether the sentence of a finding of `kind` quotes its line.
+// Whether the sentence of a finding of `kind` quotes its line; worked out
+// from SentenceOf at each call.
 bool QuotesLine(FindingKind kind);
 // What follows the line quoted when there is more of it.
 inline constexpr std::string_view kLineCutMark = "...";
