@@ -50,13 +50,14 @@ FormatPattern::FormatPattern(std::string_view pattern, std::size_t arg_count,
 
 void FormatPattern::AppendFilled(std::span<const std::string_view> args,
                                  std::string* text) const {
+  const char* const literals = literals_.data();
   std::size_t from = 0;  // the literals up to it are appended
   for (const Placeholder& placeholder : placeholders_) {
-    text->append(literals_, from, placeholder.at - from);
-    *text += args[placeholder.arg];
+    text->append(literals + from, placeholder.at - from);
+    text->append(args[placeholder.arg].data(), args[placeholder.arg].size());
     from = placeholder.at;
   }
-  text->append(literals_, from);
+  text->append(literals + from, literals_.size() - from);
 }
 
 std::string Format(std::string_view pattern,
