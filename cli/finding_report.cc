@@ -188,11 +188,10 @@ std::string FindingReporter::Shown(const Finding& finding) {
 
 void FindingReporter::Report(const std::string& file, const Finding& finding,
                              std::string* reports) {
-  if (file != file_ || line_start_.empty()) {
+  if (file != file_ || report_.empty()) {
     file_ = file;
-    line_start_ = QuotedName(file) + ":";
-    file_size_ = line_start_.size();
-    line_start_.resize(file_size_ + kNumberDigits);
+    report_ = QuotedName(file) + ":";
+    file_size_ = report_.size();
   }
   // The sentence's arguments, each as a view of what holds it.
   const FindingSentence sentence = SentenceOf(finding);
@@ -216,11 +215,15 @@ void FindingReporter::Report(const std::string& file, const Finding& finding,
       case FindingSentence::Arg::Is::kText: args[i] = arg.text; break;
     }
   }
-  reports->append(line_start_.data(),
-                  WriteNumber(finding.line, line_start_.data() + file_size_) -
-                      line_start_.data());
-  TextAfterLine(finding.kind, sentence)
-      .AppendFilled(std::span(args.data(), sentence.arg_count), reports);
+  // Made whole after the file's quoted name, then appended at once.
+  const FormatPattern& text = TextAfterLine(finding.kind, sentence);
+  const std::span filled(args.data(), sentence.arg_count);
+  const std::size_t size = file_size_ + kNumberDigits + text.FilledSize(filled);
+  if (report_.size() < size) report_.resize(size);
+  char* const start = report_.data();
+  const char* const end =
+      text.WriteFilled(filled, WriteNumber(finding.line, start + file_size_));
+  reports->append(start, end - start);
 }
 
 const FormatPattern& FindingReporter::TextAfterLine(

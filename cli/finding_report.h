@@ -64,9 +64,9 @@ class FindingReporter {
   // Without `charset_`, for QuoteShown::kUtf8: where the system has one.
   std::unique_ptr<Decoder> utf8_;
   std::string file_;  // the last file reported on
-  // Its name quoted and ":", then room for a line's number, which is
-  // written in place: the start of a report.
-  std::string line_start_;
+  // The report being made: the file's name quoted and ":", then the rest,
+  // written in place.
+  std::string report_;
   std::size_t file_size_ = 0;  // of the quoted name and ":"
   struct KindText {
     const char* pattern;  // untranslated

@@ -1,6 +1,7 @@
 #include "translation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 FormatPattern::FormatPattern(std::string_view pattern, std::size_t arg_count,
@@ -48,30 +49,50 @@ FormatPattern::FormatPattern(std::string_view pattern, std::size_t arg_count,
   literals_ += after;
 }
 
-void FormatPattern::AppendFilled(std::span<const std::string_view> args,
-                                 std::string* text) const {
+std::size_t FormatPattern::FilledSize(
+    std::span<const std::string_view> args) const {
+  std::size_t size = literals_.size();
+  for (const Placeholder& placeholder : placeholders_)
+    size += args[placeholder.arg].size();
+  return size;
+}
+
+char* FormatPattern::WriteFilled(std::span<const std::string_view> args,
+                                 char* to) const {
+  const auto write = [&to](const char* bytes, std::size_t size) {
+    std::memcpy(to, bytes, size);
+    to += size;
+  };
   const char* const literals = literals_.data();
-  std::size_t from = 0;  // the literals up to it are appended
+  std::size_t from = 0;  // the literals up to it are written
   for (const Placeholder& placeholder : placeholders_) {
-    text->append(literals + from, placeholder.at - from);
-    text->append(args[placeholder.arg].data(), args[placeholder.arg].size());
+    write(literals + from, placeholder.at - from);
+    write(args[placeholder.arg].data(), args[placeholder.arg].size());
     from = placeholder.at;
   }
-  text->append(literals + from, literals_.size() - from);
+  write(literals + from, literals_.size() - from);
+  return to;
 }
+
+namespace {
+
+std::string Filled(const FormatPattern& pattern,
+                   std::span<const std::string_view> args) {
+  std::string text(pattern.FilledSize(args), '\0');
+  pattern.WriteFilled(args, text.data());
+  return text;
+}
+
+}  // namespace
 
 std::string Format(std::string_view pattern,
                    std::initializer_list<std::string_view> args) {
-  std::string text;
-  FormatPattern(pattern, args.size())
-      .AppendFilled(std::span(args.begin(), args.size()), &text);
-  return text;
+  return Filled(FormatPattern(pattern, args.size()),
+                std::span(args.begin(), args.size()));
 }
 
 std::string Format(std::string_view pattern,
                    const std::vector<std::string>& args) {
   const std::vector<std::string_view> views(args.begin(), args.end());
-  std::string text;
-  FormatPattern(pattern, args.size()).AppendFilled(views, &text);
-  return text;
+  return Filled(FormatPattern(pattern, args.size()), views);
 }

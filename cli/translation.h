@@ -51,10 +51,11 @@ class FormatPattern {
  public:
   FormatPattern(std::string_view pattern, std::size_t arg_count,
                 std::string_view before = {}, std::string_view after = {});
-  // Appends Format(pattern, args), between `before` and `after`, to
-  // `text`; `args` holds the arg_count arguments.
-  void AppendFilled(std::span<const std::string_view> args,
-                    std::string* text) const;
+  // The size of Format(pattern, args) between `before` and `after`, and
+  // that text written at `to`, which has room for it; returns its end.
+  // `args` holds the arg_count arguments.
+  std::size_t FilledSize(std::span<const std::string_view> args) const;
+  char* WriteFilled(std::span<const std::string_view> args, char* to) const;
 
  private:
   struct Placeholder {
