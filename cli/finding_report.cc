@@ -1,6 +1,11 @@
 #include "finding_report.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "charset.h"
@@ -145,9 +150,20 @@ std::string Recoded(const std::string& bytes, bool cut, const Charset& charset,
   return shown;
 }
 
-// What TextPartsOf is given for the line it quotes, to be replaced by the
-// line shown: a byte that no other part of a text holds.
-const std::string kQuoted = "\x01";
+// The most digits of a number of 64 bits.
+constexpr std::size_t kNumberDigits = 20;
+
+// Writes `number` in decimal digits, kNumberDigits at most, from `first`;
+// returns their end.
+char* WriteNumber(std::uint64_t number, char* first) {
+  char* const last = first + kNumberDigits;
+  // In 32 bits where it fits, as nearly every line number does: a seventh
+  // quicker than in 64, where every digit waits on a division.
+  return number <= std::numeric_limits<std::uint32_t>::max()
+             ? std::to_chars(first, last, static_cast<std::uint32_t>(number))
+                   .ptr
+             : std::to_chars(first, last, number).ptr;
+}
 
 }  // namespace
 
@@ -172,29 +188,56 @@ std::string FindingReporter::Shown(const Finding& finding) {
 
 void FindingReporter::Report(const std::string& file, const Finding& finding,
                              std::string* reports) {
-  if (file != file_ || quoted_file_.empty()) {
+  if (file != file_ || report_.empty()) {
     file_ = file;
-    quoted_file_ = QuotedName(file) + ":";
+    report_ = QuotedName(file) + ":";
+    file_size_ = report_.size();
   }
-  // The line is shown only in a text that quotes it: where kQuoted is.
-  FindingText text = TextPartsOf(finding, kQuoted);
-  for (std::string& arg : text.args) {
-    if (const std::size_t at = arg.find(kQuoted[0]); at != std::string::npos)
-      arg.replace(at, 1, Shown(finding));
+  // The sentence's arguments, each as a view of what holds it.
+  const FindingSentence sentence = SentenceOf(finding);
+  std::array<std::string_view, FindingSentence::kMostArgs> args;
+  std::array<std::array<char, kNumberDigits>, FindingSentence::kMostArgs>
+      numbers;
+  std::string shown;  // the line quoted, shown only in a text that quotes it
+  for (std::size_t i = 0; i < sentence.arg_count; ++i) {
+    const FindingSentence::Arg& arg = sentence.args[i];
+    switch (arg.is) {
+      case FindingSentence::Arg::Is::kQuotedLine:
+        shown = Shown(finding);
+        if (finding.line_cut) shown += kLineCutMark;
+        args[i] = shown;
+        break;
+      case FindingSentence::Arg::Is::kNumber:
+        args[i] = std::string_view(
+            numbers[i].data(),
+            WriteNumber(arg.number, numbers[i].data()) - numbers[i].data());
+        break;
+      case FindingSentence::Arg::Is::kText: args[i] = arg.text; break;
+    }
+  }
+  // Made whole after the file's quoted name, then appended at once.
+  const FormatPattern& text = TextAfterLine(finding.kind, sentence);
+  const std::span filled(args.data(), sentence.arg_count);
+  const std::size_t size = file_size_ + kNumberDigits + text.FilledSize(filled);
+  if (report_.size() < size) report_.resize(size);
+  char* const start = report_.data();
+  const char* const end =
+      text.WriteFilled(filled, WriteNumber(finding.line, start + file_size_));
+  reports->append(start, end - start);
+}
+
+const FormatPattern& FindingReporter::TextAfterLine(
+    FindingKind kind, const FindingSentence& sentence) {
+  std::vector<KindText>& texts = texts_[static_cast<std::size_t>(kind)];
+  for (const KindText& text : texts) {
+    if (text.pattern == sentence.pattern) return text.after_line;
   }
   // The frame, "warning:" or "note:" and the name stay as they are in every
   // language, for editors and scripts to read; the text is translated.
-  *reports += quoted_file_;
-  *reports += std::to_string(finding.line);
-  *reports += IsNote(finding.kind) ? ": note: " : ": warning: ";
-  *reports += Format(Translated(text.pattern), text.args);
-  *reports += " [";
-  *reports += NameOf(finding.kind);
-  *reports += "]\n";
-}
-
-const char* FindingReporter::Translated(const char* pattern) {
-  const auto [it, added] = translated_.try_emplace(pattern, nullptr);
-  if (added) it->second = Translate(pattern);
-  return it->second;
+  const std::string name = " [" + std::string(NameOf(kind)) + "]\n";
+  texts.push_back(
+      {sentence.pattern,
+       FormatPattern(Translate(sentence.pattern), sentence.arg_count,
+                     IsNote(kind) ? ": note: " : ": warning: ", name)});
+  return texts.back().after_line;
 }

@@ -2,13 +2,15 @@
 // form compilers write and editors read.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "findings.h"
+#include "translation.h"
 
 class Charset;
 class Decoder;
@@ -51,14 +53,24 @@ class FindingReporter {
 
  private:
   std::string Shown(const Finding& finding);
-  // Translate(pattern), asked of gettext once a pattern.
-  const char* Translated(const char* pattern);
+  // What a report of `kind` with `sentence` says after the line's number:
+  // made once for each of its patterns, which gettext is asked once.
+  const FormatPattern& TextAfterLine(FindingKind kind,
+                                     const FindingSentence& sentence);
 
   const Charset* charset_;
   QuoteShown shown_;
   const MessageCharset* messages_;
   // Without `charset_`, for QuoteShown::kUtf8: where the system has one.
   std::unique_ptr<Decoder> utf8_;
-  std::string file_, quoted_file_;  // the last file reported on, quoted
-  std::unordered_map<const char*, const char*> translated_;
+  std::string file_;  // the last file reported on
+  // The report being made: the file's name quoted and ":", then the rest,
+  // written in place.
+  std::string report_;
+  std::size_t file_size_ = 0;  // of the quoted name and ":"
+  struct KindText {
+    const char* pattern;  // untranslated
+    FormatPattern after_line;
+  };
+  std::array<std::vector<KindText>, kFindingKinds.size()> texts_;
 };

@@ -1,17 +1,13 @@
 #include "translation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
-namespace {
-
-// `values` is a list of strings, each read as a std::string_view.
-template <typename Values>
-std::string Filled(std::string_view pattern, const Values& values) {
-  std::string text;
-  std::size_t room = pattern.size();
-  for (const auto& value : values) room += std::string_view(value).size();
-  text.reserve(room);
+FormatPattern::FormatPattern(std::string_view pattern, std::size_t arg_count,
+                             std::string_view before, std::string_view after) {
+  literals_.reserve(before.size() + pattern.size() + after.size());
+  literals_ += before;
   std::size_t next = 0;  // the argument a plain %s takes
   for (std::size_t at = 0; at < pattern.size(); ++at) {
     const char c = pattern[at];
@@ -19,12 +15,12 @@ std::string Filled(std::string_view pattern, const Values& values) {
       // Up to the next '%' at once.
       const std::size_t end =
           std::min(pattern.find('%', at + 1), pattern.size());
-      text.append(pattern, at, end - at);
+      literals_.append(pattern, at, end - at);
       at = end - 1;
       continue;
     }
     if (pattern[at + 1] == '%') {
-      text += '%';
+      literals_ += '%';
       ++at;
       continue;
     }
@@ -42,14 +38,48 @@ std::string Filled(std::string_view pattern, const Values& values) {
       }
     }
     if (end < pattern.size() && (pattern[end] == 's' || pattern[end] == 'd') &&
-        index < values.size()) {
-      text += std::string_view(values.begin()[index]);
+        index < arg_count) {
+      placeholders_.push_back({literals_.size(), index});
       next = index + 1;
       at = end;
     } else {
-      text += c;
+      literals_ += c;
     }
   }
+  literals_ += after;
+}
+
+std::size_t FormatPattern::FilledSize(
+    std::span<const std::string_view> args) const {
+  std::size_t size = literals_.size();
+  for (const Placeholder& placeholder : placeholders_)
+    size += args[placeholder.arg].size();
+  return size;
+}
+
+char* FormatPattern::WriteFilled(std::span<const std::string_view> args,
+                                 char* to) const {
+  const auto write = [&to](const char* bytes, std::size_t size) {
+    std::memcpy(to, bytes, size);
+    to += size;
+  };
+  const char* const literals = literals_.data();
+  std::size_t from = 0;  // the literals up to it are written
+  for (const Placeholder& placeholder : placeholders_) {
+    write(literals + from, placeholder.at - from);
+    write(args[placeholder.arg].data(), args[placeholder.arg].size());
+    from = placeholder.at;
+  }
+  write(literals + from, literals_.size() - from);
+  return to;
+}
+
+namespace {
+
+std::string Filled(const FormatPattern& pattern,
+                   std::span<const std::string_view> args) {
+  std::string text(pattern.FilledSize(args), '\0');
+  pattern.WriteFilled(args, text.data());
   return text;
 }
 
@@ -57,10 +87,12 @@ std::string Filled(std::string_view pattern, const Values& values) {
 
 std::string Format(std::string_view pattern,
                    std::initializer_list<std::string_view> args) {
-  return Filled(pattern, args);
+  return Filled(FormatPattern(pattern, args.size()),
+                std::span(args.begin(), args.size()));
 }
 
 std::string Format(std::string_view pattern,
                    const std::vector<std::string>& args) {
-  return Filled(pattern, args);
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  return Filled(FormatPattern(pattern, args.size()), views);
 }

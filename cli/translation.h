@@ -9,6 +9,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,3 +43,25 @@ std::string Format(std::string_view pattern,
                    std::initializer_list<std::string_view> args);
 std::string Format(std::string_view pattern,
                    const std::vector<std::string>& args);
+// A pattern of Format's parsed once, for `arg_count` arguments, to be
+// filled often: its texts between the placeholders, and the argument each
+// placeholder takes. `before` and `after` stand around its text as they
+// are, with no placeholder.
+class FormatPattern {
+ public:
+  FormatPattern(std::string_view pattern, std::size_t arg_count,
+                std::string_view before = {}, std::string_view after = {});
+  // The size of Format(pattern, args) between `before` and `after`, and
+  // that text written at `to`, which has room for it; returns its end.
+  // `args` holds the arg_count arguments.
+  std::size_t FilledSize(std::span<const std::string_view> args) const;
+  char* WriteFilled(std::span<const std::string_view> args, char* to) const;
+
+ private:
+  struct Placeholder {
+    std::size_t at;   // in literals_
+    std::size_t arg;  // the argument that goes there
+  };
+  std::string literals_;  // the text with no argument in it
+  std::vector<Placeholder> placeholders_;
+};

@@ -7,51 +7,82 @@
 
 namespace {
 
-// The quoted line as a text's %s shows it, "..." when it is cut.
-std::string Excerpt(const Finding& finding, const std::string& shown) {
-  return finding.line_cut ? shown + "..." : shown;
-}
+using Arg = FindingSentence::Arg;
+
+Arg QuotedLine() { return {Arg::Is::kQuotedLine, 0, {}}; }
+Arg Number(std::uint64_t number) { return {Arg::Is::kNumber, number, {}}; }
+Arg Text(std::string_view text) { return {Arg::Is::kText, 0, text}; }
 
 }  // namespace
 
-FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
-  if (const char* plain = RowOf(finding.kind).plain_text) return {plain, {}};
+FindingSentence SentenceOf(const Finding& finding) {
+  if (const char* plain = RowOf(finding.kind).plain_text) return {plain};
   switch (finding.kind) {
     case FindingKind::kTitleInQuestion:
       // TRANSLATORS: the line where the question began.
       return {N_("because of this title, the question begun at line %d is "
                  "not in the listing; close the question with [Question] or "
                  "[End] before the title"),
-              {std::to_string(finding.other_line)}};
+              {Number(finding.other_line)},
+              1};
     case FindingKind::kMarkerNotAtStart:
       // TRANSLATORS: the line quoted, the byte the text is taken from, and
       // the marker.
       return {N_("\"%s\": the text is taken from byte %d of the line, "
                  "counted from its start, not from the marker \"%s\"; put "
                  "the marker at the start of the line"),
-              {Excerpt(finding, shown),
-               std::to_string(finding.marker->text_start + 1),
-               std::string(finding.marker->bytes)}};
+              {QuotedLine(), Number(finding.marker->text_start + 1),
+               Text(finding.marker->bytes)},
+              3};
     case FindingKind::kMarkerCase:
       // TRANSLATORS: the line quoted, and the marker as it is written.
       return {N_("\"%s\" is ignored: a marker works only with its capital "
                  "and small letters as in \"%s\""),
-              {Excerpt(finding, shown), std::string(finding.marker->bytes)}};
+              {QuotedLine(), Text(finding.marker->bytes)},
+              2};
     case FindingKind::kTwoMarkers:
       // TRANSLATORS: the line quoted, and the marker that is not acted on.
       return {N_("\"%s\": only one rule takes a line, and this line's \"%s\" "
                  "is not acted on; put it on a line of its own"),
-              {Excerpt(finding, shown), std::string(finding.marker->bytes)}};
+              {QuotedLine(), Text(finding.marker->bytes)},
+              2};
     case FindingKind::kEmptyItem:
       if (finding.marker)
-        return {N_("this title has no text, so it is left out of the listing"),
-                {}};
-      return {N_("the question closed here has no text, so it is left out of "
-                 "the listing"),
-              {}};
+        return {N_("this title has no text, so it is left out of the listing")};
+      return {
+          N_("the question closed here has no text, so it is left out of "
+             "the listing")};
     default: break;
   }
   return {};
+}
+
+bool QuotesLine(FindingKind kind) {
+  Finding finding = FindingOn(1, kind);
+  finding.marker = &kMarkerTable[0];  // for the kinds that name one
+  const FindingSentence sentence = SentenceOf(finding);
+  return std::any_of(
+      sentence.args.begin(), sentence.args.begin() + sentence.arg_count,
+      [](const Arg& arg) { return arg.is == Arg::Is::kQuotedLine; });
+}
+
+FindingText TextPartsOf(const Finding& finding, const std::string& shown) {
+  const FindingSentence sentence = SentenceOf(finding);
+  FindingText text{sentence.pattern, {}};
+  for (std::size_t i = 0; i < sentence.arg_count; ++i) {
+    const Arg& arg = sentence.args[i];
+    switch (arg.is) {
+      case Arg::Is::kQuotedLine:
+        text.args.push_back(finding.line_cut ? shown + std::string(kLineCutMark)
+                                             : shown);
+        break;
+      case Arg::Is::kNumber:
+        text.args.push_back(std::to_string(arg.number));
+        break;
+      case Arg::Is::kText: text.args.emplace_back(arg.text); break;
+    }
+  }
+  return text;
 }
 
 std::string TextOf(const Finding& finding, const std::string& shown) {

@@ -1,10 +1,13 @@
 #include "full_check.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,23 +26,60 @@ const Marker* FirstOf(const MarkerSet& rows) {
   return rows.any() ? &kMarkerTable[std::countr_zero(rows.bits)] : nullptr;
 }
 
+// The rows of kMarkerTable whose rule is not `rule`, a mask for each rule.
+constexpr auto kOtherRulesRows = [] {
+  std::array<std::uint32_t, static_cast<std::size_t>(Rule::kQuestionLine) + 1>
+      rows{};
+  for (std::size_t rule = 0; rule < rows.size(); ++rule) {
+    for (std::size_t i = 0; i < kMarkerTable.size(); ++i) {
+      if (kMarkerTable[i].rule != static_cast<Rule>(rule))
+        rows[rule] |= 1u << i;
+    }
+  }
+  return rows;
+}();
+
 // The markers of `rows` whose rule is not `rule`.
 MarkerSet OtherRules(const MarkerSet& rows, Rule rule) {
-  MarkerSet other;
-  for (std::size_t i = 0; i < kMarkerTable.size(); ++i) {
-    if (kMarkerTable[i].rule != rule) other.bits |= rows.bits & (1u << i);
-  }
-  return other;
+  return {rows.bits & kOtherRulesRows[static_cast<std::size_t>(rule)]};
 }
 
-// What a line starts with when its rule's copy begins just past the
-// marker: the marker, then "=" up to where the copy starts.
+// What a line starts with when the copy of row kRow's rule begins just
+// past its marker: the marker, then "=" up to where the copy starts.
+template <std::size_t kRow>
+constexpr auto kLeadOf = [] {
+  constexpr Marker kMarker = kMarkerTable[kRow];
+  static_assert(kMarker.text_start >= kMarker.bytes.size());
+  std::array<char, kMarker.text_start> lead{};
+  for (std::size_t at = 0; at < lead.size(); ++at)
+    lead[at] = at < kMarker.bytes.size() ? kMarker.bytes[at] : '=';
+  return lead;
+}();
+
+// Whether `head` leads with row kRow's marker (see kLeadOf), compared as
+// words of a known size, not by a call.
+template <std::size_t kRow>
+bool LeadsWithRow(std::string_view head) {
+  if constexpr (kMarkerTable[kRow].text_start == kCopiesNothing) {
+    return false;
+  } else {
+    constexpr auto& kLead = kLeadOf<kRow>;
+    return head.size() >= kLead.size() &&
+           std::memcmp(head.data(), kLead.data(), kLead.size()) == 0;
+  }
+}
+
+template <std::size_t... kRow>
+bool LeadsWithRowOf(std::size_t row, std::string_view head,
+                    std::index_sequence<kRow...>) {
+  return ((row == kRow && LeadsWithRow<kRow>(head)) || ...);
+}
+
+// Whether `head` starts with `marker` and then "=" up to where its rule's
+// copy begins: what a line of a rule that copies starts with.
 bool LeadsWith(std::string_view head, const Marker& marker) {
-  if (!head.starts_with(marker.bytes)) return false;
-  const std::size_t gap = marker.text_start - marker.bytes.size();
-  const std::string_view after = head.substr(marker.bytes.size(), gap);
-  return after.size() == gap && std::all_of(after.begin(), after.end(),
-                                            [](char c) { return c == '='; });
+  return LeadsWithRowOf(&marker - kMarkerTable.data(), head,
+                        std::make_index_sequence<kMarkerTable.size()>());
 }
 
 // What the check looks at in a line, whole or gathered from its pieces.
@@ -49,7 +89,22 @@ struct LineFacts {
   MarkerSet markers;
   MarkerSet other_case;  // in any letter case; asked only of lines of no rule
   bool has_lf = false;
-  TextAtCopyStarts text;
+};
+
+// A whole line for TakeLine with a TextPresence: whether it has text from
+// where its rule's copy starts, asked of that rule alone.
+struct WholeLineText {
+  std::string_view line;
+
+  void AddTitleTo(TextPresence& item) const {
+    item.Add(HasTextFrom(kTitleTextStart));
+  }
+  void AddQuestionLineTo(TextPresence& item) const {
+    item.Add(HasTextFrom(kQuestionLineTextStart));
+  }
+  bool HasTextFrom(std::size_t from) const {
+    return line.size() > from && HasText(line.substr(from));
+  }
 };
 
 // What the check keeps of a line longer than the buffer.
@@ -65,8 +120,9 @@ class LongLineFacts {
   void Clear() { *this = LongLineFacts(); }
 
   LineFacts Facts(const MarkerSet& found) const {
-    return {head_, text_.size(), found, other_case_.found(), has_lf_, text_};
+    return {head_, text_.size(), found, other_case_.found(), has_lf_};
   }
+  const TextAtCopyStarts& text() const { return text_; }
 
  private:
   std::string head_;
@@ -114,22 +170,64 @@ struct FullCheck::Parts {
     facts.has_lf = has_lf;
     if (!found.any() && !facts.has_lf)
       NoteMarkersInAnyCase(line, &facts.other_case);
-    facts.text.Add(line);
-    EndLine(facts);
+    EndLine(facts, WholeLineText{line});
   }
   void LongLineEnds(LongLineFacts& line, const MarkerSet& found) {
     line_number_ = line_ends_before_run_ + 1;
-    EndLine(line.Facts(found));
+    EndLine(line.Facts(found), line.text());
   }
 
   void Finish();
 
  private:
-  void EndLine(const LineFacts& line);
-  void FindInLine(const LineFacts& line, std::vector<Finding>* found);
-  Finding At(FindingKind kind, const Marker* marker = nullptr) const;
-  std::string_view Unmarked(std::string_view head) const;
+  // The findings of the line just read, and what its rule does to the
+  // question being gathered; `text` is the line for the rules.
+  template <typename Text>
+  void EndLine(const LineFacts& line, const Text& text) {
+    line_ = &line;
+    const Rule rule = RuleFor(line.markers);
+    FindInLine(line, rule);
+    rules_.TakeLine(rule, text, [this] { return line_number_; });
+    line_ = nullptr;
+    if (!line_findings_.empty()) Tell(line_findings_);
+    if (!held_.empty() && !WaitsToTell()) Flush();
+    ++line_number_;
+  }
+  // The findings of `line`, whose rule is `rule`, but for what the rule
+  // does: most lines hold one marker, at their start, and no LF, and have
+  // none.
+  void FindInLine(const LineFacts& line, Rule rule) {
+    // A line holding LFs is many lines to its author: what its markers do
+    // there follows from that one cause, and is told once for the file.
+    if (line.has_lf) {
+      if (!lf_told_) Add(FindingKind::kLfLineEnds);
+      lf_told_ = true;
+      return;
+    }
+    const Marker* first = FirstOf(line.markers);
+    // The other markers' rules all come after the first's: each is passed
+    // over.
+    if (const Marker* other = FirstOf(OtherRules(line.markers, rule)))
+      Add(FindingKind::kTwoMarkers, other);
+    if (CopyStartOf(rule) != kCopiesNothing) {
+      if (!LeadsWith(Unmarked(line.head), *first))
+        Add(FindingKind::kMarkerNotAtStart, first);
+    } else if (rule == Rule::kNone && line.other_case.any()) {
+      Add(FindingKind::kMarkerCase, FirstOf(line.other_case));
+    }
+  }
+  // A new finding of `kind` on the line being taken, with its excerpt if
+  // it quotes the line, or at the end on none.
+  Finding& Add(FindingKind kind, const Marker* marker = nullptr);
+  // On line 1, a UTF-8 byte-order mark is what keeps a marker from the
+  // start: it is told of as utf-8-bom, once.
+  std::string_view Unmarked(std::string_view head) const {
+    if (line_number_ == 1 && head.starts_with(kUtf8ByteOrderMark))
+      head.remove_prefix(kUtf8ByteOrderMark.size());
+    return head;
+  }
   void KnowEncoding();
+
   // Tells or holds the findings `found`, and empties it.
   void Tell(std::vector<Finding>& found);
   // Whether findings wait to be told in line order: while a question is
@@ -144,17 +242,22 @@ struct FullCheck::Parts {
   void Flush();
 
   FindingSink found_;
+  // QuotesLine of each kind, asked once.
+  const std::array<bool, kFindingKinds.size()> quotes_line_ = [] {
+    std::array<bool, kFindingKinds.size()> quotes{};
+    for (const FindingKind kind : kFindingKinds)
+      quotes[static_cast<std::size_t>(kind)] = QuotesLine(kind);
+    return quotes;
+  }();
   const LineFacts* line_ = nullptr;  // the line being taken
   std::uint64_t line_number_ = 1;
   bool lf_told_ = false;
   bool encoding_known_ = false;
   bool told_encoding_alone_ = false;  // the encoding's finding, no other
   // The findings of what the rules do with a question, from their events,
-  // about lines known by their numbers; into `found` while a line is
-  // taken.
+  // about lines known by their numbers.
   struct QuestionFindings : RuleEvents<std::uint64_t> {
     Parts& check;
-    std::vector<Finding>* found = nullptr;
     ListingCounts counts;
 
     void TitleWritten(std::uint64_t /*at*/) { ++counts.titles; }
@@ -167,7 +270,7 @@ struct FullCheck::Parts {
                          std::uint64_t begun_at, bool had_text);
   };
   TextPresence text_;
-  QuestionFindings question_findings_{{}, *this, nullptr, {}};
+  QuestionFindings question_findings_{{}, *this, {}};
   RuleMachine<TextPresence, QuestionFindings, std::uint64_t> rules_{
       text_, question_findings_};
   // Findings held back while one at an earlier line may yet come: a
@@ -176,7 +279,7 @@ struct FullCheck::Parts {
   bool finishing_ = false;
   WalkCount walked_;
   std::uint64_t line_ends_before_run_ = 0;
-  std::vector<Finding> line_findings_;  // of the line being taken
+  std::vector<Finding> line_findings_;  // of the line being taken, or the end
 
  public:
   TestFileReader<Parts> reader;
@@ -189,57 +292,29 @@ void FullCheck::Parts::Finish() {
   reader.lines().FeedEnd();
   while (reader.Step()) {
   }
-  std::vector<Finding> found;
-  question_findings_.found = &found;
   rules_.Finish(line_number_);
   // The input ended at a Ctrl-Z on the line after the line ends passed.
   if (reader.lines().text_after_ctrl_z())
-    found.push_back(FindingOn(reader.line_ends() + 1, FindingKind::kCtrlZ));
-  Tell(found);
+    line_findings_.push_back(
+        FindingOn(reader.line_ends() + 1, FindingKind::kCtrlZ));
+  Tell(line_findings_);
   Flush();
 }
 
-void FullCheck::Parts::EndLine(const LineFacts& line) {
-  line_ = &line;
-  FindInLine(line, &line_findings_);
-  line_ = nullptr;
-  if (!line_findings_.empty()) Tell(line_findings_);
-  if (!held_.empty() && !WaitsToTell()) Flush();
-  ++line_number_;
-}
-
-// The findings of the line just read, and what its rule does to the
-// question being gathered.
-void FullCheck::Parts::FindInLine(const LineFacts& line,
-                                  std::vector<Finding>* found) {
-  // A line holding LFs is many lines to its author: what its markers do
-  // there follows from that one cause, and is told once for the file.
-  if (line.has_lf && !lf_told_) {
-    found->push_back(At(FindingKind::kLfLineEnds));
-    lf_told_ = true;
+Finding& FullCheck::Parts::Add(FindingKind kind, const Marker* marker) {
+  Finding& finding = line_findings_.emplace_back();
+  finding.line = line_number_;
+  finding.kind = kind;
+  if (line_ != nullptr && quotes_line_[static_cast<std::size_t>(kind)]) {
+    finding.excerpt = line_->head;
+    finding.line_cut = line_->size > line_->head.size();
   }
-  auto on_line = [&](FindingKind kind, const Marker* marker) {
-    if (!line.has_lf) found->push_back(At(kind, marker));
-  };
-  const Marker* first = FirstOf(line.markers);
-  const Rule rule = RuleFor(line.markers);
-  // The other markers' rules all come after the first's: each is passed
-  // over.
-  if (const Marker* other = FirstOf(OtherRules(line.markers, rule)))
-    on_line(FindingKind::kTwoMarkers, other);
-  if (CopyStartOf(rule) != kCopiesNothing) {
-    if (!LeadsWith(Unmarked(line.head), *first))
-      on_line(FindingKind::kMarkerNotAtStart, first);
-  } else if (rule == Rule::kNone && line.other_case.any()) {
-    on_line(FindingKind::kMarkerCase, FirstOf(line.other_case));
-  }
-  question_findings_.found = found;
-  rules_.TakeLine(rule, line.text, [&] { return line_number_; });
+  finding.marker = marker;
+  return finding;
 }
 
 void FullCheck::Parts::QuestionFindings::EmptyTitle(std::uint64_t /*at*/) {
-  found->push_back(
-      check.At(FindingKind::kEmptyItem, FirstOf(check.line_->markers)));
+  check.Add(FindingKind::kEmptyItem, FirstOf(check.line_->markers));
 }
 
 void FullCheck::Parts::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
@@ -249,32 +324,13 @@ void FullCheck::Parts::QuestionFindings::QuestionDropped(std::uint64_t /*at*/,
   if (why != QuestionDrop::kOnlySpaces && !had_text) return;
   ++counts.questions_left_out;
   if (why == QuestionDrop::kOnlySpaces) {
-    found->push_back(check.At(FindingKind::kEmptyItem));
+    check.Add(FindingKind::kEmptyItem);
   } else if (why == QuestionDrop::kTitleCameFirst) {
-    Finding dropped = check.At(FindingKind::kTitleInQuestion);
-    dropped.other_line = begun_at;
-    found->push_back(dropped);
+    check.Add(FindingKind::kTitleInQuestion).other_line = begun_at;
   } else {
-    found->push_back(FindingOn(begun_at, FindingKind::kUnclosedQuestion));
+    check.line_findings_.push_back(
+        FindingOn(begun_at, FindingKind::kUnclosedQuestion));
   }
-}
-
-Finding FullCheck::Parts::At(FindingKind kind, const Marker* marker) const {
-  Finding finding = FindingOn(line_number_, kind);
-  if (line_ != nullptr) {
-    finding.excerpt = line_->head;
-    finding.line_cut = line_->size > line_->head.size();
-  }
-  finding.marker = marker;
-  return finding;
-}
-
-// On line 1, a UTF-8 byte-order mark is what keeps a marker from the
-// start: it is told of as utf-8-bom, once.
-std::string_view FullCheck::Parts::Unmarked(std::string_view head) const {
-  if (line_number_ == 1 && head.starts_with(kUtf8ByteOrderMark))
-    head.remove_prefix(kUtf8ByteOrderMark.size());
-  return head;
 }
 
 void FullCheck::Parts::KnowEncoding() {
@@ -290,7 +346,7 @@ void FullCheck::Parts::KnowEncoding() {
 
 void FullCheck::Parts::Tell(std::vector<Finding>& found) {
   if (told_encoding_alone_) return found.clear();
-  std::sort(found.begin(), found.end(), IsToldBefore);
+  if (found.size() > 1) std::sort(found.begin(), found.end(), IsToldBefore);
   for (Finding& finding : found) {
     if (WaitsToTell() || !held_.empty()) {
       held_.push_back(std::move(finding));

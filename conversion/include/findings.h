@@ -96,8 +96,9 @@ inline const FindingKindRow& RowOf(FindingKind kind) {
 struct Finding {
   std::uint64_t line = 0;  // counted from 1, as the rules count lines
   FindingKind kind = FindingKind::kEmptyItem;
-  // The line's first bytes, as they are, for the message to quote;
-  // `line_cut` when there is more of it.
+  // The line's first bytes, as they are, for the message to quote (none
+  // for a kind whose message quotes no line, QuotesLine); `line_cut` when
+  // there is more of it.
   std::string excerpt;
   bool line_cut = false;
   // kMarkerCase, kTwoMarkers: the marker that is not acted on.
@@ -193,6 +194,30 @@ struct FindingText {
 // The sentence for `finding`, quoting the line as `shown` (the excerpt
 // made readable by the caller).
 FindingText TextPartsOf(const Finding& finding, const std::string& shown);
+
+// The same sentence with its arguments as the finding holds them, for a
+// caller that writes them out itself, making no string for them: each is
+// the line quoted (shown as the caller shows the excerpt, kLineCutMark
+// after it when the line is cut), a number, or a text that lives as long
+// as the program (a marker's bytes).
+struct FindingSentence {
+  struct Arg {
+    enum class Is { kQuotedLine, kNumber, kText };
+    Is is = Is::kText;
+    std::uint64_t number = 0;
+    std::string_view text;
+  };
+  static constexpr std::size_t kMostArgs = 3;
+  const char* pattern = "";
+  std::array<Arg, kMostArgs> args{};
+  std::size_t arg_count = 0;
+};
+FindingSentence SentenceOf(const Finding& finding);
+// Whether the sentence of a finding of `kind` quotes its line; worked out
+// from SentenceOf at each call.
+bool QuotesLine(FindingKind kind);
+// What follows the line quoted when there is more of it.
+inline constexpr std::string_view kLineCutMark = "...";
 // That sentence in English, filled in.
 std::string TextOf(const Finding& finding, const std::string& shown);
 
