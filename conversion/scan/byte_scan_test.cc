@@ -81,7 +81,7 @@ TEST(ByteScanTest, LoneLfsAndMarkerStartsInAnyCaseAreFoundEverywhere) {
   };
   for (std::size_t size = 0; size <= 70; ++size) {
     for (std::size_t at = 0; at <= size; ++at) {
-      for (char c : {'\n', 't', 'q', '[', 'T', 'x'}) {
+      for (char c : {'\n', 't', 'q', '[', 'T', 'Q', 'x', '{', '\xD4'}) {
         for (bool cr_before : {false, true}) {
           std::string text(size, 'a');
           if (at < size) text[at] = c;
@@ -101,6 +101,41 @@ TEST(ByteScanTest, LoneLfsAndMarkerStartsInAnyCaseAreFoundEverywhere) {
         }
       }
     }
+  }
+}
+
+// The check's block scan at every level, on text with every byte that
+// matters to it beside every other: its bits as byte_scan.h states them.
+TEST(ByteScanTest, CheckedBlockBitsAreAsStatedAtEveryLevel) {
+  const std::string_view bytes = "\r\ntT[{qQiIeEuUxa\xD4\xF4\xF1\xC9";
+  std::string text;
+  for (std::size_t i = 0; text.size() < 9 * kBlockSize; ++i)
+    text += bytes[(i * 7 + i / bytes.size()) % bytes.size()];
+  auto is_first = [](char c) {
+    return c == 't' || c == 'T' || c == 'q' || c == 'Q' || c == '[';
+  };
+  auto is_second = [](char c) {
+    return std::string_view("iIqQeEuU").find(c) != std::string_view::npos;
+  };
+  for (ScanLevel level : LevelsHere()) {
+    SCOPED_TRACE(NameOf(level));
+    BlockBits bits[9];
+    bool cr_before = false;
+    EXPECT_EQ(ScanTargetFor(level).scan_checked_blocks(text.data(), 9, bits,
+                                                       &cr_before),
+              std::count(text.begin(), text.end(), '\r'));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::uint64_t bit = std::uint64_t{1} << (i % kBlockSize);
+      const bool last = i % kBlockSize == kBlockSize - 1;
+      const bool lone_lf = text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+      const bool start = is_first(text[i]) && (last || is_second(text[i + 1]));
+      EXPECT_EQ((bits[i / kBlockSize].marker_starts & bit) != 0,
+                lone_lf || start)
+          << i;
+      EXPECT_EQ((bits[i / kBlockSize].line_ends & bit) != 0, text[i] == '\r')
+          << i;
+    }
+    EXPECT_EQ(cr_before, text.back() == '\r');
   }
 }
 

@@ -3,6 +3,7 @@
 // only by the target files, inside their target region.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +25,62 @@ struct AnyOfHits {
 };
 // The bytes that can start a marker.
 using MarkerStartHits = AnyOfHits<kMarkerStartBytes>;
+
+// A byte of a set that holds each of its letters in both cases: a letter
+// in small letters, to compare with a byte case-folded (CaseFolded), or
+// another byte, compared as it is.
+struct CaseByte {
+  char byte = 0;
+  bool letter = false;
+};
+
+// `any_case` as CaseBytes, each once: "tT[qQ" is t, q and [.
+template <std::size_t N>
+constexpr auto OncePerLetter(const std::array<char, N>& any_case) {
+  struct {
+    std::array<CaseByte, N> bytes{};
+    std::size_t count = 0;
+  } once;
+  for (const char c : any_case) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const CaseByte key{letter ? static_cast<char>(c | 0x20) : c, letter};
+    bool seen = false;
+    for (std::size_t i = 0; i < once.count; ++i) {
+      seen = seen || (once.bytes[i].byte == key.byte &&
+                      once.bytes[i].letter == key.letter);
+    }
+    if (!seen) once.bytes[once.count++] = key;
+  }
+  return once;
+}
+
+// Any of the bytes of `kAnyCase`, which holds each of its letters in both
+// cases, as Hits: a letter is compared once, with the bytes case-folded,
+// which halves the compares.
+template <const auto& kAnyCase>
+struct AnyCaseHits {
+  static constexpr auto kOnce = OncePerLetter(kAnyCase);
+
+  template <typename T>
+  typename T::Mask In(typename T::Vector bytes,
+                      typename T::Vector folded) const {
+    auto one = [&](const CaseByte& b) {
+      return T::Equal(b.letter ? folded : bytes, b.byte);
+    };
+    typename T::Hits hits = one(kOnce.bytes[0]);
+    for (std::size_t i = 1; i < kOnce.count; ++i)
+      hits = T::Or(hits, one(kOnce.bytes[i]));
+    return T::MaskOf(hits);
+  }
+  template <typename T>
+  typename T::Mask In(typename T::Vector bytes) const {
+    return In<T>(bytes, T::CaseFolded(bytes));
+  }
+};
 // The bytes that can start a marker in some letter case.
-using AnyCaseMarkerStartHits = AnyOfHits<kAnyCaseMarkerStartBytes>;
+using AnyCaseMarkerStartHits = AnyCaseHits<kAnyCaseMarkerStartBytes>;
 // The bytes that can come second in a marker in some letter case.
-using AnyCaseMarkerSecondHits = AnyOfHits<kAnyCaseMarkerSecondBytes>;
+using AnyCaseMarkerSecondHits = AnyCaseHits<kAnyCaseMarkerSecondBytes>;
 
 // One byte, as Hits.
 struct ByteHits {
@@ -180,8 +233,11 @@ std::uint64_t ScanCheckedBlocksWith(const char* data, std::size_t count,
       const typename T::Vector bytes = T::Load(data + i);
       found.line_ends |= std::uint64_t{T::MaskOf(T::Equal(bytes, '\r'))} << i;
       lfs |= std::uint64_t{T::MaskOf(T::Equal(bytes, '\n'))} << i;
-      firsts |= std::uint64_t{AnyCaseMarkerStartHits{}.In<T>(bytes)} << i;
-      seconds |= std::uint64_t{AnyCaseMarkerSecondHits{}.In<T>(bytes)} << i;
+      const typename T::Vector folded = T::CaseFolded(bytes);
+      firsts |= std::uint64_t{AnyCaseMarkerStartHits{}.In<T>(bytes, folded)}
+                << i;
+      seconds |= std::uint64_t{AnyCaseMarkerSecondHits{}.In<T>(bytes, folded)}
+                 << i;
     }
     // A first byte counts only before a byte that can come second (the
     // block's last byte always: the next block is not at hand), so that

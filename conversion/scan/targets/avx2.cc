@@ -93,6 +93,9 @@ struct Avx2 {
     return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte));
   }
   static Hits Or(Hits a, Hits b) { return _mm256_or_si256(a, b); }
+  static Vector CaseFolded(Vector bytes) {
+    return _mm256_or_si256(bytes, _mm256_set1_epi8(0x20));
+  }
   static Mask MaskOf(Hits hits) {
     return static_cast<Mask>(_mm256_movemask_epi8(hits));
   }

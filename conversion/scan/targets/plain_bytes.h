@@ -18,7 +18,8 @@ namespace {
 // What a target gives the algorithms (scan_algorithms.h,
 // squeezing_copy_algorithm.h): a Vector of kWidth bytes, Load from
 // memory, Equal to a byte (a Hits of the same width), Or of two Hits,
-// MaskOf a Hits (bit i for byte i), and StoreKept, the squeezing copy's
+// MaskOf a Hits (bit i for byte i), CaseFolded bytes (each with bit 5
+// set, for the check's scans), and StoreKept, the squeezing copy's
 // store; kTail says how the copy takes the bytes after its last whole
 // vector, and Narrower is the target that takes them, or a text shorter
 // than a vector.
@@ -33,6 +34,11 @@ struct PlainBytes {
   static Vector Load(const char* at) { return *at; }
   static Hits Equal(Vector bytes, char byte) { return bytes == byte; }
   static Hits Or(Hits a, Hits b) { return a || b; }
+  // Bit 5 set, which makes an ASCII capital letter small, and leaves a
+  // small one as it is.
+  static Vector CaseFolded(Vector bytes) {
+    return static_cast<char>(bytes | 0x20);
+  }
   static Mask MaskOf(Hits hits) { return hits ? 1 : 0; }
   // Stores the bytes of `bytes` from index `from` on, but for those set
   // in `dropped`, at `out`, and returns where the next byte goes.

@@ -28,6 +28,9 @@ struct Simd128 {
     return wasm_i8x16_eq(bytes, wasm_i8x16_splat(byte));
   }
   static Hits Or(Hits a, Hits b) { return wasm_v128_or(a, b); }
+  static Vector CaseFolded(Vector bytes) {
+    return wasm_v128_or(bytes, wasm_i8x16_splat(0x20));
+  }
   static Mask MaskOf(Hits hits) { return wasm_i8x16_bitmask(hits); }
 
   // The bytes from index `from` on but for those set in `dropped`: a

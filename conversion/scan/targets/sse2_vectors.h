@@ -27,6 +27,9 @@ struct Sse2Vectors {
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte));
   }
   static Hits Or(Hits a, Hits b) { return _mm_or_si128(a, b); }
+  static Vector CaseFolded(Vector bytes) {
+    return _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+  }
   static Mask MaskOf(Hits hits) {
     return static_cast<Mask>(_mm_movemask_epi8(hits));
   }
