@@ -108,7 +108,8 @@ class MarkedLineWalk {
       if constexpr (kChecked) {
         const bool lf = run_[block + at] == '\n';
         has_lf_ = has_lf_ || lf;
-        looked_at_ = looked_at_ || lf || StartsLikeAMarker(From(block + at));
+        looked_at_ = looked_at_ || lf || found_.any() ||
+                     StartsLikeAMarker(From(block + at));
       }
     }
     if (ends != 0) PassLineEnds(block, ends);

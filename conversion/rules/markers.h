@@ -213,16 +213,32 @@ inline bool StartsWithRowInAnyCase(std::string_view rest, std::size_t row) {
 
 }  // namespace marker_table
 
+namespace marker_table {
+
+// The first two bytes of `bytes`, in small letters, as one number.
+constexpr unsigned LowerCaseHead(std::string_view bytes) {
+  return static_cast<unsigned char>(LowerCase(bytes[0])) |
+         static_cast<unsigned>(static_cast<unsigned char>(LowerCase(bytes[1])))
+             << 8;
+}
+
+// Each marker's LowerCaseHead.
+constexpr auto kLowerCaseHeads = [] {
+  std::array<unsigned, kMarkerTable.size()> heads{};
+  for (std::size_t i = 0; i < kMarkerTable.size(); ++i)
+    heads[i] = LowerCaseHead(kMarkerTable[i].bytes);
+  return heads;
+}();
+
+}  // namespace marker_table
+
 // Whether `rest` starts with the first two bytes of a marker in some
 // letter case: where the check looks closer at a byte that can start one.
 inline bool StartsLikeAMarker(std::string_view rest) {
   if (rest.size() < 2) return false;
-  for (const Marker& marker : kMarkerTable) {
-    if (marker_table::LowerCase(rest[0]) ==
-            marker_table::LowerCase(marker.bytes[0]) &&
-        marker_table::LowerCase(rest[1]) ==
-            marker_table::LowerCase(marker.bytes[1]))
-      return true;
+  const unsigned head = marker_table::LowerCaseHead(rest);
+  for (const unsigned marker_head : marker_table::kLowerCaseHeads) {
+    if (head == marker_head) return true;
   }
   return false;
 }
