@@ -129,27 +129,12 @@ constexpr auto kMarkerStartBytes = [] {
   return starts;
 }();
 
-// The bytes that can start a marker in some letter case: each start byte
-// in small and in capital letters.
-constexpr auto kAnyCaseMarkerStartBytes = [] {
-  std::array<char, 2 * kMarkerStartBytes.size()> starts{};
-  for (std::size_t i = 0; i < kMarkerStartBytes.size(); ++i) {
-    const char c = kMarkerStartBytes[i];
-    starts[2 * i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    starts[2 * i + 1] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  }
-  return starts;
-}();
-
-// The bytes that can come second in a marker in some letter case: each
-// marker's second byte in small and in capital letters.
-constexpr auto kAnyCaseMarkerSecondBytes = [] {
-  std::array<char, 2 * kMarkerTable.size()> seconds{};
-  for (std::size_t i = 0; i < kMarkerTable.size(); ++i) {
-    const char c = kMarkerTable[i].bytes[1];
-    seconds[2 * i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    seconds[2 * i + 1] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  }
+// Each marker's second byte: with the start bytes in either letter case,
+// what the check's scan pairs (scan_algorithms.h).
+constexpr auto kMarkerSecondBytes = [] {
+  std::array<char, kMarkerTable.size()> seconds{};
+  for (std::size_t i = 0; i < kMarkerTable.size(); ++i)
+    seconds[i] = kMarkerTable[i].bytes[1];
   return seconds;
 }();
 

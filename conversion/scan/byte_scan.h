@@ -15,7 +15,7 @@ std::size_t FindMarkerStart(std::string_view bytes, std::size_t from);
 
 // Index of the first byte of `bytes` at or after `from` that is an LF with
 // no CR right before it (the first byte has none), or that can start a
-// marker in some letter case (kAnyCaseMarkerStartBytes); bytes.size() when
+// marker in some letter case (kMarkerStartBytes); bytes.size() when
 // there is none. What the check looks at in a line with no marker.
 std::size_t FindLoneLfOrMarkerStart(std::string_view bytes, std::size_t from);
 

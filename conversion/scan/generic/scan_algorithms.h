@@ -26,22 +26,22 @@ struct AnyOfHits {
 // The bytes that can start a marker.
 using MarkerStartHits = AnyOfHits<kMarkerStartBytes>;
 
-// A byte of a set that holds each of its letters in both cases: a letter
-// in small letters, to compare with a byte case-folded (CaseFolded), or
-// another byte, compared as it is.
+// A byte of a set to find in either letter case: a letter in small
+// letters, to compare with a byte case-folded (CaseFolded), or another
+// byte, compared as it is.
 struct CaseByte {
   char byte = 0;
   bool letter = false;
 };
 
-// `any_case` as CaseBytes, each once: "tT[qQ" is t, q and [.
+// `bytes` as CaseBytes, each once: "T[Qq" is t, [ and q.
 template <std::size_t N>
-constexpr auto OncePerLetter(const std::array<char, N>& any_case) {
+constexpr auto OncePerLetter(const std::array<char, N>& bytes) {
   struct {
     std::array<CaseByte, N> bytes{};
     std::size_t count = 0;
   } once;
-  for (const char c : any_case) {
+  for (const char c : bytes) {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     const CaseByte key{letter ? static_cast<char>(c | 0x20) : c, letter};
     bool seen = false;
@@ -54,12 +54,11 @@ constexpr auto OncePerLetter(const std::array<char, N>& any_case) {
   return once;
 }
 
-// Any of the bytes of `kAnyCase`, which holds each of its letters in both
-// cases, as Hits: a letter is compared once, with the bytes case-folded,
-// which halves the compares.
-template <const auto& kAnyCase>
+// Any of the bytes of `kBytes` in either letter case, as Hits: a letter
+// is compared once, with the bytes case-folded, not once a case.
+template <const auto& kBytes>
 struct AnyCaseHits {
-  static constexpr auto kOnce = OncePerLetter(kAnyCase);
+  static constexpr auto kOnce = OncePerLetter(kBytes);
 
   template <typename T>
   typename T::Mask In(typename T::Vector bytes,
@@ -78,9 +77,9 @@ struct AnyCaseHits {
   }
 };
 // The bytes that can start a marker in some letter case.
-using AnyCaseMarkerStartHits = AnyCaseHits<kAnyCaseMarkerStartBytes>;
+using AnyCaseMarkerStartHits = AnyCaseHits<kMarkerStartBytes>;
 // The bytes that can come second in a marker in some letter case.
-using AnyCaseMarkerSecondHits = AnyCaseHits<kAnyCaseMarkerSecondBytes>;
+using AnyCaseMarkerSecondHits = AnyCaseHits<kMarkerSecondBytes>;
 
 // One byte, as Hits.
 struct ByteHits {
